@@ -1,0 +1,40 @@
+// The application shell: the main window, the main panel that identifies the clock, the menu
+// dispatch, and the small dialogs of the shell (About, Serial Port, Terminal).
+#pragma once
+
+#include <string>
+
+#include "ui/dialog.h"
+
+namespace app {
+
+// Main panel state; lives as long as the program. Tests reset it.
+struct PanelState {
+    int ident_step = 0;       // 3 awaiting the ID answer, 2 SN, 1 ST, 0 idle
+    int close_requested = 0;  // set when the main window is closed with the port open
+};
+PanelState& panel_state();
+
+// Serial Port dialog state: the number last entered (or, on Linux, the device path typed).
+struct SerialPortState {
+    unsigned port_number = 1;
+    std::string typed_path;  // non-empty when the last Open Port opened a path
+};
+SerialPortState& serial_port_state();
+
+// Back to the state of a freshly started program.
+void reset_shell_state();
+
+bool MainWindowProc(ui::Dialog& window, const ui::Message& message);
+bool MainPanelProc(ui::Dialog& panel, const ui::Message& message);
+void OnMenuCommand(int command, ui::Host& host);
+
+bool AboutDialog(ui::Dialog& dialog, const ui::Message& message);
+bool SerialPortDialog(ui::Dialog& dialog, const ui::Message& message);
+bool TerminalDialog(ui::Dialog& dialog, const ui::Message& message);
+
+// Starts the program on `host`: creates the main window (whose panel opens the port). Returns
+// false when the window could not be created.
+bool StartMainWindow(ui::Host& host);
+
+}  // namespace app

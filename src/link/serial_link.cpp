@@ -1,0 +1,195 @@
+// The link thread and the operations that open, close and feed it.
+#include "link/serial_link.h"
+
+#include "link/text_framer.h"
+#include "link/ubx_recogniser.h"
+
+namespace comm {
+
+namespace {
+
+std::uint32_t pack(ReplyFilter f) {
+    return static_cast<std::uint32_t>(f.cls) | (static_cast<std::uint32_t>(f.id_a) << 8) |
+           (static_cast<std::uint32_t>(f.id_b) << 16);
+}
+
+ReplyFilter unpack(std::uint32_t v) {
+    return ReplyFilter{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                       static_cast<std::uint8_t>(v >> 16)};
+}
+
+}  // namespace
+
+SerialLink::SerialLink(Poster poster, ErrorBox error_box,
+                       std::function<std::unique_ptr<SerialPort>()> make_port)
+    : poster_(std::move(poster)), error_box_(std::move(error_box)),
+      make_port_(std::move(make_port)) {}
+
+SerialLink::~SerialLink() {
+    run_.store(false, std::memory_order_release);
+    wake_thread();
+    join_thread();
+}
+
+void SerialLink::set_port_name(std::string_view name) {
+    // The port name holds 31 characters; longer names are cut as the text field would.
+    port_name_ = std::string(name.substr(0, 31));
+}
+
+bool SerialLink::hand_over(std::string_view text, bool line_end) {
+    if (!port_open()) return false;
+    {
+        std::lock_guard lock(tx_mutex_);
+        text_tx_.assign(text.substr(0, line_end ? kMaxCommandLength : kMaxRawLength));
+        if (line_end) text_tx_ += "\r\n";
+        pending_.store(true, std::memory_order_release);
+    }
+    wake_thread();
+    return true;
+}
+
+bool SerialLink::send_command(std::string_view text) { return hand_over(text, true); }
+
+bool SerialLink::send_raw(std::string_view text) { return hand_over(text, false); }
+
+bool SerialLink::send_frame(std::span<const std::uint8_t> frame, ReplyFilter filter) {
+    if (!port_open() || frame.size() > kBinaryTransmitCapacity) return false;
+    {
+        std::lock_guard lock(tx_mutex_);
+        binary_tx_.assign(frame.begin(), frame.end());
+        filter_.store(pack(filter), std::memory_order_release);
+        rx_mode_.store(kRxUbx, std::memory_order_release);
+        pending_.store(true, std::memory_order_release);
+    }
+    wake_thread();
+    return true;
+}
+
+bool SerialLink::open_link() {
+    int code = 0;
+    if (!finished_.load(std::memory_order_acquire) || port_open()) {
+        // The previous link thread still holds the device: it is in use.
+        code = 1;
+    } else {
+        join_thread();
+        auto port = make_port_();
+        code = port ? port->open(port_name_) : 1;
+        if (code == 0) {
+            port_ = std::move(port);
+        }
+    }
+    if (code != 0) {
+        if (error_box_) error_box_("Error " + std::to_string(code) + " open " + port_name_, "RS232");
+        return false;
+    }
+    open_.store(true, std::memory_order_release);
+    run_.store(true, std::memory_order_release);
+    finished_.store(false, std::memory_order_release);
+    thread_ = std::thread([this] { thread_main(); });
+    return true;
+}
+
+bool SerialLink::close_link() {
+    if (!port_open() || !run_.load(std::memory_order_acquire)) return false;
+    run_.store(false, std::memory_order_release);
+    // The thread leaves its read at once and closes the device itself, so the descriptor is
+    // never closed while the thread may still read it.
+    wake_thread();
+    return true;
+}
+
+void SerialLink::mark_closed() {
+    open_.store(false, std::memory_order_release);
+    if (finished_.load(std::memory_order_acquire)) join_thread();
+}
+
+void SerialLink::wake_thread() {
+    std::lock_guard lock(port_mutex_);
+    if (port_) port_->wake();
+}
+
+void SerialLink::join_thread() {
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+void SerialLink::post(ui::WindowId to, ui::Message message) {
+    if (to != ui::kNoWindow && poster_) poster_(to, std::move(message));
+}
+
+void SerialLink::transmit() {
+    std::vector<std::uint8_t> bytes;
+    {
+        std::lock_guard lock(tx_mutex_);
+        int mode = rx_mode();
+        if (mode == kRxText)
+            bytes.assign(text_tx_.begin(), text_tx_.end());
+        else if (mode == kRxUbx)
+            bytes = binary_tx_;
+        pending_.store(false, std::memory_order_release);
+    }
+    // A failed or short write is not repeated: the dialog waiting for an answer notices
+    // through its own time-out.
+    if (!bytes.empty()) port_->write(bytes);
+}
+
+void SerialLink::thread_main() {
+    using clock = std::chrono::steady_clock;
+    TextFramer text;
+    UbxRecogniser ubx;
+    post(main_panel(), ui::Message{ui::kLinkStarted, 0, 0, {}});
+
+    auto last_byte = clock::now() - kReadTimeout;
+    while (run_.load(std::memory_order_acquire)) {
+        bool pending = pending_.load(std::memory_order_acquire);
+        auto silent = std::chrono::duration_cast<std::chrono::microseconds>(clock::now() - last_byte);
+        std::chrono::microseconds timeout = kReadTimeout;
+        if (pending) timeout = silent >= kIdleGap ? std::chrono::microseconds(0) : kIdleGap - silent;
+
+        std::uint8_t b = 0;
+        ReadResult r = port_->read_byte(b, timeout);
+        if (r == ReadResult::kByte) {
+            last_byte = clock::now();
+            if (rx_mode() == kRxUbx) {
+                if (auto ev = ubx.feed(b, unpack(filter_.load(std::memory_order_acquire)))) {
+                    ui::Message m{ev->matched ? ui::kReplyFrame : ui::kOtherFrame, ev->cls, ev->id,
+                                  {}};
+                    if (ev->matched)
+                        m.text.assign(reinterpret_cast<const char*>(ev->data), ev->length);
+                    post(active_dialog(), std::move(m));
+                }
+            } else if (rx_mode() == kRxText) {
+                TextEvents evs = text.feed(b, prompt_switch());
+                for (std::size_t i = 0; i < evs.count; ++i) {
+                    const TextEvent& ev = evs.events[i];
+                    unsigned id = ev.kind == TextEvent::kPrompt ? ui::kPromptReceived
+                                                                : ui::kLineReceived;
+                    post(main_panel(), ui::Message{id, 0, 0, ev.line});
+                    // A line cut at the length limit goes to the main panel alone.
+                    if (ev.kind != TextEvent::kCutLine)
+                        post(active_dialog(), ui::Message{id, 0, 0, ev.line});
+                }
+            }
+            continue;
+        }
+        if (r == ReadResult::kWoken) continue;
+        if (r == ReadResult::kError) {
+            // A failed read returns at once (an unplugged adapter reports an error on every
+            // call): wait out the read time-out so the loop does not spin, unless woken.
+            port_->wait_wake(kReadTimeout);
+        }
+        // The line is idle.
+        if (pending_.load(std::memory_order_acquire)) {
+            auto gap = std::chrono::duration_cast<std::chrono::microseconds>(clock::now() - last_byte);
+            if (gap >= kIdleGap || r == ReadResult::kError) transmit();
+        }
+    }
+    {
+        std::lock_guard lock(port_mutex_);
+        port_->close();
+        port_.reset();
+    }
+    finished_.store(true, std::memory_order_release);
+    post(main_panel(), ui::Message{ui::kLinkStopped, 0, 0, {}});
+}
+
+}  // namespace comm

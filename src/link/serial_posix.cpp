@@ -1,0 +1,165 @@
+// termios serial port: raw 9600 8N1, exclusive, RTS up and DTR down, reads one byte with
+// poll() on the device and a wake pipe.
+#include "link/serial_posix.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace comm {
+
+std::string posix_device_path(std::string_view name) {
+    if (!name.empty() && name.front() == '/') return std::string(name);
+    std::string_view rest = name;
+    if (rest.substr(0, 4) == "\\\\.\\") rest.remove_prefix(4);
+    if (rest.substr(0, 3) != "COM") return {};
+    rest.remove_prefix(3);
+    if (rest.empty() || rest.size() > 6) return {};
+    unsigned n = 0;
+    for (char c : rest) {
+        if (c < '0' || c > '9') return {};
+        n = n * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (n == 0) return {};
+    return "/dev/ttyS" + std::to_string(n - 1);
+}
+
+PosixSerialPort::~PosixSerialPort() { close(); }
+
+int PosixSerialPort::open(std::string_view port_name) {
+    close();
+    std::string path = posix_device_path(port_name);
+    if (path.empty()) return 1;
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return 1;
+    // The port is used without sharing: a second program (or a second open) is refused.
+    if (::ioctl(fd, TIOCEXCL) != 0) {
+        ::close(fd);
+        return 1;
+    }
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0) {
+        ::close(fd);
+        return 2;
+    }
+    cfmakeraw(&tio);
+    tio.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | PARENB | CRTSCTS | CSIZE);
+    tio.c_cflag |= CS8 | CREAD | CLOCAL;
+    tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    if (::cfsetispeed(&tio, B9600) != 0 || ::cfsetospeed(&tio, B9600) != 0 ||
+        ::tcsetattr(fd, TCSANOW, &tio) != 0) {
+        ::close(fd);
+        return 3;
+    }
+    // RTS raised, DTR dropped. A pseudo-terminal has no modem lines and refuses the request;
+    // that is no reason to refuse the port.
+    int rts = TIOCM_RTS, dtr = TIOCM_DTR;
+    (void)::ioctl(fd, TIOCMBIS, &rts);
+    (void)::ioctl(fd, TIOCMBIC, &dtr);
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        ::close(fd);
+        return 5;
+    }
+    fd_ = fd;
+    wake_read_ = pipe_fds[0];
+    wake_write_ = pipe_fds[1];
+    return 0;
+}
+
+void PosixSerialPort::drain_wake() {
+    char buf[64];
+    while (::read(wake_read_, buf, sizeof buf) > 0) {
+    }
+}
+
+static int poll_ms(std::chrono::microseconds timeout) {
+    if (timeout.count() <= 0) return 0;
+    return static_cast<int>((timeout.count() + 999) / 1000);
+}
+
+ReadResult PosixSerialPort::read_byte(std::uint8_t& byte, std::chrono::microseconds timeout) {
+    if (fd_ < 0) return ReadResult::kError;
+    // A byte already waiting is taken without a system call to poll.
+    ssize_t n = ::read(fd_, &byte, 1);
+    if (n == 1) return ReadResult::kByte;
+    if (n == 0 || (errno != EAGAIN && errno != EINTR)) return ReadResult::kError;
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_read_, POLLIN, 0}};
+    timespec ts{static_cast<time_t>(timeout.count() / 1000000),
+                static_cast<long>((timeout.count() % 1000000) * 1000)};
+    if (timeout.count() < 0) ts = {0, 0};
+    int r = ::ppoll(fds, 2, &ts, nullptr);
+    if (r < 0) return errno == EINTR ? ReadResult::kTimeout : ReadResult::kError;
+    if (fds[1].revents & POLLIN) {
+        drain_wake();
+        return ReadResult::kWoken;
+    }
+    if (r == 0) return ReadResult::kTimeout;
+    if (fds[0].revents & POLLIN) {
+        n = ::read(fd_, &byte, 1);
+        if (n == 1) return ReadResult::kByte;
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) return ReadResult::kTimeout;
+        return ReadResult::kError;
+    }
+    return ReadResult::kError;  // POLLHUP / POLLERR: the device has gone
+}
+
+bool PosixSerialPort::wait_wake(std::chrono::microseconds timeout) {
+    if (wake_read_ < 0) return false;
+    pollfd fd{wake_read_, POLLIN, 0};
+    int r = ::poll(&fd, 1, poll_ms(timeout));
+    if (r > 0 && (fd.revents & POLLIN)) {
+        drain_wake();
+        return true;
+    }
+    return false;
+}
+
+std::size_t PosixSerialPort::write(std::span<const std::uint8_t> bytes) {
+    if (fd_ < 0) return 0;
+    // As the port's write time-out: 10 ms per byte plus 10 ms.
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::milliseconds(10 * bytes.size() + 10);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd fd{fd_, POLLOUT, 0};
+        if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
+    }
+    return done;
+}
+
+void PosixSerialPort::wake() {
+    if (wake_write_ < 0) return;
+    char c = 1;
+    ssize_t ignored = ::write(wake_write_, &c, 1);  // a full pipe already wakes the reader
+    (void)ignored;
+}
+
+void PosixSerialPort::close() {
+    if (fd_ >= 0) ::close(fd_);
+    if (wake_read_ >= 0) ::close(wake_read_);
+    if (wake_write_ >= 0) ::close(wake_write_);
+    fd_ = wake_read_ = wake_write_ = -1;
+}
+
+std::unique_ptr<SerialPort> make_posix_serial_port() {
+    return std::make_unique<PosixSerialPort>();
+}
+
+}  // namespace comm

@@ -1,0 +1,38 @@
+// The serial port on POSIX systems through termios. A wake pipe lets another thread end a
+// read in progress without closing the descriptor under it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "link/serial_port.h"
+
+namespace comm {
+
+// The device that a port name opens: "COMn" and "\\.\COMn" open /dev/ttyS(n-1); a name that
+// begins with "/" is a path and opens as it is. Other names give "" (the open fails with 1).
+std::string posix_device_path(std::string_view port_name);
+
+class PosixSerialPort final : public SerialPort {
+public:
+    PosixSerialPort() = default;
+    ~PosixSerialPort() override;
+
+    int open(std::string_view port_name) override;
+    ReadResult read_byte(std::uint8_t& byte, std::chrono::microseconds timeout) override;
+    bool wait_wake(std::chrono::microseconds timeout) override;
+    std::size_t write(std::span<const std::uint8_t> bytes) override;
+    void wake() override;
+    void close() override;
+
+private:
+    void drain_wake();
+
+    int fd_ = -1;
+    int wake_read_ = -1;
+    int wake_write_ = -1;
+};
+
+std::unique_ptr<SerialPort> make_posix_serial_port();
+
+}  // namespace comm

@@ -1,0 +1,19 @@
+// The lookup of dialog templates by resource number. Each dialog family adds its templates to
+// the list below.
+#include "resources/template_table.h"
+
+namespace ui {
+
+const DialogTemplate* find_template(int id) {
+    static const DialogTemplate* const all[] = {
+        &resources::kMainPanel,
+        &resources::kSerialPort,
+        &resources::kAboutBox,
+        &resources::kTerminal,
+    };
+    for (const DialogTemplate* t : all)
+        if (t->id == id) return t;
+    return nullptr;
+}
+
+}  // namespace ui

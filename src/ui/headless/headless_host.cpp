@@ -1,0 +1,500 @@
+// The in-memory host. Windows are records built from the same templates as every other host;
+// messages are delivered one at a time on the thread that pumps, in the order they were posted.
+#include "ui/headless/headless_host.h"
+
+#include <algorithm>
+
+namespace ui::headless {
+
+// ---------------------------------------------------------------------------------------------
+// HeadlessDialog
+
+HeadlessDialog::HeadlessDialog(HeadlessHost& host, WindowId id, const DialogTemplate* tpl,
+                               DialogProc proc)
+    : host_(host), id_(id), tpl_(tpl), proc_(proc) {
+    if (!tpl_) return;
+    for (const ControlTemplate& c : tpl_->controls) {
+        ControlState s;
+        s.id = c.id;
+        s.kind = c.kind;
+        s.text = c.text ? c.text : "";
+        s.enabled = (c.style & kDisabled) == 0;
+        s.visible = (c.style & kHidden) == 0;
+        s.style = c.style;
+        controls_.push_back(std::move(s));
+    }
+}
+
+Host& HeadlessDialog::host() { return host_; }
+
+ControlState* HeadlessDialog::find(int id) {
+    if (id < 0) return nullptr;
+    for (ControlState& c : controls_)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+const ControlState* HeadlessDialog::control(int id) const {
+    return const_cast<HeadlessDialog*>(this)->find(id);
+}
+
+std::string HeadlessDialog::text(int control) const {
+    const ControlState* c = this->control(control);
+    return c ? c->text : std::string();
+}
+
+void HeadlessDialog::set_text(int control, std::string_view text) {
+    if (ControlState* c = find(control)) c->text = std::string(text);
+}
+
+bool HeadlessDialog::enabled(int control) const {
+    const ControlState* c = this->control(control);
+    return c && c->enabled;
+}
+
+void HeadlessDialog::set_enabled(int control, bool on) {
+    if (ControlState* c = find(control)) c->enabled = on;
+}
+
+bool HeadlessDialog::checked(int control) const {
+    const ControlState* c = this->control(control);
+    return c && c->checked;
+}
+
+void HeadlessDialog::set_checked(int control, bool on) {
+    if (ControlState* c = find(control)) c->checked = on;
+}
+
+bool HeadlessDialog::visible(int control) const {
+    const ControlState* c = this->control(control);
+    return c && c->visible;
+}
+
+void HeadlessDialog::set_visible(int control, bool on) {
+    if (ControlState* c = find(control)) c->visible = on;
+}
+
+void HeadlessDialog::set_focus(int control) {
+    if (find(control)) focus_ = control;
+}
+
+void HeadlessDialog::add_item(int control, std::string_view text) {
+    ControlState* c = find(control);
+    if (!c) return;
+    c->items.emplace_back(text);
+    if (c->style & kSorted) std::sort(c->items.begin(), c->items.end());
+}
+
+void HeadlessDialog::set_progress(int control, int value, int maximum) {
+    if (ControlState* c = find(control)) {
+        c->progress_max = maximum > 0 ? maximum : 1;
+        c->progress = std::clamp(value, 0, c->progress_max);
+    }
+}
+
+void HeadlessDialog::set_timer(int timer, unsigned ms) {
+    timers_[timer] = Timer{ms, host_.now_ms() + ms};
+}
+
+void HeadlessDialog::kill_timer(int timer) { timers_.erase(timer); }
+
+void HeadlessDialog::post(Message message) { host_.post(id_, std::move(message)); }
+
+void HeadlessDialog::end(int result) {
+    if (ended_) return;
+    ended_ = true;
+    result_ = result;
+    timers_.clear();
+}
+
+int HeadlessDialog::default_button() const {
+    for (const ControlState& c : controls_)
+        if (c.kind == ControlKind::DefaultButton) return c.id;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// HeadlessHost
+
+HeadlessHost::HeadlessHost() : start_(std::chrono::steady_clock::now()) {}
+
+HeadlessHost::~HeadlessHost() = default;
+
+void HeadlessHost::use_real_clock(bool real) {
+    if (real == real_clock_) return;
+    // Keep the timers' due times meaningful across the switch.
+    unsigned long long before = now_ms();
+    real_clock_ = real;
+    unsigned long long after = now_ms();
+    for (auto& [id, w] : windows_)
+        for (auto& [t, timer] : w->timers_) timer.due_ms = timer.due_ms - before + after;
+}
+
+unsigned long long HeadlessHost::now_ms() const {
+    if (!real_clock_) return virtual_now_;
+    return static_cast<unsigned long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               std::chrono::steady_clock::now() - start_)
+                                               .count());
+}
+
+WindowId HeadlessHost::create_window(const DialogTemplate* tpl, DialogProc proc,
+                                     unsigned first_message) {
+    WindowId id = next_id_++;
+    auto dlg = std::make_unique<HeadlessDialog>(*this, id, tpl, proc);
+    windows_.emplace(id, std::move(dlg));
+    open_order_.push_back(id);
+    dispatch(id, Message{first_message, 0, 0, {}});
+    HeadlessDialog* d = dialog(id);
+    if (d && d->focus_ == 0) {
+        for (const ControlState& c : d->controls_) {
+            bool focusable = c.kind == ControlKind::Edit || c.kind == ControlKind::ComboBox ||
+                             c.kind == ControlKind::PushButton ||
+                             c.kind == ControlKind::DefaultButton ||
+                             c.kind == ControlKind::CheckBox || c.kind == ControlKind::RadioButton;
+            if (focusable && c.visible && c.enabled && c.id >= 0) {
+                d->focus_ = c.id;
+                break;
+            }
+        }
+    }
+    return id;
+}
+
+WindowId HeadlessHost::open(int template_id, DialogProc proc) {
+    const DialogTemplate* tpl = find_template(template_id);
+    if (!tpl) return kNoWindow;
+    WindowId id = create_window(tpl, proc, kInitDialog);
+    reap_ended();
+    return id;
+}
+
+int HeadlessHost::run_modal(int template_id, DialogProc proc) {
+    WindowId id = open(template_id, proc);
+    if (id == kNoWindow) return -1;
+    if (!blocking_modal_) return 0;
+    while (!quit_) {
+        HeadlessDialog* d = dialog(id);
+        if (!d) break;
+        if (pump() == 0) {
+            if (idle_hook_) idle_hook_();
+            if (!dialog(id) || quit_) break;
+            if (real_clock_) {
+                std::unique_lock lock(queue_mutex_);
+                unsigned long long due = next_timer_due();
+                unsigned long long now = now_ms();
+                auto wait = std::chrono::milliseconds(due > now ? std::min(due - now, 5ull) : 0);
+                if (queue_.empty()) queue_cv_.wait_for(lock, wait);
+            }
+        }
+    }
+    int result = result_of(id);
+    return result < 0 ? 0 : result;
+}
+
+int HeadlessHost::message_box(std::string_view text, std::string_view caption, unsigned flags) {
+    MessageBoxRecord box{std::string(text), std::string(caption), flags, main_window_, 0};
+    bool yes_no = (flags & 0xF) == kMbYesNo;
+    if (box_handler_) {
+        box.answer = box_handler_(box);
+    } else if (!box_answers_.empty()) {
+        box.answer = box_answers_.front();
+        box_answers_.pop_front();
+    } else {
+        box.answer = yes_no ? kIdNo : kIdOk;
+    }
+    boxes_.push_back(box);
+    return box.answer;
+}
+
+void HeadlessHost::set_main_title(std::string_view title) { title_ = std::string(title); }
+
+std::string HeadlessHost::main_title() const { return title_; }
+
+void HeadlessHost::post(WindowId to, Message message) {
+    {
+        std::lock_guard lock(queue_mutex_);
+        queue_.push_back(Posted{to, std::move(message)});
+    }
+    queue_cv_.notify_all();
+}
+
+bool HeadlessHost::pop_posted(Posted& out) {
+    std::lock_guard lock(queue_mutex_);
+    if (queue_.empty()) return false;
+    out = std::move(queue_.front());
+    queue_.pop_front();
+    return true;
+}
+
+WindowId HeadlessHost::create_main_window(std::string_view title, DialogProc proc) {
+    title_ = std::string(title);
+    WindowId id = next_id_++;
+    windows_.emplace(id, std::make_unique<HeadlessDialog>(*this, id, nullptr, proc));
+    main_window_ = id;
+    dispatch(id, Message{kCreate, 0, 0, {}});
+    return id;
+}
+
+WindowId HeadlessHost::create_panel(int template_id, DialogProc proc) {
+    const DialogTemplate* tpl = find_template(template_id);
+    if (!tpl) return kNoWindow;
+    WindowId id = next_id_++;
+    windows_.emplace(id, std::make_unique<HeadlessDialog>(*this, id, tpl, proc));
+    panel_ = id;
+    dispatch(id, Message{kInitDialog, 0, 0, {}});
+    return id;
+}
+
+void HeadlessHost::destroy_window(WindowId window) {
+    HeadlessDialog* d = dialog(window);
+    if (!d || d->ended_) return;
+    dispatch(window, Message{kDestroy, 0, 0, {}});
+    d->end(0);
+    if (window == main_window_) main_window_ = kNoWindow;
+    if (window == panel_) panel_ = kNoWindow;
+    if (dispatch_depth_ == 0) reap_ended();
+}
+
+int HeadlessHost::run() {
+    while (!quit_) {
+        if (pump() > 0) continue;
+        if (idle_hook_) {
+            idle_hook_();
+            if (quit_) break;
+        }
+        if (!real_clock_) {
+            // Nothing can happen on a virtual clock without someone advancing it.
+            unsigned long long due = next_timer_due();
+            if (due == ~0ull) {
+                std::unique_lock lock(queue_mutex_);
+                if (queue_.empty()) queue_cv_.wait_for(lock, std::chrono::milliseconds(5));
+                continue;
+            }
+            advance(due - virtual_now_);
+            continue;
+        }
+        std::unique_lock lock(queue_mutex_);
+        unsigned long long due = next_timer_due();
+        unsigned long long now = now_ms();
+        unsigned long long wait = due > now ? std::min(due - now, 50ull) : 0;
+        if (queue_.empty() && wait > 0)
+            queue_cv_.wait_for(lock, std::chrono::milliseconds(idle_hook_ ? std::min(wait, 5ull) : wait));
+    }
+    return exit_code_;
+}
+
+void HeadlessHost::quit(int exit_code) {
+    quit_ = true;
+    exit_code_ = exit_code;
+    queue_cv_.notify_all();
+}
+
+void HeadlessHost::dispatch(WindowId to, const Message& message) {
+    HeadlessDialog* d = dialog(to);
+    if (!d || d->ended_ || !d->proc_) return;
+    ++dispatch_depth_;
+    bool handled = d->proc_(*d, message);
+    --dispatch_depth_;
+    (void)handled;
+}
+
+void HeadlessHost::deliver_close(WindowId to) {
+    HeadlessDialog* d = dialog(to);
+    if (!d || d->ended_ || !d->proc_) return;
+    ++dispatch_depth_;
+    bool handled = d->proc_(*d, Message{kClose, 0, 0, {}});
+    --dispatch_depth_;
+    // As the platform's default dialog handling does: an unhandled close becomes command 2.
+    if (!handled && to != main_window_) dispatch(to, command_message(kIdCancel));
+    if (!handled && to == main_window_) destroy_window(to);
+}
+
+unsigned long long HeadlessHost::next_timer_due() const {
+    unsigned long long due = ~0ull;
+    for (const auto& [id, w] : windows_) {
+        if (w->ended_) continue;
+        for (const auto& [t, timer] : w->timers_) due = std::min(due, timer.due_ms);
+    }
+    return due;
+}
+
+bool HeadlessHost::fire_one_due_timer(unsigned long long now) {
+    HeadlessDialog* best = nullptr;
+    int best_timer = 0;
+    unsigned long long best_due = ~0ull;
+    for (auto& [id, w] : windows_) {
+        if (w->ended_) continue;
+        for (auto& [t, timer] : w->timers_) {
+            if (timer.due_ms <= now && timer.due_ms < best_due) {
+                best = w.get();
+                best_timer = t;
+                best_due = timer.due_ms;
+            }
+        }
+    }
+    if (!best) return false;
+    HeadlessDialog::Timer& timer = best->timers_[best_timer];
+    timer.due_ms += std::max(1u, timer.period_ms);
+    if (timer.due_ms <= now && real_clock_) timer.due_ms = now + std::max(1u, timer.period_ms);
+    dispatch(best->id_, Message{kTimer, static_cast<std::uintptr_t>(best_timer), 0, {}});
+    return true;
+}
+
+std::size_t HeadlessHost::pump() {
+    std::size_t handled = 0;
+    for (;;) {
+        Posted p;
+        if (pop_posted(p)) {
+            dispatch(p.to, p.message);
+            ++handled;
+            reap_ended();
+            continue;
+        }
+        if (real_clock_ && fire_one_due_timer(now_ms())) {
+            ++handled;
+            reap_ended();
+            continue;
+        }
+        break;
+    }
+    return handled;
+}
+
+bool HeadlessHost::pump_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        pump();
+        if (done()) return true;
+        auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return false;
+        std::unique_lock lock(queue_mutex_);
+        if (!queue_.empty()) continue;
+        auto wait = std::min<std::chrono::steady_clock::duration>(deadline - now,
+                                                                 std::chrono::milliseconds(5));
+        if (real_clock_) {
+            unsigned long long due = next_timer_due();
+            unsigned long long ms = now_ms();
+            if (due != ~0ull)
+                wait = std::min<std::chrono::steady_clock::duration>(
+                    wait, std::chrono::milliseconds(due > ms ? due - ms : 0));
+        }
+        queue_cv_.wait_for(lock, wait);
+    }
+}
+
+void HeadlessHost::advance(unsigned long long ms) {
+    unsigned long long target = virtual_now_ + ms;
+    pump();
+    for (;;) {
+        unsigned long long due = next_timer_due();
+        if (due > target) break;
+        virtual_now_ = std::max(virtual_now_, due);
+        fire_one_due_timer(virtual_now_);
+        reap_ended();
+        pump();
+    }
+    virtual_now_ = target;
+    pump();
+}
+
+void HeadlessHost::reap_ended() {
+    if (dispatch_depth_ > 0) return;
+    for (auto it = windows_.begin(); it != windows_.end();) {
+        if (it->second->ended_) {
+            last_result_[it->first] = it->second->result_;
+            open_order_.erase(std::remove(open_order_.begin(), open_order_.end(), it->first),
+                              open_order_.end());
+            it = windows_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+HeadlessDialog* HeadlessHost::dialog(WindowId id) {
+    auto it = windows_.find(id);
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+HeadlessDialog* HeadlessHost::top_dialog() {
+    for (auto it = open_order_.rbegin(); it != open_order_.rend(); ++it) {
+        HeadlessDialog* d = dialog(*it);
+        if (d && !d->ended_) return d;
+    }
+    return nullptr;
+}
+
+bool HeadlessHost::window_exists(WindowId id) const {
+    auto it = windows_.find(id);
+    return it != windows_.end() && !it->second->ended_;
+}
+
+int HeadlessHost::result_of(WindowId id) const {
+    auto it = last_result_.find(id);
+    return it == last_result_.end() ? -1 : it->second;
+}
+
+bool HeadlessHost::click(WindowId window, int control) {
+    HeadlessDialog* d = dialog(window);
+    if (!d || d->ended_) return false;
+    ControlState* c = d->find(control);
+    if (!c || !c->visible || !c->enabled) return false;
+    if (c->kind == ControlKind::CheckBox) {
+        c->checked = !c->checked;
+    } else if (c->kind == ControlKind::RadioButton) {
+        // Uncheck the other radio buttons of the same group.
+        auto self = std::find_if(d->controls_.begin(), d->controls_.end(),
+                                 [&](const ControlState& s) { return &s == c; });
+        auto first = self;
+        while (first != d->controls_.begin() && first->kind == ControlKind::RadioButton &&
+               !(first->style & kGroupStart))
+            --first;
+        for (auto it = first; it != d->controls_.end(); ++it) {
+            if (it != first && (it->kind != ControlKind::RadioButton || (it->style & kGroupStart)))
+                break;
+            if (it->kind == ControlKind::RadioButton) it->checked = false;
+        }
+        c->checked = true;
+    } else if (c->kind != ControlKind::PushButton && c->kind != ControlKind::DefaultButton) {
+        return false;
+    }
+    d->focus_ = control;
+    dispatch(window, command_message(control));
+    reap_ended();
+    pump();
+    return true;
+}
+
+bool HeadlessHost::type(WindowId window, int control, std::string_view text) {
+    HeadlessDialog* d = dialog(window);
+    if (!d || d->ended_) return false;
+    ControlState* c = d->find(control);
+    if (!c || !c->visible || !c->enabled || (c->style & kReadOnly)) return false;
+    if (c->kind != ControlKind::Edit && c->kind != ControlKind::ComboBox) return false;
+    c->text = std::string(text);
+    d->focus_ = control;
+    return true;
+}
+
+void HeadlessHost::press_enter(WindowId window) {
+    HeadlessDialog* d = dialog(window);
+    if (!d || d->ended_) return;
+    int def = d->default_button();
+    dispatch(window, command_message(def ? def : kIdOk));
+    reap_ended();
+    pump();
+}
+
+void HeadlessHost::press_escape(WindowId window) {
+    dispatch(window, command_message(kIdCancel));
+    reap_ended();
+    pump();
+}
+
+void HeadlessHost::press_close_box(WindowId window) {
+    deliver_close(window);
+    reap_ended();
+    pump();
+}
+
+}  // namespace ui::headless

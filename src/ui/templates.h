@@ -1,0 +1,79 @@
+// Dialog templates and the menu as data. Every host builds its windows from these tables; no
+// host keeps a second copy of a layout. Positions and sizes are in dialog units.
+#pragma once
+
+#include <span>
+
+namespace ui {
+
+enum class ControlKind {
+    PushButton,
+    DefaultButton,  // the push button that Enter activates (it may be hidden)
+    Edit,
+    Static,
+    GroupBox,
+    CheckBox,
+    RadioButton,  // a radio that starts a new group carries kGroupStart
+    ComboBox,     // drop-down combo box with an edit field
+    Progress,     // a horizontal progress bar
+    Icon,         // the program icon
+};
+
+enum ControlStyle : unsigned {
+    kNoStyle = 0,
+    kHidden = 1u << 0,
+    kDisabled = 1u << 1,
+    kReadOnly = 1u << 2,
+    kMultiLine = 1u << 3,
+    kFixedFont = 1u << 4,  // the "Courier" fixed-pitch font
+    kGroupStart = 1u << 5,
+    kBorder = 1u << 6,
+    kCentered = 1u << 7,  // centred static text
+    kRightAligned = 1u << 8,
+    kSorted = 1u << 9,  // sorted combo list
+};
+
+struct ControlTemplate {
+    int id;  // control number; -1 for a control that is never addressed
+    ControlKind kind;
+    const char* text;
+    int x, y, w, h;
+    unsigned style;
+};
+
+enum DialogStyle : unsigned {
+    kModalFrame = 0,
+    kChildPanel = 1u << 0,  // modeless child filling its owner's client area, no caption
+    kNoCloseBox = 1u << 1,
+};
+
+struct DialogTemplate {
+    int id;  // resource number
+    const char* caption;
+    int w, h;
+    std::span<const ControlTemplate> controls;
+    unsigned style;
+};
+
+// Menu 101: popups and items in menu order.
+struct MenuItem {
+    int command;  // 0 for a popup header
+    const char* text;
+    bool grayed;
+    int popup;  // index of the popup it belongs to, or -1 for an item of the menu bar itself
+};
+
+struct MenuPopup {
+    const char* text;
+};
+
+struct MenuTemplate {
+    std::span<const MenuPopup> popups;
+    std::span<const MenuItem> items;  // popup items and bar items; bar items follow the popups
+};
+
+// The table of every dialog the program has. nullptr when the number is unknown.
+const DialogTemplate* find_template(int id);
+const MenuTemplate& main_menu();
+
+}  // namespace ui

@@ -1,0 +1,31 @@
+// The dialog test fixture.
+#include "support/dialog_fixture.h"
+
+#include "app/shell.h"
+
+namespace testing_support {
+
+DialogTest::DialogTest() {
+    app::reset_shell_state();
+    comm::set_current(&link);
+}
+
+DialogTest::~DialogTest() { comm::set_current(nullptr); }
+
+ui::WindowId DialogTest::open(int template_id, ui::DialogProc proc) {
+    opened_ = host.open(template_id, proc);
+    EXPECT_NE(opened_, ui::kNoWindow) << "no template " << template_id;
+    return opened_;
+}
+
+ui::headless::HeadlessDialog& DialogTest::dlg() {
+    ui::headless::HeadlessDialog* d = host.dialog(opened_);
+    if (!d) {
+        ADD_FAILURE() << "the dialog is not open";
+        static ui::headless::HeadlessDialog none(host, 0, nullptr, nullptr);
+        return none;
+    }
+    return *d;
+}
+
+}  // namespace testing_support

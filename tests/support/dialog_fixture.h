@@ -1,0 +1,36 @@
+// The fixture of the dialog tests: a headless host on a virtual clock, a recording link
+// installed as the current link, and the program-lifetime state of the shell reset. Dialog
+// families with state of their own reset it in their own fixtures (derive from this one).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/fake_link.h"
+#include "ui/headless/headless_host.h"
+
+namespace testing_support {
+
+class DialogTest : public ::testing::Test {
+protected:
+    DialogTest();
+    ~DialogTest() override;
+
+    // Opens dialog `template_id` with `proc` (non-blocking); fails the test if it is missing.
+    ui::WindowId open(int template_id, ui::DialogProc proc);
+    ui::headless::HeadlessDialog& dlg();  // the dialog opened last
+    std::string text(int control) { return dlg().text(control); }
+    void click(int control) { host.click(opened_, control); }
+    void type(int control, const std::string& t) { host.type(opened_, control, t); }
+    void enter() { host.press_enter(opened_); }
+    // Advance the virtual clock by `ticks` timer periods of `ms` milliseconds each.
+    void ticks(int count, unsigned ms) { for (int i = 0; i < count; ++i) host.advance(ms); }
+    bool is_open() { return host.window_exists(opened_); }
+
+    ui::headless::HeadlessHost host;
+    FakeLink link{host};
+    ui::WindowId opened_ = ui::kNoWindow;
+};
+
+}  // namespace testing_support
