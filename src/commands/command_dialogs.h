@@ -1,0 +1,28 @@
+// The clock command dialogs that the menu opens, one procedure per dialog, and the reset of
+// each family's program-lifetime state (test fixtures call these). The procedures live in one
+// file per family; the shared pattern they follow is command_pattern.h.
+#pragma once
+
+#include "ui/dialog.h"
+
+namespace commands {
+
+// ---- Status dialogs: ST, TR SY, FS, FREEZE, VS, VT ------------------------------------------
+bool StatusDialog(ui::Dialog& d, const ui::Message& m);     // 109
+bool TrackSyncDialog(ui::Dialog& d, const ui::Message& m);  // 111
+bool FreqSaveDialog(ui::Dialog& d, const ui::Message& m);   // 122
+bool FreezeDialog(ui::Dialog& d, const ui::Message& m);     // 145
+bool ViewSigmaDialog(ui::Dialog& d, const ui::Message& m);  // 134
+bool ViewTauDialog(ui::Dialog& d, const ui::Message& m);    // 135
+void ResetStatusDialogs();
+
+// ---- Memory read and monitor: R L, M --------------------------------------------------------
+bool MemoryReadDialog(ui::Dialog& d, const ui::Message& m);  // 105
+bool MonitorDialog(ui::Dialog& d, const ui::Message& m);     // 107
+void ResetMemoryDialogs();
+
+// ---- Time of day and date: TD, DT (no state beyond their fields) ---------------------------
+bool TimeOfDayDialog(ui::Dialog& d, const ui::Message& m);  // 113
+bool DateDialog(ui::Dialog& d, const ui::Message& m);       // 130
+
+}  // namespace commands

@@ -1,0 +1,102 @@
+// The pattern every clock command dialog follows, written once: registering as the active
+// dialog, the field markers, reading an entry field, the acceptance tests of the clock's
+// answers, the Enter key through the hidden default button, and the two ways out.
+//
+// A dialog procedure uses it like this:
+//
+//   case ui::kInitDialog:
+//       ShowMarker(d, {1001, 1002}, kAwaiting);    // value fields wait for their answer
+//       RegisterAsActive(d);                       // the link now posts its lines here
+//       SendCommand("XY?");
+//   case ui::kLineReceived:
+//       if (!ExactAnswer(m.text, 3)) return true;  // every other line is ignored
+//   case ui::kCommand:
+//       switch (CommandOf(m)) {
+//           case kBid: return RouteEnter(d, kEnterTable);  // hidden default button
+//           case ui::kIdCancel: EndDialog(d); ...          // "Return"; the close box, left
+//       }                                                  // unhandled, arrives here too
+//
+// What a dialog sends, which field an answer goes to and the exchange state that says so are
+// the dialog's own; typed numbers are read with number_rules.h.
+#pragma once
+
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "ui/dialog.h"
+
+namespace commands {
+
+// ---- Field markers -----------------------------------------------------------------------
+
+inline constexpr std::string_view kAwaiting = "?";     // an answer is awaited
+inline constexpr std::string_view kEmptyParam = "--";  // an empty parameter field
+inline constexpr std::string_view kSelected = "X";     // the state an indicator marks is on
+
+// Shows `text` in each of `fields` (kAwaiting, kSelected, or "" for entry and derived fields).
+void ShowMarker(ui::Dialog& d, std::initializer_list<int> fields, std::string_view text);
+
+// ---- Link ---------------------------------------------------------------------------------
+
+// Makes `d` the dialog the link posts its notifications to. Nothing clears it when the
+// dialog ends; the next dialog to register replaces it.
+void RegisterAsActive(ui::Dialog& d);
+
+// Hands one command line (without its line end) to the link. While the port is closed nothing
+// is sent; the dialogs do not look at that, their fields simply go on waiting.
+void SendCommand(std::string_view command);
+
+// ---- Messages and fields ------------------------------------------------------------------
+
+// The command number of a kCommand message (its low 16 bits, as the platform packs it).
+int CommandOf(const ui::Message& m);
+
+// The text of an entry field, cut to the `limit` characters the field holds.
+std::string ReadField(const ui::Dialog& d, int control, std::size_t limit);
+
+// ---- Acceptance tests of answer lines -------------------------------------------------------
+
+// The clock begins an answer with "?" when it has none to give.
+bool BeginsWithQuestionMark(std::string_view line);
+// Exactly `length` characters and not beginning with "?".
+bool ExactAnswer(std::string_view line, std::size_t length);
+// The first character is a hexadecimal digit ("0" to "9", "A" to "F", "a" to "f").
+bool BeginsWithHexDigit(std::string_view line);
+
+// ---- Hex digit value ------------------------------------------------------------------------
+
+// "0" to "9" give 0 to 9, "A" to "F" and "a" to "f" give 10 to 15, anything else 0.
+int HexDigitValue(char c);
+bool IsHexDigit(char c);
+
+// ---- The Enter key --------------------------------------------------------------------------
+
+inline constexpr int kAnyFocus = -1;    // an EnterRoute that matches whatever has the focus
+inline constexpr int kKeepFocus = -1;   // an EnterRoute that leaves the focus where it is
+inline constexpr int kPostNothing = 0;  // an EnterRoute that only moves the focus
+
+// One row of a dialog's Enter table: with the focus in `focus_in`, move the focus to
+// `focus_to` and post the command `posts` to the dialog itself.
+struct EnterRoute {
+    int focus_in;
+    int posts;
+    int focus_to;
+};
+
+// The handler of a hidden default button: the first row that matches the control with the
+// focus is applied; with no matching row nothing happens. A table whose last row is
+// {kAnyFocus, kPostNothing, c} moves the focus to c whatever had it. Returns true (the
+// button's command is handled either way).
+bool RouteEnter(ui::Dialog& d, std::span<const EnterRoute> table);
+
+// ---- Ways out -------------------------------------------------------------------------------
+
+// Ends the dialog with result 1, which no caller uses.
+void EndDialog(ui::Dialog& d);
+// For the dialogs that opened with a beating command: stops the clock's beating output
+// ("BT0") and then ends the dialog.
+void StopBeatingAndEnd(ui::Dialog& d);
+
+}  // namespace commands
