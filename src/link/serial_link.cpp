@@ -1,12 +1,20 @@
 // The link thread and the operations that open, close and feed it.
 #include "link/serial_link.h"
 
+#include <algorithm>
+
 #include "link/text_framer.h"
 #include "link/ubx_recogniser.h"
 
 namespace comm {
 
 namespace {
+
+std::int64_t steady_us() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 std::uint32_t pack(ReplyFilter f) {
     return static_cast<std::uint32_t>(f.cls) | (static_cast<std::uint32_t>(f.id_a) << 8) |
@@ -21,8 +29,8 @@ ReplyFilter unpack(std::uint32_t v) {
 }  // namespace
 
 SerialLink::SerialLink(Poster poster, ErrorBox error_box,
-                       std::function<std::unique_ptr<SerialPort>()> make_port)
-    : poster_(std::move(poster)), error_box_(std::move(error_box)),
+                       std::function<std::unique_ptr<SerialPort>()> make_port, LinkTiming timing)
+    : timing_(timing), poster_(std::move(poster)), error_box_(std::move(error_box)),
       make_port_(std::move(make_port)) {}
 
 SerialLink::~SerialLink() {
@@ -42,6 +50,7 @@ bool SerialLink::hand_over(std::string_view text, bool line_end) {
         std::lock_guard lock(tx_mutex_);
         text_tx_.assign(text.substr(0, line_end ? kMaxCommandLength : kMaxRawLength));
         if (line_end) text_tx_ += "\r\n";
+        last_send_us_.store(steady_us(), std::memory_order_release);
         pending_.store(true, std::memory_order_release);
     }
     wake_thread();
@@ -59,6 +68,7 @@ bool SerialLink::send_frame(std::span<const std::uint8_t> frame, ReplyFilter fil
         binary_tx_.assign(frame.begin(), frame.end());
         filter_.store(pack(filter), std::memory_order_release);
         rx_mode_.store(kRxUbx, std::memory_order_release);
+        last_send_us_.store(steady_us(), std::memory_order_release);
         pending_.store(true, std::memory_order_release);
     }
     wake_thread();
@@ -132,56 +142,43 @@ void SerialLink::transmit() {
     if (!bytes.empty()) port_->write(bytes);
 }
 
+std::chrono::microseconds SerialLink::wait_before_write(std::int64_t last_byte_us) const {
+    std::int64_t now = steady_us();
+    std::int64_t since_byte = now - last_byte_us;
+    std::int64_t since_send = now - last_send_us_.load(std::memory_order_acquire);
+    std::int64_t wait = std::max<std::int64_t>(timing_.idle_gap.count() - since_byte,
+                                               timing_.send_settle.count() - since_send);
+    return std::chrono::microseconds(std::max<std::int64_t>(wait, 0));
+}
+
 void SerialLink::thread_main() {
-    using clock = std::chrono::steady_clock;
     TextFramer text;
     UbxRecogniser ubx;
     post(main_panel(), ui::Message{ui::kLinkStarted, 0, 0, {}});
 
-    auto last_byte = clock::now() - kReadTimeout;
+    std::int64_t last_byte_us = steady_us() - timing_.read_timeout.count();
     while (run_.load(std::memory_order_acquire)) {
         bool pending = pending_.load(std::memory_order_acquire);
-        auto silent = std::chrono::duration_cast<std::chrono::microseconds>(clock::now() - last_byte);
-        std::chrono::microseconds timeout = kReadTimeout;
-        if (pending) timeout = silent >= kIdleGap ? std::chrono::microseconds(0) : kIdleGap - silent;
+        std::chrono::microseconds timeout =
+            pending ? wait_before_write(last_byte_us) : timing_.read_timeout;
 
         std::uint8_t b = 0;
         ReadResult r = port_->read_byte(b, timeout);
         if (r == ReadResult::kByte) {
-            last_byte = clock::now();
-            if (rx_mode() == kRxUbx) {
-                if (auto ev = ubx.feed(b, unpack(filter_.load(std::memory_order_acquire)))) {
-                    ui::Message m{ev->matched ? ui::kReplyFrame : ui::kOtherFrame, ev->cls, ev->id,
-                                  {}};
-                    if (ev->matched)
-                        m.text.assign(reinterpret_cast<const char*>(ev->data), ev->length);
-                    post(active_dialog(), std::move(m));
-                }
-            } else if (rx_mode() == kRxText) {
-                TextEvents evs = text.feed(b, prompt_switch());
-                for (std::size_t i = 0; i < evs.count; ++i) {
-                    const TextEvent& ev = evs.events[i];
-                    unsigned id = ev.kind == TextEvent::kPrompt ? ui::kPromptReceived
-                                                                : ui::kLineReceived;
-                    post(main_panel(), ui::Message{id, 0, 0, ev.line});
-                    // A line cut at the length limit goes to the main panel alone.
-                    if (ev.kind != TextEvent::kCutLine)
-                        post(active_dialog(), ui::Message{id, 0, 0, ev.line});
-                }
-            }
+            last_byte_us = steady_us();
+            receive(b, text, ubx);
             continue;
         }
         if (r == ReadResult::kWoken) continue;
         if (r == ReadResult::kError) {
             // A failed read returns at once (an unplugged adapter reports an error on every
             // call): wait out the read time-out so the loop does not spin, unless woken.
-            port_->wait_wake(kReadTimeout);
+            port_->wait_wake(timing_.read_timeout);
         }
-        // The line is idle.
-        if (pending_.load(std::memory_order_acquire)) {
-            auto gap = std::chrono::duration_cast<std::chrono::microseconds>(clock::now() - last_byte);
-            if (gap >= kIdleGap || r == ReadResult::kError) transmit();
-        }
+        // The line is idle. A failed read counts as idle whatever the gap: nothing will arrive.
+        if (pending_.load(std::memory_order_acquire) &&
+            (r == ReadResult::kError || wait_before_write(last_byte_us).count() == 0))
+            transmit();
     }
     {
         std::lock_guard lock(port_mutex_);
@@ -190,6 +187,27 @@ void SerialLink::thread_main() {
     }
     finished_.store(true, std::memory_order_release);
     post(main_panel(), ui::Message{ui::kLinkStopped, 0, 0, {}});
+}
+
+void SerialLink::receive(std::uint8_t b, TextFramer& text, UbxRecogniser& ubx) {
+    int mode = rx_mode();
+    if (mode == kRxUbx) {
+        if (auto ev = ubx.feed(b, unpack(filter_.load(std::memory_order_acquire)))) {
+            ui::Message m{ev->matched ? ui::kReplyFrame : ui::kOtherFrame, ev->cls, ev->id, {}};
+            if (ev->matched) m.text.assign(reinterpret_cast<const char*>(ev->data), ev->length);
+            post(active_dialog(), std::move(m));
+        }
+    } else if (mode == kRxText) {
+        TextEvents evs = text.feed(b, prompt_switch());
+        for (std::size_t i = 0; i < evs.count; ++i) {
+            const TextEvent& ev = evs.events[i];
+            unsigned id = ev.kind == TextEvent::kPrompt ? ui::kPromptReceived : ui::kLineReceived;
+            post(main_panel(), ui::Message{id, 0, 0, ev.line});
+            // A line cut at the length limit goes to the main panel alone.
+            if (ev.kind != TextEvent::kCutLine)
+                post(active_dialog(), ui::Message{id, 0, 0, ev.line});
+        }
+    }
 }
 
 }  // namespace comm

@@ -16,8 +16,24 @@
 
 #include "link/link_api.h"
 #include "link/serial_port.h"
+#include "link/text_framer.h"
+#include "link/ubx_recogniser.h"
 
 namespace comm {
+
+// The pace of the link thread. The defaults fit 9600 baud; tests widen them to make timing
+// cases robust on a loaded machine.
+struct LinkTiming {
+    // The silence after the last received byte before a pending transmission is written: two
+    // character times at 9600 baud (10 bits a byte).
+    std::chrono::microseconds idle_gap{2084};
+    // The quiet after the latest send before it is written. A GUI handler makes its sends
+    // within microseconds of each other, so two sends in one handler put only the second on
+    // the line, as one pending transmission that the second replaces.
+    std::chrono::microseconds send_settle{1000};
+    // The read time-out of an idle line, and the wait after a failed read.
+    std::chrono::microseconds read_timeout{20000};
+};
 
 class SerialLink final : public LinkApi {
 public:
@@ -26,7 +42,7 @@ public:
     using ErrorBox = std::function<void(const std::string& text, const std::string& caption)>;
 
     SerialLink(Poster poster, ErrorBox error_box,
-               std::function<std::unique_ptr<SerialPort>()> make_port);
+               std::function<std::unique_ptr<SerialPort>()> make_port, LinkTiming timing = {});
     ~SerialLink() override;
 
     bool send_command(std::string_view text) override;
@@ -52,20 +68,17 @@ public:
     // For tests and benchmarks: the link thread has ended (it has posted link stopped).
     bool thread_finished() const { return finished_.load(std::memory_order_acquire); }
 
-    // Two character times at 9600 baud (10 bits a byte): the silence after which the link
-    // thread writes a pending transmission.
-    static constexpr std::chrono::microseconds kIdleGap{2084};
-    // The read time-out of an idle line, and the wait after a failed read.
-    static constexpr std::chrono::microseconds kReadTimeout{20000};
-
 private:
     void thread_main();
+    void receive(std::uint8_t byte, TextFramer& text, UbxRecogniser& ubx);
+    std::chrono::microseconds wait_before_write(std::int64_t last_byte_us) const;
     void transmit();
     void post(ui::WindowId to, ui::Message message);
     void wake_thread();
     void join_thread();
     bool hand_over(std::string_view text, bool line_end);
 
+    LinkTiming timing_;
     Poster poster_;
     ErrorBox error_box_;
     std::function<std::unique_ptr<SerialPort>()> make_port_;
@@ -90,6 +103,7 @@ private:
     std::string text_tx_;
     std::vector<std::uint8_t> binary_tx_;
     std::atomic<std::uint32_t> filter_{0};
+    std::atomic<std::int64_t> last_send_us_{0};  // steady clock, microseconds
 };
 
 }  // namespace comm

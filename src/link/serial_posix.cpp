@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -37,21 +38,26 @@ int PosixSerialPort::open(std::string_view port_name) {
     if (path.empty()) return 1;
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return 1;
-    // The port is used without sharing: a second program (or a second open) is refused.
-    if (::ioctl(fd, TIOCEXCL) != 0) {
-        ::close(fd);
-        return 1;
-    }
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
         ::close(fd);
         return 2;
     }
+    // The port is used without sharing: a second open, by this program or another, is
+    // refused. The exclusive mode does not hold against a privileged process, the lock does
+    // for every program that takes it.
+    (void)::ioctl(fd, TIOCEXCL);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return 1;
+    }
     cfmakeraw(&tio);
     tio.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | PARENB | CRTSCTS | CSIZE);
     tio.c_cflag |= CS8 | CREAD | CLOCAL;
     tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-    tio.c_cc[VMIN] = 0;
+    // VMIN 1 makes a read with nothing waiting fail with EAGAIN (the descriptor is
+    // non-blocking); with VMIN 0 it would return 0, which means a hang-up here.
+    tio.c_cc[VMIN] = 1;
     tio.c_cc[VTIME] = 0;
     if (::cfsetispeed(&tio, B9600) != 0 || ::cfsetospeed(&tio, B9600) != 0 ||
         ::tcsetattr(fd, TCSANOW, &tio) != 0) {

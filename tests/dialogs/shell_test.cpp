@@ -1,0 +1,269 @@
+// The application shell in the headless host: identification by the main panel, the close
+// order of the main window, the menu dispatch, the Serial Port dialog and the About box.
+#include <gtest/gtest.h>
+
+#include "app/model_table.h"
+#include "app/shell.h"
+#include "support/dialog_fixture.h"
+
+namespace {
+
+using testing_support::DialogTest;
+
+class ShellTest : public DialogTest {
+protected:
+    void start() {
+        ASSERT_TRUE(app::StartMainWindow(host));
+        ASSERT_NE(link.main_panel(), ui::kNoWindow);
+        link.deliver_started();
+    }
+    std::string panel_text(int control) { return host.panel()->text(control); }
+};
+
+TEST_F(ShellTest, TheHalvornAnswerNamesTheDeviceAndTheIdentificationRunsIdSnSt) {
+    start();
+    EXPECT_EQ(host.main_title(), app::kUnknownDeviceTitle);
+    EXPECT_EQ(link.sent_texts(), (std::vector<std::string>{"ID"}));
+    EXPECT_EQ(panel_text(1034), "Start COM");
+    link.deliver_line("QENDYV-002/00/2.10 2017-06-19");
+    EXPECT_EQ(host.main_title(), "Pelta HalvornUpDate_2018-03-16. Special LEA-xxT. Device: Halvorn");
+    EXPECT_EQ(panel_text(1042), "QENDYV-002/00/2.10 2017-06-19");
+    link.deliver_line("SN 1234");
+    link.deliver_line("0");
+    EXPECT_EQ(link.sent_texts(), (std::vector<std::string>{"ID", "SN", "ST"}));
+    EXPECT_EQ(panel_text(1043), "SN 1234");
+    EXPECT_EQ(panel_text(1044), "0");
+    // Identification is over: later lines only reach the hidden trace field.
+    link.deliver_line("late");
+    EXPECT_EQ(panel_text(1044), "0");
+    EXPECT_EQ(panel_text(1034), "late");
+    EXPECT_EQ(link.sent_texts().size(), 3u);
+}
+
+TEST_F(ShellTest, TheModelTableComparesTheFirstTenCharactersOfLongAnswersOnly) {
+    struct Case {
+        const char* answer;
+        const char* title;  // nullptr: the title stays as it was
+    };
+    const Case cases[] = {
+        {"JORZEL-100 something long", "PeltaMgr. Device: JORZEL-100 Error"},
+        {"QENZEL-101/00/1.00 2010", "PeltaMgr. Device: QENZEL-101 Error"},
+        {"QENZEL-102/00/1.00 2010", "PeltaMgr. Device: QENZEL-102 Error"},
+        {"QENMOX-001/00/1.00 2010", "PeltaMgr. Device: QENMOX-001 Error"},
+        {"JORDYV-075/00/1.00 2010", "PeltaMgr. Device: JORDYV-075 Error"},
+        {"QENDYV-076/00/1.00 2010", "PeltaMgr. Device: QENDYV-076 Error"},
+        {"QENDYV-002/00/2.10 2017-06-19", app::kHalvornTitle},
+        {"QENDYV-002", nullptr},                     // 10 characters: too short
+        {"QENDYV-002/00/2.1", nullptr},              // 17 characters: still too short
+        {"QENDYV-002/00/2.10", app::kHalvornTitle},  // 18 characters
+        {"qendyv-002/00/2.10 2017-06-19", nullptr},  // case matters
+        {"XQENDYV-002/00/2.10 2017", nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* t = app::title_for_identification(c.answer);
+        if (c.title)
+            EXPECT_STREQ(t, c.title) << c.answer;
+        else
+            EXPECT_EQ(t, nullptr) << c.answer;
+    }
+}
+
+TEST_F(ShellTest, AShortAnswerChangesNoTitleButStillAdvancesTheIdentification) {
+    start();
+    link.deliver_line("QENDYV-002");
+    EXPECT_EQ(host.main_title(), app::kUnknownDeviceTitle);
+    EXPECT_EQ(panel_text(1042), "QENDYV-002");
+    EXPECT_EQ(link.last_text(), "SN");
+}
+
+TEST_F(ShellTest, RefreshWithThePortClosedShowsTheBoxAndSendsNothing) {
+    start();
+    link.deliver_line("QENDYV-002/00/2.10 2017-06-19");
+    link.set_port_open(false);
+    link.clear_sent();
+    host.click(host.panel()->id(), 1000);
+    ASSERT_EQ(host.message_boxes().size(), 1u);
+    EXPECT_EQ(host.message_boxes()[0].text, "Serial port not open");
+    EXPECT_EQ(host.message_boxes()[0].caption, "ZELMon Serial port");
+    EXPECT_TRUE(host.message_boxes()[0].flags & ui::kMbIconError);
+    EXPECT_TRUE(link.sent().empty());
+    EXPECT_EQ(panel_text(1042), "?");
+    EXPECT_EQ(host.main_title(), app::kUnknownDeviceTitle);
+}
+
+TEST_F(ShellTest, RefreshRestartsTheIdentificationWithId) {
+    start();
+    link.deliver_line("QENDYV-002/00/2.10 2017-06-19");
+    link.deliver_line("1");
+    link.deliver_line("2");
+    host.click(host.panel()->id(), 1000);
+    EXPECT_EQ(panel_text(1042), "?");
+    EXPECT_EQ(link.last_text(), "ID");
+    link.deliver_line("JORZEL-100/99/1.00 2001-01-01");
+    EXPECT_EQ(host.main_title(), "PeltaMgr. Device: JORZEL-100 Error");
+}
+
+TEST_F(ShellTest, AFailedOpenAtStartLeavesTheQuestionMarksAndTheBoxWasShown) {
+    link.set_port_open(false);
+    link.fail_next_open(1);
+    ASSERT_TRUE(app::StartMainWindow(host));
+    ASSERT_EQ(host.message_boxes().size(), 1u);
+    EXPECT_EQ(host.message_boxes()[0].text, "Error 1 open COM1");
+    EXPECT_EQ(host.message_boxes()[0].caption, "RS232");
+    EXPECT_EQ(panel_text(1042), "?");
+    EXPECT_EQ(panel_text(1043), "?");
+    EXPECT_EQ(panel_text(1044), "?");
+}
+
+TEST_F(ShellTest, ClosingWithThePortClosedEndsAtOnce) {
+    link.set_port_open(false);
+    link.fail_next_open(1);
+    ASSERT_TRUE(app::StartMainWindow(host));
+    host.press_close_box(host.main_window());
+    EXPECT_TRUE(host.quit_requested());
+    EXPECT_EQ(host.main_window(), ui::kNoWindow);
+}
+
+TEST_F(ShellTest, ClosingWithThePortOpenEndsOnlyAfterLinkStoppedCameBackThroughThePanel) {
+    start();
+    ui::WindowId serial = host.open(123, app::SerialPortDialog);
+    ASSERT_NE(serial, ui::kNoWindow);
+    host.press_close_box(host.main_window());
+    EXPECT_TRUE(link.stopping());
+    EXPECT_FALSE(host.quit_requested()) << "must wait for the link thread";
+    EXPECT_EQ(app::panel_state().close_requested, 1);
+    link.deliver_stopped();
+    EXPECT_EQ(host.dialog(host.panel() ? host.panel()->id() : 0), nullptr);
+    EXPECT_FALSE(link.port_open());
+    EXPECT_TRUE(host.quit_requested());
+}
+
+TEST_F(ShellTest, LinkStoppedWithoutACloseRequestKeepsTheProgramRunning) {
+    start();
+    host.click(host.panel()->id(), 202);  // the hidden CloseComm cannot be clicked
+    EXPECT_FALSE(link.stopping());
+    link.close_link();
+    link.deliver_stopped();
+    EXPECT_FALSE(host.quit_requested());
+    EXPECT_EQ(panel_text(1034), "Stop COM");
+}
+
+TEST_F(ShellTest, ExitPostsTheSameCloseAsTheCloseBox) {
+    start();
+    host.post(host.main_window(), ui::command_message(40001));
+    host.pump();
+    EXPECT_TRUE(link.stopping());
+    link.deliver_stopped();
+    EXPECT_TRUE(host.quit_requested());
+}
+
+TEST_F(ShellTest, ResetIsSentOnlyWhenTheOperatorAnswersYes) {
+    start();
+    link.clear_sent();
+    host.queue_message_box_answer(ui::kIdNo);
+    app::OnMenuCommand(40036, host);
+    EXPECT_TRUE(link.sent().empty());
+    host.queue_message_box_answer(ui::kIdYes);
+    app::OnMenuCommand(40036, host);
+    EXPECT_EQ(link.sent_texts(), (std::vector<std::string>{"RESET"}));
+    ASSERT_EQ(host.message_boxes().size(), 2u);
+    EXPECT_EQ(host.message_boxes()[1].text, "Really want to Reset ?");
+    EXPECT_EQ(host.message_boxes()[1].caption, "WARNING");
+    EXPECT_EQ(host.message_boxes()[1].flags, ui::kMbYesNo | ui::kMbIconWarning);
+}
+
+TEST_F(ShellTest, UnknownCommandsDoNothingAndTestBoxesShowTheirText) {
+    start();
+    app::OnMenuCommand(49999, host);
+    app::OnMenuCommand(40065, host);  // "MW": no action
+    EXPECT_TRUE(host.message_boxes().empty());
+    EXPECT_EQ(host.top_dialog(), nullptr);
+    app::OnMenuCommand(40006, host);
+    ASSERT_EQ(host.message_boxes().size(), 1u);
+    EXPECT_EQ(host.message_boxes()[0].text, "Cxxxx");
+    EXPECT_EQ(host.message_boxes()[0].caption, "Test");
+}
+
+TEST_F(ShellTest, TheMenuHasItsPopupsThenFourBarCommandsAndGrayedItems) {
+    const ui::MenuTemplate& menu = ui::main_menu();
+    ASSERT_EQ(menu.popups.size(), 3u);
+    EXPECT_STREQ(menu.popups[2].text, "Timing+Tracking");
+    std::vector<std::string> bar, grayed;
+    for (const ui::MenuItem& item : menu.items) {
+        if (item.popup < 0) bar.push_back(item.text);
+        if (item.grayed) grayed.push_back(item.text);
+    }
+    EXPECT_EQ(bar, (std::vector<std::string>{"Serial Port", "Update", "Configure LEA-M8T", "About"}));
+    EXPECT_EQ(grayed, (std::vector<std::string>{"MW", "Cxxxx", "Txxxxxxxx", "ID", "SN"}));
+}
+
+TEST_F(ShellTest, TheAboutBoxEndsOnOkAndOnTheCloseBox) {
+    open(127, app::AboutDialog);
+    EXPECT_EQ(link.active_dialog(), ui::kNoWindow) << "the About box takes no part in link traffic";
+    click(1);
+    EXPECT_FALSE(is_open());
+    open(127, app::AboutDialog);
+    host.press_close_box(opened_);
+    EXPECT_FALSE(is_open());
+}
+
+class SerialPortTest : public DialogTest {};
+
+TEST_F(SerialPortTest, ButtonsFollowTheLinkAndCloseChangesNothingUntilLinkStopped) {
+    open(123, app::SerialPortDialog);
+    EXPECT_EQ(link.active_dialog(), opened_);
+    EXPECT_EQ(text(1012), "1");
+    EXPECT_EQ(dlg().control(1012)->items.size(), 8u);
+    EXPECT_TRUE(dlg().enabled(1));
+    EXPECT_FALSE(dlg().enabled(202));
+    click(1);
+    EXPECT_TRUE(link.stopping());
+    EXPECT_TRUE(dlg().enabled(1));
+    link.deliver_stopped();
+    EXPECT_FALSE(dlg().enabled(1));
+    EXPECT_TRUE(dlg().enabled(202));
+}
+
+TEST_F(SerialPortTest, OpenPortNamesTheDeviceFromTheNumber) {
+    struct Case {
+        const char* typed;
+        const char* port_name;
+    };
+    for (const Case& c : {Case{"9", "COM9"}, Case{"12", "\\\\.\\COM12"}, Case{"abc", "COM0"},
+                          Case{" 3 ", "COM3"}, Case{"/dev/ttyUSB0", "/dev/ttyUSB0"}}) {
+        link.set_port_open(false);
+        open(123, app::SerialPortDialog);
+        type(1012, c.typed);
+        click(202);
+        EXPECT_EQ(link.port_name(), c.port_name) << c.typed;
+        click(2);
+        EXPECT_FALSE(is_open());
+    }
+}
+
+TEST_F(SerialPortTest, AFailedOpenShowsTheBoxAndLeavesTheButtons) {
+    link.set_port_open(false);
+    open(123, app::SerialPortDialog);
+    type(1012, "x");
+    link.fail_next_open(1);
+    click(202);
+    ASSERT_EQ(host.message_boxes().size(), 1u);
+    EXPECT_EQ(host.message_boxes()[0].text, "Error 1 open COM0");
+    EXPECT_TRUE(dlg().enabled(202));
+    EXPECT_FALSE(dlg().enabled(1));
+}
+
+TEST_F(SerialPortTest, ReopeningShowsTheNumberLastEntered) {
+    link.set_port_open(false);
+    open(123, app::SerialPortDialog);
+    type(1012, "5");
+    click(202);
+    link.deliver_started();
+    EXPECT_TRUE(dlg().enabled(1));
+    host.press_close_box(opened_);
+    EXPECT_FALSE(is_open());
+    open(123, app::SerialPortDialog);
+    EXPECT_EQ(text(1012), "5");
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// The real link thread on a pseudo-terminal: start and stop notifications, lines both ways,
+// the transmit rule, closing during a read, open failures and an unplugged peer.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "link/serial_link.h"
+#include "link/serial_posix.h"
+#include "support/pty_peer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::PtyPeer;
+
+constexpr ui::WindowId kPanel = 7;
+constexpr ui::WindowId kDialog = 9;
+
+// Collects what the link thread posts, as a host's queue would.
+class Inbox {
+public:
+    void post(ui::WindowId to, ui::Message m) {
+        std::lock_guard lock(mutex_);
+        items_.push_back({to, std::move(m)});
+        cv_.notify_all();
+    }
+    // Waits until `count` messages with id `id` have been posted to `to`.
+    bool wait_for(ui::WindowId to, unsigned id, std::size_t count, std::chrono::milliseconds t) {
+        std::unique_lock lock(mutex_);
+        return cv_.wait_for(lock, t, [&] { return count_locked(to, id) >= count; });
+    }
+    std::size_t count(ui::WindowId to, unsigned id) {
+        std::lock_guard lock(mutex_);
+        return count_locked(to, id);
+    }
+    std::vector<std::string> lines(ui::WindowId to) {
+        std::lock_guard lock(mutex_);
+        std::vector<std::string> out;
+        for (auto& [w, m] : items_)
+            if (w == to && m.id == ui::kLineReceived) out.push_back(m.text);
+        return out;
+    }
+
+private:
+    std::size_t count_locked(ui::WindowId to, unsigned id) {
+        std::size_t n = 0;
+        for (auto& [w, m] : items_) n += (w == to && m.id == id);
+        return n;
+    }
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::vector<std::pair<ui::WindowId, ui::Message>> items_;
+};
+
+// Counts the reads that the link thread makes, to tell a waiting loop from a spinning one.
+class CountingPort final : public comm::SerialPort {
+public:
+    explicit CountingPort(std::atomic<int>& reads) : reads_(reads) {}
+    int open(std::string_view name) override { return inner_.open(name); }
+    comm::ReadResult read_byte(std::uint8_t& b, std::chrono::microseconds t) override {
+        reads_.fetch_add(1, std::memory_order_relaxed);
+        return inner_.read_byte(b, t);
+    }
+    bool wait_wake(std::chrono::microseconds t) override { return inner_.wait_wake(t); }
+    std::size_t write(std::span<const std::uint8_t> b) override { return inner_.write(b); }
+    void wake() override { inner_.wake(); }
+    void close() override { inner_.close(); }
+
+private:
+    comm::PosixSerialPort inner_;
+    std::atomic<int>& reads_;
+};
+
+class LinkOnPty : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(peer.ok()); }
+
+    std::unique_ptr<comm::SerialLink> make_link(comm::LinkTiming timing = {}) {
+        auto link = std::make_unique<comm::SerialLink>(
+            [this](ui::WindowId to, ui::Message m) { inbox.post(to, std::move(m)); },
+            [this](const std::string& text, const std::string& caption) {
+                boxes.push_back(caption + ": " + text);
+            },
+            [this]() -> std::unique_ptr<comm::SerialPort> {
+                return std::make_unique<CountingPort>(reads);
+            },
+            timing);
+        link->set_main_panel(kPanel);
+        link->set_active_dialog(kDialog);
+        link->set_port_name(peer.slave_path());
+        return link;
+    }
+
+    std::unique_ptr<comm::SerialLink> open_link(comm::LinkTiming timing = {}) {
+        auto link = make_link(timing);
+        EXPECT_TRUE(link->open_link());
+        EXPECT_TRUE(inbox.wait_for(kPanel, ui::kLinkStarted, 1, 2s));
+        return link;
+    }
+
+    PtyPeer peer;
+    Inbox inbox;
+    std::vector<std::string> boxes;
+    std::atomic<int> reads{0};
+};
+
+TEST_F(LinkOnPty, LinesArriveAtThePanelThenTheActiveDialogAndCommandsGoOutWithCrLf) {
+    auto link = open_link();
+    peer.write("ID\r\nABC\r\n");
+    ASSERT_TRUE(inbox.wait_for(kDialog, ui::kLineReceived, 2, 2s));
+    EXPECT_EQ(inbox.lines(kPanel), (std::vector<std::string>{"ID", "ABC"}));
+    EXPECT_EQ(inbox.lines(kDialog), (std::vector<std::string>{"ID", "ABC"}));
+
+    EXPECT_TRUE(link->send_command("SN"));
+    EXPECT_EQ(peer.read_until_count(4, 2s), "SN\r\n");
+    EXPECT_TRUE(link->send_raw("*"));
+    EXPECT_EQ(peer.read_until_count(1, 2s), "*");
+}
+
+TEST_F(LinkOnPty, ACutLineReachesOnlyTheMainPanel) {
+    auto link = open_link();
+    peer.write("\r\n" + std::string(150, 'x') + "\r");
+    ASSERT_TRUE(inbox.wait_for(kDialog, ui::kLineReceived, 2, 2s));
+    ASSERT_TRUE(inbox.wait_for(kPanel, ui::kLineReceived, 3, 2s));
+    EXPECT_EQ(inbox.lines(kPanel),
+              (std::vector<std::string>{"", std::string(97, 'x'), std::string(53, 'x')}));
+    EXPECT_EQ(inbox.lines(kDialog), (std::vector<std::string>{"", std::string(53, 'x')}));
+}
+
+TEST_F(LinkOnPty, TwoSendsInOneHandlerPutOnlyTheSecondOnTheLine) {
+    comm::LinkTiming timing;
+    timing.send_settle = 50ms;  // far wider than the two calls below can be apart
+    auto link = open_link(timing);
+    link->send_command("FIRST");
+    link->send_command("SECOND");
+    EXPECT_EQ(peer.read_for(300ms), "SECOND\r\n");
+}
+
+TEST_F(LinkOnPty, ACommandWaitsWhileBytesKeepArrivingAndGoesOutOnceTheLineIsSilent) {
+    comm::LinkTiming timing;
+    timing.idle_gap = 30ms;  // the peer below never pauses that long
+    auto link = open_link(timing);
+    std::atomic<bool> streaming{true};
+    std::thread talker([&] {
+        for (int i = 0; i < 150 && streaming; ++i) {
+            peer.write("5");
+            std::this_thread::sleep_for(1ms);  // the peer's byte pace, not a wait for a result
+        }
+        streaming = false;
+    });
+    std::this_thread::sleep_for(20ms);  // let the stream start before the send
+    link->send_command("ST");
+    std::string early;
+    while (streaming) early += peer.read_for(5ms);
+    talker.join();
+    EXPECT_EQ(early, "") << "written while bytes were still arriving";
+    EXPECT_EQ(peer.read_until_count(4, 2s), "ST\r\n");
+}
+
+TEST_F(LinkOnPty, ClosingDuringAReadStopsTheThreadOnceAndASecondCloseDoesNothing) {
+    auto link = open_link();
+    std::this_thread::sleep_for(5ms);  // the thread is now inside its read
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_TRUE(link->close_link());
+    EXPECT_FALSE(link->close_link());
+    ASSERT_TRUE(inbox.wait_for(kPanel, ui::kLinkStopped, 1, 2s));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s);
+    EXPECT_TRUE(link->thread_finished());
+    // Until the panel marks it closed, the port counts as open and sends are accepted.
+    EXPECT_TRUE(link->port_open());
+    link->mark_closed();
+    EXPECT_FALSE(link->port_open());
+    EXPECT_FALSE(link->send_command("ID"));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(inbox.count(kPanel, ui::kLinkStopped), 1u);
+}
+
+TEST_F(LinkOnPty, TheLinkReopensAfterAStopAndAnnouncesItselfAgain) {
+    auto link = open_link();
+    link->close_link();
+    ASSERT_TRUE(inbox.wait_for(kPanel, ui::kLinkStopped, 1, 2s));
+    link->mark_closed();
+    ASSERT_TRUE(link->open_link());
+    ASSERT_TRUE(inbox.wait_for(kPanel, ui::kLinkStarted, 2, 2s));
+    link->send_command("ID");
+    EXPECT_EQ(peer.read_until_count(4, 2s), "ID\r\n");
+}
+
+TEST_F(LinkOnPty, AnUnpluggedPeerDoesNotMakeTheThreadSpin) {
+    auto link = open_link();
+    peer.hang_up();
+    std::this_thread::sleep_for(50ms);
+    int before = reads.load();
+    std::this_thread::sleep_for(400ms);
+    int during = reads.load() - before;
+    // One failed read per read time-out is about 20 in 400 ms; a spinning loop makes
+    // hundreds of thousands.
+    EXPECT_LT(during, 100);
+    EXPECT_TRUE(link->close_link());
+    EXPECT_TRUE(inbox.wait_for(kPanel, ui::kLinkStopped, 1, 2s));
+}
+
+TEST_F(LinkOnPty, OpenFailuresShowTheirCodeAndPortNameAndStartNoThread) {
+    struct Case {
+        std::string name;
+        std::string box;
+    };
+    for (const Case& c : {Case{"COM0", "RS232: Error 1 open COM0"},
+                          Case{"/dev/zelmon-no-such-device", "RS232: Error 1 open /dev/zelmon-no-such-device"},
+                          Case{"/dev/null", "RS232: Error 2 open /dev/null"}}) {
+        boxes.clear();
+        auto link = make_link();
+        link->set_port_name(c.name);
+        EXPECT_FALSE(link->open_link()) << c.name;
+        EXPECT_EQ(boxes, (std::vector<std::string>{c.box}));
+        EXPECT_FALSE(link->port_open());
+        EXPECT_FALSE(link->send_command("ID"));
+    }
+    EXPECT_EQ(inbox.count(kPanel, ui::kLinkStarted), 0u);
+}
+
+TEST_F(LinkOnPty, ASecondOpenOfTheSameDeviceIsRefused) {
+    auto first = open_link();
+    auto second = make_link();
+    EXPECT_FALSE(second->open_link());
+    EXPECT_EQ(boxes.back(), "RS232: Error 1 open " + peer.slave_path());
+}
+
+TEST_F(LinkOnPty, UbxFramesGoOutInModeThreeAndRepliesCarryTheirPayload) {
+    auto link = open_link();
+    const std::vector<std::uint8_t> poll = {0xB5, 0x62, 0x0A, 0x04, 0x00, 0x00, 0x0E, 0x34};
+    ASSERT_TRUE(link->send_frame(poll, comm::ReplyFilter{0x0A, 0x04, 0x04}));
+    EXPECT_EQ(link->rx_mode(), comm::kRxUbx);
+    EXPECT_EQ(peer.read_until_count(8, 2s), std::string(poll.begin(), poll.end()));
+    // In mode 3 a text send puts the binary buffer on the line, not the text.
+    link->send_command("ID");
+    EXPECT_EQ(peer.read_until_count(8, 2s), std::string(poll.begin(), poll.end()));
+    const std::string reply("\xB5\x62\x0A\x04\x02\x00\x41\x42\x11\x22", 10);
+    const std::string other("\xB5\x62\x01\x20\x00\x00\x21\x64", 8);
+    peer.write(other + "text\r" + reply);
+    ASSERT_TRUE(inbox.wait_for(kDialog, ui::kReplyFrame, 1, 2s));
+    EXPECT_EQ(inbox.count(kDialog, ui::kOtherFrame), 1u);
+    EXPECT_EQ(inbox.count(kPanel, ui::kLineReceived), 0u) << "no text lines in mode 3";
+    EXPECT_EQ(inbox.count(kDialog, ui::kReplyFrame), 1u);
+}
+
+}  // namespace
