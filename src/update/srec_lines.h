@@ -1,0 +1,40 @@
+// The walk over the embedded firmware image that turns one stored record at a time into one
+// S-record text line, on demand: the update dialog asks for the next line at each prompt of the
+// clock's boot loader. The caller decides how a line goes on the wire.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace update {
+
+// Room for the text of one line, terminator included. The longest line of the clock's image
+// (its header record) is 96 characters; a record's line is 4 + 2 * count characters.
+inline constexpr std::size_t kSrecLineCapacity = 200;
+
+// State of the walk. It lives as long as the program and survives closing the update dialog;
+// only a rewind sets the cursor back to 0.
+struct SrecWalk {
+    std::size_t srec_cursor = 0;  // offset of the next record to read
+    std::string srec_line;        // the line produced last, kept when the walk reports the end
+};
+
+// The walk of the embedded image, and its reset to the state at program start (for tests).
+SrecWalk& srec_walk();
+void reset_srec_walk();
+
+// next = 0: rewind (cursor to 0, the line untouched), returns 1. next != 0: if a record starts
+// at the cursor, writes its line into srec_line, moves the cursor past it and returns 1;
+// otherwise returns 0 and changes nothing.
+int srec_emit(int next);
+
+// The same over any image. A record that would run past the end of the image, or whose line
+// would not fit the line buffer, counts as the end of the walk: a cut record is never sent.
+int srec_emit(std::span<const std::uint8_t> image, SrecWalk& walk, int next);
+
+// The number of records the walk of `image` yields (read over the binary form; no text made).
+std::size_t srec_record_count(std::span<const std::uint8_t> image);
+
+}  // namespace update
