@@ -2,6 +2,7 @@
 // the reset after a confirmation, or closes the main window. A command whose dialog is not
 // built has no procedure here and does nothing.
 #include "app/shell.h"
+#include "commands/command_dialogs.h"
 #include "link/link_api.h"
 
 namespace app {
@@ -20,33 +21,33 @@ struct MenuCommand {
 
 constexpr MenuCommand kCommands[] = {
     {40001, Action::kExit, 0, nullptr, nullptr},
-    {40003, Action::kDialog, 105, nullptr, nullptr},
-    {40004, Action::kDialog, 105, nullptr, nullptr},
-    {40005, Action::kDialog, 107, nullptr, nullptr},
+    {40003, Action::kDialog, 105, commands::MemoryReadDialog, nullptr},
+    {40004, Action::kDialog, 105, commands::MemoryReadDialog, nullptr},
+    {40005, Action::kDialog, 107, commands::MonitorDialog, nullptr},
     {40066, Action::kDialog, 169, TerminalDialog, nullptr},
     {40006, Action::kTestBox, 0, nullptr, "Cxxxx"},
     {40007, Action::kDialog, 108, nullptr, nullptr},
     {40008, Action::kTestBox, 0, nullptr, "ID"},
     {40009, Action::kTestBox, 0, nullptr, "SN"},
-    {40010, Action::kDialog, 109, nullptr, nullptr},
-    {40011, Action::kDialog, 111, nullptr, nullptr},
-    {40012, Action::kDialog, 111, nullptr, nullptr},
+    {40010, Action::kDialog, 109, commands::StatusDialog, nullptr},
+    {40011, Action::kDialog, 111, commands::TrackSyncDialog, nullptr},
+    {40012, Action::kDialog, 111, commands::TrackSyncDialog, nullptr},
     {40013, Action::kDialog, 112, nullptr, nullptr},
     {40014, Action::kDialog, 112, nullptr, nullptr},
-    {40015, Action::kDialog, 113, nullptr, nullptr},
-    {40029, Action::kDialog, 130, nullptr, nullptr},
+    {40015, Action::kDialog, 113, commands::TimeOfDayDialog, nullptr},
+    {40029, Action::kDialog, 130, commands::DateDialog, nullptr},
     {40017, Action::kDialog, 114, nullptr, nullptr},
     {40018, Action::kDialog, 115, nullptr, nullptr},
-    {40027, Action::kDialog, 122, nullptr, nullptr},
+    {40027, Action::kDialog, 122, commands::FreqSaveDialog, nullptr},
     {40019, Action::kDialog, 119, nullptr, nullptr},
     {40020, Action::kDialog, 119, nullptr, nullptr},
     {40021, Action::kDialog, 118, nullptr, nullptr},
     {40028, Action::kDialog, 166, nullptr, nullptr},
     {40030, Action::kDialog, 131, nullptr, nullptr},
     {40064, Action::kDialog, 167, nullptr, nullptr},
-    {40032, Action::kDialog, 134, nullptr, nullptr},
-    {40033, Action::kDialog, 135, nullptr, nullptr},
-    {40035, Action::kDialog, 145, nullptr, nullptr},
+    {40032, Action::kDialog, 134, commands::ViewSigmaDialog, nullptr},
+    {40033, Action::kDialog, 135, commands::ViewTauDialog, nullptr},
+    {40035, Action::kDialog, 145, commands::FreezeDialog, nullptr},
     {40036, Action::kReset, 0, nullptr, nullptr},
     {40022, Action::kDialog, 123, SerialPortDialog, nullptr},
     {40031, Action::kDialog, 132, nullptr, nullptr},

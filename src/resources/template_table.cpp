@@ -10,6 +10,16 @@ const DialogTemplate* find_template(int id) {
         &resources::kSerialPort,
         &resources::kAboutBox,
         &resources::kTerminal,
+        &resources::kMemoryRead,
+        &resources::kMonitor,
+        &resources::kStatus,
+        &resources::kTrackSync,
+        &resources::kTimeOfDay,
+        &resources::kFreqSave,
+        &resources::kDate,
+        &resources::kViewSigma,
+        &resources::kViewTau,
+        &resources::kFreeze,
     };
     for (const DialogTemplate* t : all)
         if (t->id == id) return t;

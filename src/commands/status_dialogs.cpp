@@ -1,0 +1,280 @@
+// The dialogs that show or switch the clock's operating state: status (ST, decoded from the
+// general status beat), tracking and synchronisation (TR, SY), frequency save mode (FS),
+// frequency freeze (FREEZE) and the two views (VS, VT). What the states mean is the clock's;
+// these dialogs only ask, switch and show.
+#include <array>
+#include <string>
+
+#include "commands/command_dialogs.h"
+#include "commands/command_pattern.h"
+
+namespace commands {
+
+namespace {
+
+// ---- Status (109) ---------------------------------------------------------------------------
+
+enum StatusControl { kStatusLine = 1001, kStatusText = 1002 };
+
+// The clock's status digit, first character of its general status line.
+constexpr std::array<const char*, 10> kStatusTexts = {
+    "warming up or no light",
+    "tracking set-up",
+    "track to PPSREF",
+    "sync to PPSREF",
+    "Free Run",
+    "PPSREF unstable",
+    "No PPSREF",
+    "Frequency frozen",
+    "Factory used",
+    "Searching Rb line",
+};
+
+// ---- Track and sync (111) -------------------------------------------------------------------
+
+enum TrackSyncControl {
+    kTrackIndicator = 1008,
+    kSyncIndicator = 1009,
+    kTrackNow = 202,
+    kTrackRefresh = 203,
+    kDontTrack = 204,
+    kSyncNow = 205,
+    kSyncRefresh = 206,
+    kDontSync = 207,
+};
+
+// Which indicator the next accepted answer belongs to.
+struct TrackSyncState {
+    enum Code {
+        TRSY_TRACK = 0,    // the answer is the tracking state
+        TRSY_SYNC = 1,     // the answer is the sync state
+        TRSY_OPENING = 5,  // opening: the tracking state, then the sync state is asked
+    };
+    Code code = TRSY_OPENING;
+};
+
+TrackSyncState trsy_state;
+
+// ---- Frequency save mode (122) --------------------------------------------------------------
+
+enum FreqSaveControl {
+    kSaveModeIndicator = 1011,
+    kSaveEvery24Hours = 1,
+    kDontSave = 202,
+    kSaveAverageNow = 203,
+    kSaveActualNow = 205,
+};
+
+// ---- Freeze (145) ---------------------------------------------------------------------------
+
+enum FreezeControl { kFreezeValue = 1001, kFreezeRead = 1, kFreezeWrite = 202, kFreezeBid = 203 };
+
+constexpr EnterRoute kFreezeEnter[] = {
+    {kFreezeValue, kFreezeWrite, kFreezeRead},
+    {kAnyFocus, kPostNothing, kFreezeRead},
+};
+
+void AskFreeze(ui::Dialog& d) {
+    ShowMarker(d, {kFreezeValue}, kAwaiting);
+    SendCommand("FREEZE?");
+}
+
+// ---- View sigma and tau (134, 135) ----------------------------------------------------------
+
+constexpr int kViewLine = 1001;
+
+// Both views ask once and then show every line that arrives, whatever it holds.
+bool ViewDialog(ui::Dialog& d, const ui::Message& m, const char* query) {
+    switch (m.id) {
+        case ui::kInitDialog:
+            ShowMarker(d, {kViewLine}, kAwaiting);
+            RegisterAsActive(d);
+            SendCommand(query);
+            return true;
+        case ui::kLineReceived:
+            d.set_text(kViewLine, m.text);
+            return true;
+        case ui::kCommand:
+            if (CommandOf(m) != ui::kIdCancel) return false;
+            EndDialog(d);
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void ResetStatusDialogs() { trsy_state = TrackSyncState{}; }
+
+bool StatusDialog(ui::Dialog& d, const ui::Message& m) {
+    switch (m.id) {
+        case ui::kInitDialog:
+            // The clock is not asked: its general status beat carries the status digit.
+            ShowMarker(d, {kStatusLine}, kAwaiting);
+            ShowMarker(d, {kStatusText}, "");
+            RegisterAsActive(d);
+            SendCommand("BT5");
+            return true;
+        case ui::kLineReceived:
+            d.set_text(kStatusLine, m.text);
+            if (!m.text.empty() && m.text[0] >= '0' && m.text[0] <= '9')
+                d.set_text(kStatusText, kStatusTexts[static_cast<std::size_t>(m.text[0] - '0')]);
+            return true;
+        case ui::kCommand:
+            if (CommandOf(m) != ui::kIdCancel) return false;
+            StopBeatingAndEnd(d);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool TrackSyncDialog(ui::Dialog& d, const ui::Message& m) {
+    TrackSyncState& s = trsy_state;
+    switch (m.id) {
+        case ui::kInitDialog:
+            ShowMarker(d, {kTrackIndicator, kSyncIndicator}, kAwaiting);
+            RegisterAsActive(d);
+            s.code = TrackSyncState::TRSY_OPENING;
+            SendCommand("TR?");
+            return true;
+        case ui::kLineReceived: {
+            if (!BeginsWithHexDigit(m.text)) return true;
+            const char* shown = m.text[0] == '0' ? "0" : "1";
+            switch (s.code) {
+                case TrackSyncState::TRSY_TRACK:
+                    d.set_text(kTrackIndicator, shown);
+                    break;
+                case TrackSyncState::TRSY_SYNC:
+                    d.set_text(kSyncIndicator, shown);
+                    break;
+                case TrackSyncState::TRSY_OPENING:
+                    d.set_text(kTrackIndicator, shown);
+                    s.code = TrackSyncState::TRSY_SYNC;
+                    SendCommand("SY?");
+                    break;
+            }
+            return true;
+        }
+        case ui::kCommand: {
+            int command = CommandOf(m);
+            const char* sent = nullptr;
+            switch (command) {
+                case kTrackNow:
+                    sent = "TR1";
+                    break;
+                case kTrackRefresh:
+                    sent = "TR?";
+                    break;
+                case kDontTrack:
+                    sent = "TR0";
+                    break;
+                case kSyncNow:
+                    sent = "SY1";
+                    break;
+                case kSyncRefresh:
+                    sent = "SY?";
+                    break;
+                case kDontSync:
+                    sent = "SY0";
+                    break;
+                case ui::kIdCancel:
+                    EndDialog(d);
+                    return true;
+                default:
+                    return false;
+            }
+            bool tracking =
+                command == kTrackNow || command == kTrackRefresh || command == kDontTrack;
+            ShowMarker(d, {tracking ? kTrackIndicator : kSyncIndicator}, kAwaiting);
+            s.code = tracking ? TrackSyncState::TRSY_TRACK : TrackSyncState::TRSY_SYNC;
+            SendCommand(sent);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+bool FreqSaveDialog(ui::Dialog& d, const ui::Message& m) {
+    switch (m.id) {
+        case ui::kInitDialog:
+            ShowMarker(d, {kSaveModeIndicator}, kAwaiting);
+            RegisterAsActive(d);
+            SendCommand("FS9");  // the query of the save mode
+            return true;
+        case ui::kLineReceived:
+            // The clock answers with its save mode; only mode 1 (every 24 hours) is marked.
+            if (BeginsWithHexDigit(m.text))
+                d.set_text(kSaveModeIndicator, m.text[0] == '1' ? kSelected : "");
+            return true;
+        case ui::kCommand: {
+            const char* sent = nullptr;
+            switch (CommandOf(m)) {
+                case kSaveEvery24Hours:
+                    sent = "FS1";
+                    break;
+                case kDontSave:
+                    sent = "FS0";
+                    break;
+                case kSaveAverageNow:
+                    sent = "FS2";
+                    break;
+                case kSaveActualNow:
+                    sent = "FS3";
+                    break;
+                case ui::kIdCancel:
+                    EndDialog(d);
+                    return true;
+                default:
+                    return false;
+            }
+            ShowMarker(d, {kSaveModeIndicator}, kAwaiting);
+            SendCommand(sent);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+bool FreezeDialog(ui::Dialog& d, const ui::Message& m) {
+    switch (m.id) {
+        case ui::kInitDialog:
+            RegisterAsActive(d);
+            AskFreeze(d);
+            return true;
+        case ui::kLineReceived:
+            if (m.text.size() == 1) d.set_text(kFreezeValue, m.text);
+            return true;
+        case ui::kCommand:
+            switch (CommandOf(m)) {
+                case kFreezeRead:
+                    AskFreeze(d);
+                    return true;
+                case kFreezeWrite: {
+                    // Any single character goes to the clock as typed; anything else asks.
+                    std::string value = ReadField(d, kFreezeValue, 2);
+                    SendCommand(value.size() == 1 ? "FREEZE" + value : std::string("FREEZE?"));
+                    ShowMarker(d, {kFreezeValue}, kAwaiting);
+                    return true;
+                }
+                case kFreezeBid:
+                    return RouteEnter(d, kFreezeEnter);
+                case ui::kIdCancel:
+                    EndDialog(d);
+                    return true;
+                default:
+                    return false;
+            }
+        default:
+            return false;
+    }
+}
+
+bool ViewSigmaDialog(ui::Dialog& d, const ui::Message& m) { return ViewDialog(d, m, "VS"); }
+
+bool ViewTauDialog(ui::Dialog& d, const ui::Message& m) { return ViewDialog(d, m, "VT"); }
+
+}  // namespace commands

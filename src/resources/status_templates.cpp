@@ -1,0 +1,89 @@
+// Templates of the status dialogs: ST Status (109), TR SY Track and Sync (111), FS Frequency
+// save mode (122), FREEZE frequency (145), VS View Sigma (134) and VT View Tau (135).
+#include "resources/template_table.h"
+
+namespace resources {
+namespace {
+
+using ui::ControlKind;
+using ui::ControlTemplate;
+
+constexpr unsigned kIndicator = ui::kCentered | ui::kBorder;
+constexpr unsigned kAnswerField = ui::kReadOnly | ui::kBorder;
+
+constexpr ControlTemplate kStatusControls[] = {
+    {-1, ControlKind::Static, "Show the actual ZEL working status.", 10, 10, 200, 9, 0},
+    {1001, ControlKind::Edit, "", 10, 23, 260, 13, kAnswerField},
+    {1002, ControlKind::Edit, "", 10, 41, 140, 13, kAnswerField},
+    {2, ControlKind::DefaultButton, "Return", 220, 62, 50, 14, 0},
+};
+
+constexpr ControlTemplate kTrackSyncControls[] = {
+    {-1, ControlKind::GroupBox, "Track PPSREF", 7, 5, 200, 54, 0},
+    {1008, ControlKind::Static, "", 15, 19, 16, 12, kIndicator},
+    {-1, ControlKind::Static, "1 : tracking state on", 37, 21, 120, 9, 0},
+    {203, ControlKind::PushButton, "Refresh", 15, 37, 55, 14, 0},
+    {202, ControlKind::PushButton, "Track now", 76, 37, 55, 14, 0},
+    {204, ControlKind::PushButton, "Don't track", 137, 37, 55, 14, 0},
+    {-1, ControlKind::GroupBox, "Sync PPSOUT to PPSREF", 7, 65, 200, 54, 0},
+    {1009, ControlKind::Static, "", 15, 79, 16, 12, kIndicator},
+    {-1, ControlKind::Static, "1 : sync state on", 37, 81, 120, 9, 0},
+    {206, ControlKind::PushButton, "Refresh", 15, 97, 55, 14, 0},
+    {205, ControlKind::PushButton, "Sync now", 76, 97, 55, 14, 0},
+    {207, ControlKind::PushButton, "Don't sync", 137, 97, 55, 14, 0},
+    {2, ControlKind::DefaultButton, "Return", 157, 127, 50, 14, 0},
+};
+
+constexpr ControlTemplate kFreqSaveControls[] = {
+    {-1, ControlKind::GroupBox, "Only in tracking. Status 2 or 3.", 7, 5, 214, 104, 0},
+    {1011, ControlKind::Static, "", 15, 25, 16, 12, kIndicator},
+    {1, ControlKind::PushButton, "Save average frequency in EEPROM every 24 hours.", 37, 20, 118,
+     22, ui::kMultiLine},
+    {202, ControlKind::PushButton, "Don't", 161, 20, 52, 22, 0},
+    {203, ControlKind::PushButton, "Save average frequency in EEPROM now.", 37, 50, 118, 22,
+     ui::kMultiLine},
+    {205, ControlKind::PushButton, "Save actual frequency in EEPROM now.", 37, 80, 118, 22,
+     ui::kMultiLine},
+    {2, ControlKind::DefaultButton, "Return", 171, 117, 50, 14, 0},
+};
+
+// The two phrases of the label are kept apart by a run of 39 spaces, so that the label's
+// word wrap puts each on its own line.
+constexpr ControlTemplate kFreezeControls[] = {
+    {1001, ControlKind::Edit, "", 10, 13, 20, 13, ui::kBorder},
+    {-1, ControlKind::Static, "0: normal                                       1: frequency frozen",
+     38, 11, 90, 20, ui::kMultiLine},
+    {1, ControlKind::PushButton, "Read", 10, 40, 45, 14, 0},
+    {202, ControlKind::PushButton, "Write", 61, 40, 45, 14, 0},
+    {2, ControlKind::PushButton, "Return", 112, 40, 45, 14, 0},
+    {203, ControlKind::DefaultButton, "bid", 130, 8, 24, 12, ui::kHidden},
+};
+
+constexpr ControlTemplate kViewSigmaControls[] = {
+    {-1, ControlKind::Static, "Show the actual stability of PPSRef in ns.", 10, 10, 200, 9, 0},
+    {-1, ControlKind::Static, "In tracking only, Status 2 or 3.", 10, 21, 200, 9, 0},
+    {1001, ControlKind::Edit, "", 10, 35, 200, 13, kAnswerField},
+    {2, ControlKind::DefaultButton, "Return", 160, 55, 50, 14, 0},
+};
+
+constexpr ControlTemplate kViewTauControls[] = {
+    {-1, ControlKind::Static, "Show the actual time constant in second.", 10, 10, 200, 9, 0},
+    {1001, ControlKind::Edit, "", 10, 24, 200, 13, kAnswerField},
+    {2, ControlKind::DefaultButton, "Return", 160, 44, 50, 14, 0},
+};
+
+}  // namespace
+
+const ui::DialogTemplate kStatus = {109, "ST Status", 280, 84, kStatusControls, ui::kModalFrame};
+const ui::DialogTemplate kTrackSync = {111, "TR SY Track and Sync", 214,
+                                       148, kTrackSyncControls,     ui::kModalFrame};
+const ui::DialogTemplate kFreqSave = {122, "FS Frequency save mode", 228,
+                                      138, kFreqSaveControls,        ui::kModalFrame};
+const ui::DialogTemplate kFreeze = {145, "FREEZE frequency", 167,
+                                    62,  kFreezeControls,    ui::kModalFrame};
+const ui::DialogTemplate kViewSigma = {134, "VS View Sigma",    220,
+                                       77,  kViewSigmaControls, ui::kModalFrame};
+const ui::DialogTemplate kViewTau = {135, "VT View Tau",    220,
+                                     66,  kViewTauControls, ui::kModalFrame};
+
+}  // namespace resources
