@@ -1,7 +1,7 @@
 // The two diagnostic dialogs that look inside the clock: the working memory read (one position
 // from RAM with "R", then from EEPROM with "L") and the monitor of the eight internal
-// quantities of "M", with its once-a-second recording into "Mlog.txt". The record line format
-// is the one the clock's evaluation sheets read; the file itself is log_append's.
+// quantities of "M", with its once-a-second recording into "Mlog.txt". This file builds the
+// record lines; writing them to the file is log_append's.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -81,7 +81,7 @@ std::array<int, kValueCount> MonitorValues(const std::string& line) {
 }
 
 std::string RecordLine(std::uint32_t sample, const std::array<int, kValueCount>& v) {
-    // The second and third fields are always zero; the evaluation sheets expect them.
+    // The second and third fields hold zero in every line; the record format keeps their place.
     char line[128];
     std::snprintf(line, sizeof line, "%u\t%.1f\t%s\t%4d\t%4d\t%4d\t%4d\t%4d\t%4d\t%4d\t%4d",
                   static_cast<unsigned>(sample), 0.0, "0.0", v[0], v[1], v[2], v[3], v[4], v[5],
