@@ -25,4 +25,21 @@ void ResetMemoryDialogs();
 bool TimeOfDayDialog(ui::Dialog& d, const ui::Message& m);  // 113
 bool DateDialog(ui::Dialog& d, const ui::Message& m);       // 130
 
+// ---- Pulse and tracking settings: DE PW, TW AW, TC, CO, PP ---------------------------------
+bool DelayWidthDialog(ui::Dialog& d, const ui::Message& m);        // 112
+bool TrackAlarmWindowDialog(ui::Dialog& d, const ui::Message& m);  // 119
+bool TimeConstantDialog(ui::Dialog& d, const ui::Message& m);      // 118
+bool ComparatorOffsetDialog(ui::Dialog& d, const ui::Message& m);  // 131
+bool PulseRateDialog(ui::Dialog& d, const ui::Message& m);         // 167
+void ResetPulseTrackingDialogs();
+
+// ---- Beating output setup and record: BTx ---------------------------------------------------
+bool BeatingDialog(ui::Dialog& d, const ui::Message& m);  // 114
+void ResetBeatingDialog();
+
+// ---- Frequency settings with computation: T, FC -------------------------------------------
+bool DdsFrequencyDialog(ui::Dialog& d, const ui::Message& m);    // 108
+bool FreqCorrectionDialog(ui::Dialog& d, const ui::Message& m);  // 115
+void ResetFrequencyDialogs();
+
 }  // namespace commands

@@ -20,6 +20,14 @@ const DialogTemplate* find_template(int id) {
         &resources::kViewSigma,
         &resources::kViewTau,
         &resources::kFreeze,
+        &resources::kDdsFrequency,
+        &resources::kDelayWidth,
+        &resources::kBeating,
+        &resources::kFreqCorrection,
+        &resources::kTimeConstant,
+        &resources::kTrackAlarmWindow,
+        &resources::kComparatorOffset,
+        &resources::kPulseRate,
     };
     for (const DialogTemplate* t : all)
         if (t->id == id) return t;

@@ -19,5 +19,13 @@ extern const ui::DialogTemplate kDate;          // 130
 extern const ui::DialogTemplate kViewSigma;     // 134
 extern const ui::DialogTemplate kViewTau;       // 135
 extern const ui::DialogTemplate kFreeze;        // 145
+extern const ui::DialogTemplate kDdsFrequency;      // 108
+extern const ui::DialogTemplate kDelayWidth;        // 112
+extern const ui::DialogTemplate kBeating;           // 114
+extern const ui::DialogTemplate kFreqCorrection;    // 115
+extern const ui::DialogTemplate kTimeConstant;      // 118
+extern const ui::DialogTemplate kTrackAlarmWindow;  // 119
+extern const ui::DialogTemplate kComparatorOffset;  // 131
+extern const ui::DialogTemplate kPulseRate;         // 167
 
 }  // namespace resources
