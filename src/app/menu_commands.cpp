@@ -4,6 +4,7 @@
 #include "app/shell.h"
 #include "commands/command_dialogs.h"
 #include "link/link_api.h"
+#include "update/update_dialog.h"
 
 namespace app {
 
@@ -50,7 +51,7 @@ constexpr MenuCommand kCommands[] = {
     {40035, Action::kDialog, 145, commands::FreezeDialog, nullptr},
     {40036, Action::kReset, 0, nullptr, nullptr},
     {40022, Action::kDialog, 123, SerialPortDialog, nullptr},
-    {40031, Action::kDialog, 132, nullptr, nullptr},
+    {40031, Action::kDialog, 132, update::FirmwareUpdateDialog, nullptr},
     {40067, Action::kDialog, 168, nullptr, nullptr},
     {40026, Action::kDialog, 127, AboutDialog, nullptr},
 };

@@ -10,6 +10,7 @@ const DialogTemplate* find_template(int id) {
         &resources::kSerialPort,
         &resources::kAboutBox,
         &resources::kTerminal,
+        &resources::kFirmwareUpdate,
         &resources::kMemoryRead,
         &resources::kMonitor,
         &resources::kStatus,

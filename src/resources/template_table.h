@@ -9,6 +9,7 @@ extern const ui::DialogTemplate kMainPanel;     // 102
 extern const ui::DialogTemplate kSerialPort;    // 123
 extern const ui::DialogTemplate kAboutBox;      // 127
 extern const ui::DialogTemplate kTerminal;      // 169
+extern const ui::DialogTemplate kFirmwareUpdate;  // 132
 extern const ui::DialogTemplate kMemoryRead;    // 105
 extern const ui::DialogTemplate kMonitor;       // 107
 extern const ui::DialogTemplate kStatus;        // 109

@@ -1,0 +1,136 @@
+// The update dialog before an update: the identification it asks for when it opens and on
+// Read device, which answers offer the Update button, the Ctrl override, and the ways out.
+#include "dialogs/update_fixture.h"
+
+namespace testing_support {
+namespace {
+
+using update::kUpdCurrent;
+using update::kUpdReadDevice;
+using update::kUpdReturn;
+using update::kUpdTrace;
+using update::kUpdUpdate;
+using update::kUpdVersion;
+
+TEST_F(UpdateDialogTest, OpeningAsksForTheIdentificationWithUpdateDisabled) {
+    open_dialog();
+    EXPECT_EQ(sent(), Wire{"ID\r\n"});
+    EXPECT_EQ(link.active_dialog(), opened_);
+    EXPECT_EQ(status(), "Reading device");
+    EXPECT_EQ(text(kUpdCurrent), "?");
+    EXPECT_EQ(text(kUpdVersion), "QENDYV-002/00/2.10 2017-06-19");
+    EXPECT_EQ(text(kUpdTrace), "");
+    EXPECT_FALSE(dlg().enabled(kUpdUpdate));
+    EXPECT_TRUE(dlg().timer_running(1));
+    EXPECT_EQ(state(), update::UPD_READ_ID);
+}
+
+TEST_F(UpdateDialogTest, OnlyALongerAnswerWithTheVersionPrefixOffersTheUpdate) {
+    struct Case {
+        const char* answer;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"QENDYV-002/00/2.10 2017-06-19", true},
+        {"QENDYV-002/00/2.10x", true},
+        {"QENDYV-002/00/2.10", false},  // exactly the prefix: more is needed
+        {"QENDYV-002/00/2.09 2016-01-01", false},
+        {"qendyv-002/00/2.10 2017-06-19", false},
+        {"JORZEL-100/00/2.10 2017-06-19", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        update::reset_update_run();
+        open_dialog();
+        line(c.answer);
+        EXPECT_EQ(status(), "Update possible");
+        EXPECT_EQ(text(kUpdCurrent), c.answer);
+        EXPECT_EQ(text(kUpdTrace), c.answer);
+        EXPECT_EQ(dlg().enabled(kUpdUpdate), c.offered);
+        EXPECT_TRUE(dlg().enabled(kUpdReadDevice));
+        EXPECT_TRUE(dlg().enabled(kUpdReturn));
+        EXPECT_FALSE(dlg().timer_running(1));
+        EXPECT_EQ(state(), update::UPD_IDLE);
+        click(kUpdReturn);
+        EXPECT_FALSE(is_open());
+    }
+}
+
+TEST_F(UpdateDialogTest, CtrlHeldWhileTheAnswerArrivesOffersTheUpdateForAnyClock) {
+    open_dialog();
+    host.set_ctrl(true);
+    line("JORZEL-100/01/1.00 2015-01-01");
+    EXPECT_TRUE(dlg().enabled(kUpdUpdate));
+}
+
+TEST_F(UpdateDialogTest, CtrlOnReadDeviceOffersTheUpdateAtOnceUntilTheTimeOutTakesItBack) {
+    open_dialog();
+    line("JORZEL-100/01/1.00 2015-01-01");
+    sent();
+    host.set_ctrl(true);
+    click(kUpdReadDevice);
+    host.set_ctrl(false);
+    EXPECT_EQ(sent(), Wire{"ID\r\n"});
+    EXPECT_EQ(status(), "Reading device");
+    EXPECT_EQ(text(kUpdCurrent), "?");
+    EXPECT_TRUE(dlg().enabled(kUpdUpdate));
+    tick(10);
+    EXPECT_TRUE(dlg().enabled(kUpdUpdate));
+    tick();
+    EXPECT_EQ(status(), "ID1 time out error");
+    EXPECT_FALSE(dlg().enabled(kUpdUpdate));
+}
+
+TEST_F(UpdateDialogTest, NoAnswerTimesOutOnThe11thTickAndReadDeviceTriesAgain) {
+    open_dialog();
+    sent();
+    tick(10);
+    EXPECT_EQ(status(), "Reading device");
+    tick();
+    EXPECT_EQ(status(), "ID1 time out error");
+    EXPECT_EQ(state(), update::UPD_IDLE);
+    EXPECT_FALSE(dlg().timer_running(1));
+    EXPECT_EQ(sent(), Wire{});
+    EXPECT_TRUE(dlg().enabled(kUpdReadDevice));
+
+    click(kUpdReadDevice);
+    EXPECT_EQ(sent(), Wire{"ID\r\n"});
+    EXPECT_TRUE(dlg().timer_running(1));
+    line(kHalvornId);
+    EXPECT_TRUE(dlg().enabled(kUpdUpdate));
+}
+
+TEST_F(UpdateDialogTest, ReturnAndTheCloseBoxWaitForTheIdentificationToEnd) {
+    open_dialog();
+    click(kUpdReturn);
+    host.press_close_box(opened_);
+    host.press_escape(opened_);
+    EXPECT_TRUE(is_open());
+    tick(11);
+    host.press_close_box(opened_);
+    EXPECT_FALSE(is_open());
+    EXPECT_EQ(host.result_of(opened_), 1);
+}
+
+TEST_F(UpdateDialogTest, APromptOutsideProgrammingOnlyShowsReceiveStar) {
+    open_dialog();
+    line(kHalvornId);
+    sent();
+    host.post(opened_, ui::Message{ui::kPromptReceived, 0, 0, {}});
+    host.pump();
+    EXPECT_EQ(text(kUpdTrace), "Receive *");
+    EXPECT_EQ(sent(), Wire{});
+    EXPECT_EQ(state(), update::UPD_IDLE);
+}
+
+TEST_F(UpdateDialogTest, WithThePortClosedNothingIsSentAndTheWaitTimesOut) {
+    link.set_port_open(false);
+    open_dialog();
+    EXPECT_EQ(sent(), Wire{});
+    tick(11);
+    EXPECT_EQ(status(), "ID1 time out error");
+}
+
+}  // namespace
+}  // namespace testing_support
