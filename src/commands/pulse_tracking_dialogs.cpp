@@ -250,7 +250,8 @@ bool TimeConstantDialog(ui::Dialog& d, const ui::Message& m) {
                     return true;
                 case kTcStore: {
                     // Read unsigned: a minus sign wraps the entry past the maximum.
-                    std::uint32_t typed = ReadUnsignedDecimal(ReadField(d, kTcField, kTcFieldLimit));
+                    std::uint32_t typed =
+                        ReadUnsignedDecimal(ReadField(d, kTcField, kTcFieldLimit));
                     SendCommand("TC" + FormatDecimal(LimitUnsigned(typed, kTcMaximum), 6));
                     ShowMarker(d, {kTcField}, kAwaiting);
                     return true;
@@ -286,8 +287,8 @@ bool ComparatorOffsetDialog(ui::Dialog& d, const ui::Message& m) {
                     return true;
                 case kCoStore: {
                     std::int32_t typed = ReadDecimal(ReadField(d, kCoField, kCoFieldLimit));
-                    SendCommand(
-                        "CO" + FormatDecimal(LimitWithSign(typed, kCoMinimum, kCoMaximum), 4, true));
+                    SendCommand("CO" + FormatDecimal(LimitWithSign(typed, kCoMinimum, kCoMaximum),
+                                                     4, true));
                     ShowMarker(d, {kCoField}, kAwaiting);
                     return true;
                 }

@@ -170,8 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"DelayAndWidth", 112, commands::DelayWidthDialog, "DE?????????", "PW?????????",
                  "000000100", "000000250",
                  Texts{"00000010", "0000001000", "?00000100", "?????????", "", "000-"}},
-        PairCase{"TrackingAndAlarmWindows", 119, commands::TrackAlarmWindowDialog, "TW???",
-                 "AW???", "010", "255", Texts{"01", "0100", "?10", "???", ""}}),
+        PairCase{"TrackingAndAlarmWindows", 119, commands::TrackAlarmWindowDialog, "TW???", "AW???",
+                 "010", "255", Texts{"01", "0100", "?10", "???", ""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PulseTrackingTest, DelayAndWidthAreLimitedWithoutSignAndSentWithNineDigits) {
@@ -204,8 +204,8 @@ TEST_F(PulseTrackingTest, WindowsAreLimitedTo255AndSentWithThreeDigits) {
         const char* tracking;
         const char* alarm;
     } cases[] = {
-        {"300", "TW255", "AW255"}, {"7", "TW007", "AW007"},     {"", "TW000", "AW000"},
-        {"255", "TW255", "AW255"}, {"256", "TW255", "AW255"},   {"-1", "TW255", "AW255"},
+        {"300", "TW255", "AW255"}, {"7", "TW007", "AW007"},       {"", "TW000", "AW000"},
+        {"255", "TW255", "AW255"}, {"256", "TW255", "AW255"},     {"-1", "TW255", "AW255"},
         {"0", "TW000", "AW000"},   {"0000123", "TW012", "AW012"},  // six characters are read
     };
     for (const Case& c : cases) {
@@ -245,10 +245,7 @@ TEST_F(PulseTrackingTest, TimeConstantIsReadUnsignedAndSentWithSixDigits) {
         {"1234567", "TC123456"},  // the seventh character is not read
         {"0", "TC000000"},        // the adaptive time constant
         {"-5", "TC999999"},       // wraps to a very large number
-        {"", "TC000000"},
-        {"999999", "TC999999"},
-        {"86400", "TC086400"},
-        {" 12", "TC000012"},
+        {"", "TC000000"},        {"999999", "TC999999"}, {"86400", "TC086400"}, {" 12", "TC000012"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SentFor(1001, c.typed, 1), c.sent) << c.typed;
@@ -294,9 +291,9 @@ TEST_F(PulseTrackingTest, ComparatorOffsetIsLimitedWithSignAndSentWithSignAndThr
         const char* typed;
         const char* sent;
     } cases[] = {
-        {"200", "CO+127"},  {"-5", "CO-005"},   {"-300", "CO-128"}, {"", "CO+000"},
-        {"127", "CO+127"},  {"-128", "CO-128"}, {"128", "CO+127"},  {"-129", "CO-128"},
-        {"+5", "CO+005"},   {"-99999", "CO-128"},
+        {"200", "CO+127"}, {"-5", "CO-005"},     {"-300", "CO-128"}, {"", "CO+000"},
+        {"127", "CO+127"}, {"-128", "CO-128"},   {"128", "CO+127"},  {"-129", "CO-128"},
+        {"+5", "CO+005"},  {"-99999", "CO-128"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SentFor(1001, c.typed, 202), c.sent) << c.typed;
@@ -350,8 +347,8 @@ TEST_F(PulseTrackingTest, PulseRateSendsPeriodAndOffsetWithThreeDigitsEach) {
         const char* offset;
         const char* sent;
     } cases[] = {
-        {"1", "0", "PP001000"},   {"300", "12", "PP255012"}, {"0", "0", "PP000000"},
-        {"-1", "5", "PP255005"},  {"", "", "PP000000"},      {"12345", "0255", "PP255255"},
+        {"1", "0", "PP001000"},        {"300", "12", "PP255012"}, {"0", "0", "PP000000"},
+        {"-1", "5", "PP255005"},       {"", "", "PP000000"},      {"12345", "0255", "PP255255"},
         {"0012", "00123", "PP012012"},  // four characters of each are read
     };
     for (const Case& c : cases) {
