@@ -52,9 +52,10 @@ TEST_F(SettingsMenu, EachCommandOpensItsDialogWhichSendsItsOpeningQuery) {
         EXPECT_EQ(opened->template_id(), c.dialog) << c.command;
         EXPECT_EQ(link.active_dialog(), opened->id()) << c.command;
         EXPECT_EQ(link.sent_texts(), c.opening) << c.command;
-        host.click(opened->id(), 218);  // the beating dialog's way out that sends nothing
-        host.click(opened->id(), 2);
-        EXPECT_FALSE(host.window_exists(opened->id())) << c.command;
+        ui::WindowId id = opened->id();
+        host.click(id, 218);  // the beating dialog's way out that sends nothing
+        host.click(id, 2);
+        EXPECT_FALSE(host.window_exists(id)) << c.command;
     }
 }
 
@@ -66,8 +67,9 @@ TEST_F(SettingsMenu, WithThePortClosedNothingIsSentAndTheFieldsKeepWaiting) {
         ASSERT_NE(opened, nullptr) << c.command;
         link.deliver_line("");  // nothing from the clock but an empty line
         for (int field : c.value_fields) EXPECT_EQ(opened->text(field), "?") << c.command;
-        host.click(opened->id(), 218);
-        host.click(opened->id(), 2);
+        ui::WindowId id = opened->id();
+        host.click(id, 218);
+        host.click(id, 2);
     }
     EXPECT_TRUE(link.sent().empty());
 }
