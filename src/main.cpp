@@ -7,14 +7,36 @@
 #include "link/serial_link.h"
 #include "link/serial_posix.h"
 #include "ui/headless/headless_host.h"
+#ifdef ZELMON_WITH_FLTK
+#include "ui/fltk/fltk_host.h"
+#endif
 
 int main(int argc, char** argv) {
     std::string port;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--port") port = argv[i + 1];
+    bool headless = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--port" && i + 1 < argc) port = argv[i + 1];
+        if (arg == "--headless") headless = true;
+    }
 
-    auto host = std::make_unique<ui::headless::HeadlessHost>();
-    host->use_real_clock(true);
+    std::unique_ptr<ui::Host> host;
+#ifdef ZELMON_WITH_FLTK
+    if (!headless) {
+        host = ui::fltk::make_host(argc, argv);
+        if (!host) {
+            std::fprintf(stderr, "zelmon: no display for the window; run it on a desktop\n");
+            return 2;
+        }
+    }
+#else
+    (void)headless;  // the headless host is the only one in this build
+#endif
+    if (!host) {
+        auto headless_host = std::make_unique<ui::headless::HeadlessHost>();
+        headless_host->use_real_clock(true);
+        host = std::move(headless_host);
+    }
     ui::Host& h = *host;
     comm::SerialLink link([&h](ui::WindowId to, ui::Message m) { h.post(to, std::move(m)); },
                           [&h](const std::string& text, const std::string& caption) {

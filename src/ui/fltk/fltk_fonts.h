@@ -1,0 +1,31 @@
+// The two fonts of the dialogs and the dialog units derived from the dialog font. The dialogs
+// were laid out for an 8-point sans-serif face of 6 x 13 pixels per average character; the
+// machine's nearest face (Liberation Sans) is chosen at the size that keeps that average, and
+// a dialog unit is then a quarter of its average width and an eighth of its height, so every
+// template keeps its proportions to the text it holds. The fixed-pitch font stands for the
+// 10-pixel "Courier" of the terminal, the receiver history and the parameter number field.
+#pragma once
+
+#include <FL/Enumerations.H>
+
+namespace ui::fltk {
+
+struct DialogFonts {
+    Fl_Font dialog = FL_HELVETICA;
+    int dialog_size = 12;
+    Fl_Font fixed = FL_COURIER;
+    int fixed_size = 10;
+    // Average character width (rounded the way the dialog layout rounds it) and height of the
+    // dialog font, in pixels: the dialog-unit base.
+    int base_x = 6;
+    int base_y = 13;
+
+    // Dialog units to pixels, rounded to the nearest pixel.
+    int x(int units) const { return (units * base_x + 2) / 4; }
+    int y(int units) const { return (units * base_y + 4) / 8; }
+};
+
+// Registers the faces with FLTK and measures them. Needs the display open.
+DialogFonts load_dialog_fonts();
+
+}  // namespace ui::fltk
