@@ -29,46 +29,49 @@ constexpr ControlTemplate kMemoryReadControls[] = {
 constexpr ControlTemplate kMonitorControls[] = {
     {-1, ControlKind::Static, "Monitor the internal parameters + Record", 10, 8, 200, 9, 0},
     // One row per value of the monitor answer, in the answer's order: label, "$", value.
-    {-1, ControlKind::Static, "Frequency adj. voltage on Pin 6", 10, 26, 138, 9, 0},
-    {-1, ControlKind::Static, "$", 150, 26, 6, 9, 0},
-    {1001, ControlKind::Edit, "", 158, 24, 24, 13, kAnswerField},
-    {-1, ControlKind::Static, "PCB temperature", 10, 42, 138, 9, 0},
-    {-1, ControlKind::Static, "$", 150, 42, 6, 9, 0},
-    {1002, ControlKind::Edit, "", 158, 40, 24, 13, kAnswerField},
-    {-1, ControlKind::Static, "Peak voltage of the Rb signal", 10, 58, 138, 9, 0},
-    {-1, ControlKind::Static, "$", 150, 58, 6, 9, 0},
-    {1003, ControlKind::Edit, "", 158, 56, 24, 13, kAnswerField},
-    {-1, ControlKind::Static, "DC voltage of the photocell", 10, 74, 138, 9, 0},
-    {-1, ControlKind::Static, "$", 150, 74, 6, 9, 0},
-    {1004, ControlKind::Edit, "", 158, 72, 24, 13, kAnswerField},
-    {-1, ControlKind::Static, "Varactor control voltage", 10, 90, 138, 9, 0},
-    {-1, ControlKind::Static, "$", 150, 90, 6, 9, 0},
-    {1005, ControlKind::Edit, "", 158, 88, 24, 13, kAnswerField},
-    {-1, ControlKind::Static, "Rb lamp heating current", 10, 106, 138, 9, 0},
-    {-1, ControlKind::Static, "$", 150, 106, 6, 9, 0},
-    {1006, ControlKind::Edit, "", 158, 104, 24, 13, kAnswerField},
-    {-1, ControlKind::Static, "Rb cell heating current", 10, 122, 138, 9, 0},
-    {-1, ControlKind::Static, "$", 150, 122, 6, 9, 0},
-    {1007, ControlKind::Edit, "", 158, 120, 24, 13, kAnswerField},
-    {-1, ControlKind::Static, "Reserved", 10, 138, 138, 9, 0},
-    {-1, ControlKind::Static, "$", 150, 138, 6, 9, 0},
-    {1008, ControlKind::Edit, "", 158, 136, 24, 13, kAnswerField},
-    {1, ControlKind::PushButton, "Read", 198, 23, 54, 14, 0},
-    {-1, ControlKind::Static, "Count", 198, 48, 50, 9, 0},
-    {1150, ControlKind::Edit, "", 198, 58, 54, 13, kAnswerField},
-    {-1, ControlKind::Static, "Interval", 198, 78, 50, 9, 0},
-    {1151, ControlKind::Edit, "1", 198, 88, 54, 13, ui::kBorder},
+    {-1, ControlKind::Static, "Frequency adj. voltage on Pin 6", 10, 26, 118, 9, 0},
+    {-1, ControlKind::Static, "$", 130, 26, 6, 9, 0},
+    {1001, ControlKind::Edit, "", 138, 24, 24, 13, kAnswerField},
+    {-1, ControlKind::Static, "PCB temperature", 10, 42, 118, 9, 0},
+    {-1, ControlKind::Static, "$", 130, 42, 6, 9, 0},
+    {1002, ControlKind::Edit, "", 138, 40, 24, 13, kAnswerField},
+    {-1, ControlKind::Static, "Peak voltage of the Rb signal", 10, 58, 118, 9, 0},
+    {-1, ControlKind::Static, "$", 130, 58, 6, 9, 0},
+    {1003, ControlKind::Edit, "", 138, 56, 24, 13, kAnswerField},
+    {-1, ControlKind::Static, "DC voltage of the photocell", 10, 74, 118, 9, 0},
+    {-1, ControlKind::Static, "$", 130, 74, 6, 9, 0},
+    {1004, ControlKind::Edit, "", 138, 72, 24, 13, kAnswerField},
+    {-1, ControlKind::Static, "Varactor control voltage", 10, 90, 118, 9, 0},
+    {-1, ControlKind::Static, "$", 130, 90, 6, 9, 0},
+    {1005, ControlKind::Edit, "", 138, 88, 24, 13, kAnswerField},
+    {-1, ControlKind::Static, "Rb lamp heating current", 10, 106, 118, 9, 0},
+    {-1, ControlKind::Static, "$", 130, 106, 6, 9, 0},
+    {1006, ControlKind::Edit, "", 138, 104, 24, 13, kAnswerField},
+    {-1, ControlKind::Static, "Rb cell heating current", 10, 122, 118, 9, 0},
+    {-1, ControlKind::Static, "$", 130, 122, 6, 9, 0},
+    {1007, ControlKind::Edit, "", 138, 120, 24, 13, kAnswerField},
+    {-1, ControlKind::Static, "Reserved", 10, 138, 118, 9, 0},
+    {-1, ControlKind::Static, "$", 130, 138, 6, 9, 0},
+    {1008, ControlKind::Edit, "", 138, 136, 24, 13, kAnswerField},
+    {1, ControlKind::PushButton, "Read", 176, 23, 54, 14, 0},
+    {-1, ControlKind::Static, "Count", 176, 48, 50, 9, 0},
+    {1150, ControlKind::Edit, "", 176, 58, 54, 13, kAnswerField},
+    {-1, ControlKind::Static, "Interval", 176, 78, 50, 9, 0},
+    {1151, ControlKind::Edit, "1", 176, 88, 54, 13, ui::kBorder},
     // Enter starts or stops the recording.
-    {3, ControlKind::DefaultButton, "Record", 198, 108, 54, 14, 0},
-    {2, ControlKind::PushButton, "Return", 198, 146, 54, 14, 0},
+    {3, ControlKind::DefaultButton, "Record", 176, 108, 54, 14, 0},
+    {2, ControlKind::PushButton, "Return", 176, 146, 54, 14, 0},
     // Empty until a record line could not be written to the file.
-    {1152, ControlKind::Static, "", 10, 154, 180, 9, 0},
+    {1152, ControlKind::Static, "", 10, 154, 160, 9, 0},
 };
 
 }  // namespace
 
-const ui::DialogTemplate kMemoryRead = {105, "Rxx Lxx Commands",  184,
-                                        88,  kMemoryReadControls, ui::kModalFrame};
-const ui::DialogTemplate kMonitor = {107, "M Command", 262, 168, kMonitorControls, ui::kModalFrame};
+const ui::DialogTemplate kMemoryRead = {
+    105, "Rxx Lxx Commands", 184, 88, kMemoryReadControls, ui::kModalFrame,
+};
+const ui::DialogTemplate kMonitor = {
+    107, "M Command", 240, 168, kMonitorControls, ui::kModalFrame,
+};
 
 }  // namespace resources

@@ -35,16 +35,16 @@ constexpr ControlTemplate kTrackSyncControls[] = {
 };
 
 constexpr ControlTemplate kFreqSaveControls[] = {
-    {-1, ControlKind::GroupBox, "Only in tracking. Status 2 or 3.", 7, 5, 214, 104, 0},
-    {1011, ControlKind::Static, "", 15, 25, 16, 12, kIndicator},
-    {1, ControlKind::PushButton, "Save average frequency in EEPROM every 24 hours.", 37, 20, 118,
-     22, ui::kMultiLine},
-    {202, ControlKind::PushButton, "Don't", 161, 20, 52, 22, 0},
-    {203, ControlKind::PushButton, "Save average frequency in EEPROM now.", 37, 50, 118, 22,
+    {-1, ControlKind::GroupBox, "Only in tracking. Status 2 or 3.", 7, 5, 262, 82, 0},
+    {1011, ControlKind::Static, "", 15, 21, 16, 12, kIndicator},
+    {1, ControlKind::PushButton, "Save average frequency in EEPROM every 24 hours.", 37, 19, 180,
+     16, ui::kMultiLine},
+    {202, ControlKind::PushButton, "Don't", 223, 19, 38, 16, 0},
+    {203, ControlKind::PushButton, "Save average frequency in EEPROM now.", 37, 41, 180, 16,
      ui::kMultiLine},
-    {205, ControlKind::PushButton, "Save actual frequency in EEPROM now.", 37, 80, 118, 22,
+    {205, ControlKind::PushButton, "Save actual frequency in EEPROM now.", 37, 63, 180, 16,
      ui::kMultiLine},
-    {2, ControlKind::DefaultButton, "Return", 171, 117, 50, 14, 0},
+    {2, ControlKind::DefaultButton, "Return", 219, 95, 50, 14, 0},
 };
 
 // The two phrases of the label are kept apart by a run of 39 spaces, so that the label's
@@ -74,16 +74,23 @@ constexpr ControlTemplate kViewTauControls[] = {
 
 }  // namespace
 
-const ui::DialogTemplate kStatus = {109, "ST Status", 280, 84, kStatusControls, ui::kModalFrame};
-const ui::DialogTemplate kTrackSync = {111, "TR SY Track and Sync", 214,
-                                       148, kTrackSyncControls,     ui::kModalFrame};
-const ui::DialogTemplate kFreqSave = {122, "FS Frequency save mode", 228,
-                                      138, kFreqSaveControls,        ui::kModalFrame};
-const ui::DialogTemplate kFreeze = {145, "FREEZE frequency", 167,
-                                    62,  kFreezeControls,    ui::kModalFrame};
-const ui::DialogTemplate kViewSigma = {134, "VS View Sigma",    220,
-                                       77,  kViewSigmaControls, ui::kModalFrame};
-const ui::DialogTemplate kViewTau = {135, "VT View Tau",    220,
-                                     66,  kViewTauControls, ui::kModalFrame};
+const ui::DialogTemplate kStatus = {
+    109, "ST Status", 280, 84, kStatusControls, ui::kModalFrame,
+};
+const ui::DialogTemplate kTrackSync = {
+    111, "TR SY Track and Sync", 214, 148, kTrackSyncControls, ui::kModalFrame,
+};
+const ui::DialogTemplate kFreqSave = {
+    122, "FS Frequency save mode", 276, 116, kFreqSaveControls, ui::kModalFrame,
+};
+const ui::DialogTemplate kFreeze = {
+    145, "FREEZE frequency", 167, 62, kFreezeControls, ui::kModalFrame,
+};
+const ui::DialogTemplate kViewSigma = {
+    134, "VS View Sigma", 220, 77, kViewSigmaControls, ui::kModalFrame,
+};
+const ui::DialogTemplate kViewTau = {
+    135, "VT View Tau", 220, 66, kViewTauControls, ui::kModalFrame,
+};
 
 }  // namespace resources

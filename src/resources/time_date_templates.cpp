@@ -18,8 +18,11 @@ constexpr ControlTemplate kTimeDateControls[] = {
 
 }  // namespace
 
-const ui::DialogTemplate kTimeOfDay = {113, "TD Time of Day",  174,
-                                       74,  kTimeDateControls, ui::kModalFrame};
-const ui::DialogTemplate kDate = {130, "DT Date", 174, 74, kTimeDateControls, ui::kModalFrame};
+const ui::DialogTemplate kTimeOfDay = {
+    113, "TD Time of Day", 174, 74, kTimeDateControls, ui::kModalFrame,
+};
+const ui::DialogTemplate kDate = {
+    130, "DT Date", 174, 74, kTimeDateControls, ui::kModalFrame,
+};
 
 }  // namespace resources
