@@ -16,7 +16,7 @@ namespace {
 
 enum StatusControl { kStatusLine = 1001, kStatusText = 1002 };
 
-// The clock's status digit, first character of its general status line.
+// The status texts, by the clock's status digit (the first character of its status line).
 constexpr std::array<const char*, 10> kStatusTexts = {
     "warming up or no light",
     "tracking set-up",
@@ -55,6 +55,23 @@ struct TrackSyncState {
 
 TrackSyncState trsy_state;
 
+// Each button sends its command and aims the answer at the indicator of its group.
+struct TrackSyncButton {
+    int button;
+    const char* sends;
+    int indicator;
+    TrackSyncState::Code answer_to;
+};
+
+constexpr TrackSyncButton kTrackSyncButtons[] = {
+    {kTrackNow, "TR1", kTrackIndicator, TrackSyncState::TRSY_TRACK},
+    {kTrackRefresh, "TR?", kTrackIndicator, TrackSyncState::TRSY_TRACK},
+    {kDontTrack, "TR0", kTrackIndicator, TrackSyncState::TRSY_TRACK},
+    {kSyncNow, "SY1", kSyncIndicator, TrackSyncState::TRSY_SYNC},
+    {kSyncRefresh, "SY?", kSyncIndicator, TrackSyncState::TRSY_SYNC},
+    {kDontSync, "SY0", kSyncIndicator, TrackSyncState::TRSY_SYNC},
+};
+
 // ---- Frequency save mode (122) --------------------------------------------------------------
 
 enum FreqSaveControl {
@@ -63,6 +80,18 @@ enum FreqSaveControl {
     kDontSave = 202,
     kSaveAverageNow = 203,
     kSaveActualNow = 205,
+};
+
+struct SaveModeButton {
+    int button;
+    const char* sends;
+};
+
+constexpr SaveModeButton kSaveModeButtons[] = {
+    {kSaveEvery24Hours, "FS1"},
+    {kDontSave, "FS0"},
+    {kSaveAverageNow, "FS2"},
+    {kSaveActualNow, "FS3"},
 };
 
 // ---- Freeze (145) ---------------------------------------------------------------------------
@@ -159,38 +188,18 @@ bool TrackSyncDialog(ui::Dialog& d, const ui::Message& m) {
         }
         case ui::kCommand: {
             int command = CommandOf(m);
-            const char* sent = nullptr;
-            switch (command) {
-                case kTrackNow:
-                    sent = "TR1";
-                    break;
-                case kTrackRefresh:
-                    sent = "TR?";
-                    break;
-                case kDontTrack:
-                    sent = "TR0";
-                    break;
-                case kSyncNow:
-                    sent = "SY1";
-                    break;
-                case kSyncRefresh:
-                    sent = "SY?";
-                    break;
-                case kDontSync:
-                    sent = "SY0";
-                    break;
-                case ui::kIdCancel:
-                    EndDialog(d);
-                    return true;
-                default:
-                    return false;
+            if (command == ui::kIdCancel) {
+                EndDialog(d);
+                return true;
             }
-            bool tracking =
-                command == kTrackNow || command == kTrackRefresh || command == kDontTrack;
-            ShowMarker(d, {tracking ? kTrackIndicator : kSyncIndicator}, kAwaiting);
-            s.code = tracking ? TrackSyncState::TRSY_TRACK : TrackSyncState::TRSY_SYNC;
-            SendCommand(sent);
-            return true;
+            for (const TrackSyncButton& b : kTrackSyncButtons) {
+                if (b.button != command) continue;
+                ShowMarker(d, {b.indicator}, kAwaiting);
+                s.code = b.answer_to;
+                SendCommand(b.sends);
+                return true;
+            }
+            return false;
         }
         default:
             return false;
@@ -210,29 +219,18 @@ bool FreqSaveDialog(ui::Dialog& d, const ui::Message& m) {
                 d.set_text(kSaveModeIndicator, m.text[0] == '1' ? kSelected : "");
             return true;
         case ui::kCommand: {
-            const char* sent = nullptr;
-            switch (CommandOf(m)) {
-                case kSaveEvery24Hours:
-                    sent = "FS1";
-                    break;
-                case kDontSave:
-                    sent = "FS0";
-                    break;
-                case kSaveAverageNow:
-                    sent = "FS2";
-                    break;
-                case kSaveActualNow:
-                    sent = "FS3";
-                    break;
-                case ui::kIdCancel:
-                    EndDialog(d);
-                    return true;
-                default:
-                    return false;
+            int command = CommandOf(m);
+            if (command == ui::kIdCancel) {
+                EndDialog(d);
+                return true;
             }
-            ShowMarker(d, {kSaveModeIndicator}, kAwaiting);
-            SendCommand(sent);
-            return true;
+            for (const SaveModeButton& b : kSaveModeButtons) {
+                if (b.button != command) continue;
+                ShowMarker(d, {kSaveModeIndicator}, kAwaiting);
+                SendCommand(b.sends);
+                return true;
+            }
+            return false;
         }
         default:
             return false;
