@@ -114,6 +114,12 @@ class Display:
         if self.process.poll() is not None:
             raise Failure("Xvfb did not start")
         self.env = dict(os.environ, DISPLAY=self.name)
+        # Under AddressSanitizer: the font and display libraries' caches are not our leaks.
+        suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                    "lsan_display_libraries.supp")
+        lsan = self.env.get("LSAN_OPTIONS", "")
+        self.env["LSAN_OPTIONS"] = ((lsan + ":" if lsan else "") + "suppressions=" + suppressions
+                                    + ":print_suppressions=0")
 
     def run(self, *args):
         done = subprocess.run(list(args), env=self.env, capture_output=True, text=True)

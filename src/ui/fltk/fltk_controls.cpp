@@ -122,6 +122,9 @@ Fl_Widget* make_control_widget(const ControlTemplate& t, const DialogFonts& font
             if (t.style & kReadOnly) {
                 input->readonly(1);
                 input->color(FL_BACKGROUND_COLOR);
+                // FLTK marks the place of a read-only field's cursor with a caret, which reads
+                // as a stray character in these small fields; selecting and copying still work.
+                input->cursor_color(FL_BACKGROUND_COLOR);
             }
             input->when(FL_WHEN_NEVER);
             input->value(latin1_to_utf8(t.text ? t.text : "").c_str());
@@ -242,9 +245,9 @@ void set_control_text(FltkControl& c, std::string_view text) {
         default: {
             c.widget->copy_label(label_text(text).c_str());
             // A label change can shrink the text: repaint what lies behind it as well.
-            if (c.widget->parent()) c.widget->parent()->damage(FL_DAMAGE_ALL, c.widget->x(),
-                                                               c.widget->y(), c.widget->w(),
-                                                               c.widget->h());
+            if (c.widget->parent())
+                c.widget->parent()->damage(FL_DAMAGE_ALL, c.widget->x(), c.widget->y(),
+                                           c.widget->w(), c.widget->h());
             c.widget->redraw();
             break;
         }

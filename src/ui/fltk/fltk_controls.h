@@ -20,7 +20,7 @@ struct FltkControl {
     int id = -1;
     ControlKind kind = ControlKind::Static;
     unsigned style = 0;
-    Fl_Widget* widget = nullptr;  // owned by the dialog's window or panel group
+    Fl_Widget* widget = nullptr;     // owned by the dialog's window or panel group
     std::vector<std::string> items;  // combo box list in Latin-1, in list order
 };
 

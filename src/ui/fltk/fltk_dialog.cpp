@@ -54,8 +54,8 @@ void FltkDialog::build_controls(const DialogFonts& fonts, int origin_x, int orig
         controls_.push_back(std::move(c));
         bindings_.push_back(Binding{this, controls_.size() - 1});
         bool clickable = t.kind == ControlKind::PushButton ||
-                         t.kind == ControlKind::DefaultButton ||
-                         t.kind == ControlKind::CheckBox || t.kind == ControlKind::RadioButton;
+                         t.kind == ControlKind::DefaultButton || t.kind == ControlKind::CheckBox ||
+                         t.kind == ControlKind::RadioButton;
         if (clickable) controls_.back().widget->callback(control_callback, &bindings_.back());
     }
     root_->end();

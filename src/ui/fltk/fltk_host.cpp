@@ -130,8 +130,9 @@ void FltkHost::sweep_callback(void* host) {
     auto* self = static_cast<FltkHost*>(host);
     if (self->queue_.refused_wakes() > 0 && !self->warned_refused_wake_) {
         self->warned_refused_wake_ = true;
-        std::fprintf(stderr, "zelmon: the toolkit refused a wake-up; posted messages are "
-                             "delivered by the sweep\n");
+        std::fprintf(stderr,
+                     "zelmon: the toolkit refused a wake-up; posted messages are "
+                     "delivered by the sweep\n");
     }
     if (!self->queue_.empty()) self->drain();
 }

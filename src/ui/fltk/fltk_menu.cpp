@@ -30,8 +30,8 @@ void item_chosen(Fl_Widget*, void* command) {
 
 }  // namespace
 
-Fl_Menu_Bar* make_menu_bar(int x, int y, int w, int h, const DialogFonts& fonts,
-                           MenuChoice choice, void* context) {
+Fl_Menu_Bar* make_menu_bar(int x, int y, int w, int h, const DialogFonts& fonts, MenuChoice choice,
+                           void* context) {
     target() = MenuTarget{choice, context};
     auto* bar = new Fl_Menu_Bar(x, y, w, h);
     bar->textfont(fonts.dialog);

@@ -12,7 +12,7 @@ namespace ui::fltk {
 using MenuChoice = void (*)(int command, void* context);
 
 // Creates the bar in the current FLTK group.
-Fl_Menu_Bar* make_menu_bar(int x, int y, int w, int h, const DialogFonts& fonts,
-                           MenuChoice choice, void* context);
+Fl_Menu_Bar* make_menu_bar(int x, int y, int w, int h, const DialogFonts& fonts, MenuChoice choice,
+                           void* context);
 
 }  // namespace ui::fltk

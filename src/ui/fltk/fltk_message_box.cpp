@@ -28,11 +28,16 @@ enum class IconKind { kNone, kError, kQuestion, kWarning, kInformation };
 
 IconKind icon_of(unsigned flags) {
     switch (flags & 0xF0) {
-        case kMbIconError: return IconKind::kError;
-        case kMbIconQuestion: return IconKind::kQuestion;
-        case kMbIconWarning: return IconKind::kWarning;
-        case kMbIconInformation: return IconKind::kInformation;
-        default: return IconKind::kNone;
+        case kMbIconError:
+            return IconKind::kError;
+        case kMbIconQuestion:
+            return IconKind::kQuestion;
+        case kMbIconWarning:
+            return IconKind::kWarning;
+        case kMbIconInformation:
+            return IconKind::kInformation;
+        default:
+            return IconKind::kNone;
     }
 }
 

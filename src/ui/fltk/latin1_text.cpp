@@ -33,7 +33,10 @@ std::string utf8_to_latin1(std::string_view utf8) {
             ++i;
             continue;
         }
-        std::size_t length = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        std::size_t length = (c & 0xE0) == 0xC0   ? 2
+                             : (c & 0xF0) == 0xE0 ? 3
+                             : (c & 0xF8) == 0xF0 ? 4
+                                                  : 0;
         bool well_formed = length != 0;
         for (std::size_t k = 1; well_formed && k < length; ++k) well_formed = continuation(i + k);
         if (!well_formed) {

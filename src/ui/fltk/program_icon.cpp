@@ -48,7 +48,7 @@ Rgba sample(double x, double y) {
         double across = std::fabs(-dx * uy + dy * ux);
         return along > -1.0 && along < length && across < width;
     };
-    if (on_hand(-kPi / 2 + kPi / 3, 8.5, 0.8)) return hand;       // minutes at 2
+    if (on_hand(-kPi / 2 + kPi / 3, 8.5, 0.8)) return hand;        // minutes at 2
     if (on_hand(-kPi / 2 - kPi / 3 + 0.1, 6.0, 1.1)) return hand;  // hours near 10
     if (r < 1.6) return amber;
     return face;
