@@ -4,6 +4,7 @@
 #include "app/shell.h"
 #include "commands/command_dialogs.h"
 #include "link/link_api.h"
+#include "params/module_adjust_dialog.h"
 #include "update/update_dialog.h"
 
 namespace app {
@@ -43,7 +44,7 @@ constexpr MenuCommand kCommands[] = {
     {40019, Action::kDialog, 119, commands::TrackAlarmWindowDialog, nullptr},
     {40020, Action::kDialog, 119, commands::TrackAlarmWindowDialog, nullptr},
     {40021, Action::kDialog, 118, commands::TimeConstantDialog, nullptr},
-    {40028, Action::kDialog, 166, nullptr, nullptr},
+    {40028, Action::kDialog, 166, params::ModuleAdjustDialog, nullptr},
     {40030, Action::kDialog, 131, commands::ComparatorOffsetDialog, nullptr},
     {40064, Action::kDialog, 167, commands::PulseRateDialog, nullptr},
     {40032, Action::kDialog, 134, commands::ViewSigmaDialog, nullptr},

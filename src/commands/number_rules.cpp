@@ -107,6 +107,13 @@ std::uint32_t ReadHexWord(std::string_view text) {
     return static_cast<std::uint32_t>(value);
 }
 
+std::optional<std::uint32_t> ReadHexNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    if (i == text.size() || HexDigitOf(text[i]) < 0) return std::nullopt;
+    return ReadHexWord(text.substr(i));
+}
+
 double ReadDecimalFloat(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) ++i;

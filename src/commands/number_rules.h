@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,11 @@ std::uint32_t ReadUnsignedDecimal(std::string_view text);
 // first character that is not a hexadecimal digit; no digits give 0. More than 32 bits read as
 // UINT32_MAX.
 std::uint32_t ReadHexWord(std::string_view text);
+
+// The hexadecimal number at the start of `text` after leading blanks, or nothing when no
+// hexadecimal digit stands there (so "?" and "" read as no number, unlike ReadHexWord). More
+// than 32 bits read as UINT32_MAX, which every limit treats as beyond its range.
+std::optional<std::uint32_t> ReadHexNumber(std::string_view text);
 
 // The decimal floating-point number at the start of `text`: leading blanks, a sign, digits, a
 // decimal point and an exponent are accepted; the reading stops at the first character that

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -82,6 +83,28 @@ TEST(ReadHexWord, ReadsHexDigitsOfEitherCaseUpToTheFirstOtherCharacter) {
         {"123456789", kUint32Max},
     };
     for (const Case& c : cases) EXPECT_EQ(ReadHexWord(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(ReadHexNumber, TellsATextWithoutHexDigitsFromZero) {
+    struct Case {
+        const char* text;
+        std::optional<std::uint32_t> value;
+    } cases[] = {
+        {"7f", 0x7Fu},
+        {"  3C", 0x3Cu},
+        {"0", 0u},
+        {"1FF ", 0x1FFu},
+        {"12G4", 0x12u},
+        {"FFFFFFFF", kUint32Max},
+        {"123456789", kUint32Max},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"?", std::nullopt},
+        {"G1", std::nullopt},
+        {"-1", std::nullopt},
+        {"x7F", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReadHexNumber(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(ReadDecimalFloat, TakesTheNumberAtTheStartAndStopsWhereItNoLongerFits) {
