@@ -24,10 +24,7 @@ int main(int argc, char** argv) {
 #ifdef ZELMON_WITH_FLTK
     if (!headless) {
         host = ui::fltk::make_host(argc, argv);
-        if (!host) {
-            std::fprintf(stderr, "zelmon: no display for the window; run it on a desktop\n");
-            return 2;
-        }
+        if (!host) return 2;  // the host has said why
     }
 #else
     (void)headless;  // the headless host is the only one in this build

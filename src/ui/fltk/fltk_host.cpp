@@ -49,7 +49,11 @@ std::unique_ptr<Host> make_host(int, char**) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         const char* name = std::getenv("DISPLAY");
-        std::fprintf(stderr, "zelmon: cannot open the display \"%s\"\n", name ? name : "");
+        if (name && *name) {
+            std::fprintf(stderr, "zelmon: cannot open the X display \"%s\"\n", name);
+        } else {
+            std::fprintf(stderr, "zelmon: cannot open the X display: DISPLAY is not set\n");
+        }
         return nullptr;
     }
     fl_open_display(display);

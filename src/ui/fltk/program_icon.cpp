@@ -28,12 +28,11 @@ Rgba sample(double x, double y) {
     Rgba hand{0.10, 0.10, 0.12, 1};
     Rgba amber{0.95, 0.60, 0.10, 1};
 
-    // Two signal arcs at the top right, outside the disc.
-    double sx = x - 26.0, sy = y - 6.0;
+    // A satellite at the top right with two signal arcs opening away from the disc.
+    double sx = x - 25.0, sy = y - 7.0;
     double sr = std::sqrt(sx * sx + sy * sy);
-    bool towards_disc = sx < 0.5 && sy > -0.5;
-    if (towards_disc && r > 14.5 && ((sr > 3.0 && sr < 4.6) || (sr > 6.2 && sr < 7.8)))
-        return amber;
+    bool outwards = sx > -0.5 && sy < 0.5;
+    if (outwards && r > 14.5 && ((sr > 2.8 && sr < 4.2) || (sr > 5.6 && sr < 7.0))) return amber;
     if (sr < 1.8) return amber;
 
     if (r > 14.0) return none;
