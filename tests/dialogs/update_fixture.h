@@ -55,7 +55,6 @@ protected:
 
 public:
     // Drivers to each state of the conversation, along the ordinary path.
-
     void to_read_id() {
         open_dialog();
         sent();
