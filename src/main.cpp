@@ -1,9 +1,15 @@
 // The entry point: picks the host, installs the link and starts the main window.
 #include <cstdio>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/shell.h"
+#include "cli/command_line.h"
+#include "cli/port_names.h"
+#include "cli/run.h"
+#include "cli/simulated_clock.h"
 #include "link/serial_link.h"
 #include "link/serial_posix.h"
 #include "ui/headless/headless_host.h"
@@ -12,13 +18,17 @@
 #endif
 
 int main(int argc, char** argv) {
-    std::string port;
-    bool headless = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--port" && i + 1 < argc) port = argv[i + 1];
-        if (arg == "--headless") headless = true;
-    }
+    cli::Invocation options;
+    if (std::optional<int> done =
+            cli::parse_command_line(argc, argv, options, std::cout, std::cerr))
+        return *done;
+    if (cli::runs_from_command_line(options)) return cli::run_command_line(options);
+    // --simulate: the simulated clock's pseudo-terminal is the port the program starts with.
+    std::unique_ptr<cli::SimulatedClock> simulated;
+    if (options.simulate && !(simulated = cli::SimulatedClock::start(std::cerr))) return 3;
+    std::string port = simulated ? simulated->device() : options.port;
+    port = cli::port_name_for_link(port).value_or(port);  // a long by-id path: its device
+    bool headless = options.headless;
 
     std::unique_ptr<ui::Host> host;
 #ifdef ZELMON_WITH_FLTK

@@ -44,7 +44,10 @@ std::string HeadlessDialog::text(int control) const {
 }
 
 void HeadlessDialog::set_text(int control, std::string_view text) {
-    if (ControlState* c = find(control)) c->text = std::string(text);
+    ControlState* c = find(control);
+    if (!c) return;
+    c->text = std::string(text);
+    if (host_.control_observer_) host_.control_observer_(*this, control);
 }
 
 bool HeadlessDialog::enabled(int control) const {
@@ -89,6 +92,7 @@ void HeadlessDialog::set_progress(int control, int value, int maximum) {
     if (ControlState* c = find(control)) {
         c->progress_max = maximum > 0 ? maximum : 1;
         c->progress = std::clamp(value, 0, c->progress_max);
+        if (host_.control_observer_) host_.control_observer_(*this, control);
     }
 }
 
@@ -172,12 +176,13 @@ int HeadlessHost::run_modal(int template_id, DialogProc proc) {
     WindowId id = open(template_id, proc);
     if (id == kNoWindow) return -1;
     if (!blocking_modal_) return 0;
+    // A dialog that ends inside a dispatch (a menu command opens it from the main window's
+    // procedure) is reaped only when that dispatch returns: it counts as gone once it has ended.
     while (!quit_) {
-        HeadlessDialog* d = dialog(id);
-        if (!d) break;
+        if (!window_exists(id)) break;
         if (pump() == 0) {
             if (idle_hook_) idle_hook_();
-            if (!dialog(id) || quit_) break;
+            if (!window_exists(id) || quit_) break;
             if (real_clock_) {
                 std::unique_lock lock(queue_mutex_);
                 unsigned long long due = next_timer_due();
@@ -187,7 +192,8 @@ int HeadlessHost::run_modal(int template_id, DialogProc proc) {
             }
         }
     }
-    int result = result_of(id);
+    HeadlessDialog* ended = dialog(id);
+    int result = ended && ended->ended_ ? ended->result_ : result_of(id);
     return result < 0 ? 0 : result;
 }
 

@@ -144,6 +144,11 @@ public:
     void set_blocking_modal(bool blocking) { blocking_modal_ = blocking; }
     void set_idle_hook(std::function<void()> hook) { idle_hook_ = std::move(hook); }
 
+    // Called after a dialog procedure has set a control's text or progress, on the thread that
+    // pumps: a watcher sees every text a field shows, however quickly the next one follows.
+    using ControlObserver = std::function<void(const HeadlessDialog&, int control)>;
+    void set_control_observer(ControlObserver observer) { control_observer_ = std::move(observer); }
+
     // ---- Operator input ----
     // A click on a visible, enabled button (check boxes and radio buttons change their state
     // first, as their automatic styles do). Returns false when the control cannot be clicked.
@@ -198,6 +203,7 @@ private:
     std::chrono::steady_clock::time_point start_;
     bool blocking_modal_ = false;
     std::function<void()> idle_hook_;
+    ControlObserver control_observer_;
     std::function<int(const MessageBoxRecord&)> box_handler_;
     std::deque<int> box_answers_;
     std::vector<MessageBoxRecord> boxes_;

@@ -1,0 +1,42 @@
+// The program's command line: the desktop program (the default), the headless program with an
+// operator script, and the command-line jobs, each with its --help. Only the reading of the
+// options is here; running them is run.h's, the desktop host is the entry point's.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace cli {
+
+enum class Mode {
+    kDesktop,       // the program on screen (or, with --headless, with no display and no steps)
+    kScript,        // --run FILE: the program in the headless host performing a script
+    kIdentify,      // identify
+    kUpdate,        // update [--force]
+    kMonitor,       // monitor --interval N --samples K
+    kFirmwareInfo,  // firmware-info
+};
+
+struct Invocation {
+    Mode mode = Mode::kDesktop;
+    bool headless = false;
+    bool simulate = false;  // the built-in simulated clock instead of a device
+    std::string port;       // empty: the program's default port
+    std::string script;     // --run: a path, or "-" for standard input
+    bool force = false;     // update: hold Ctrl, which offers the update whatever the clock is
+    unsigned interval = 1;  // monitor: every interval-th sample goes to Mlog.txt
+    unsigned samples = 10;  // monitor: samples to take, one a second
+};
+
+// Reads the command line into `invocation`. Returns an exit code when the program should end
+// at once: 0 after --help, 2 (printed on `err`) for a usage error.
+std::optional<int> parse_command_line(int argc, const char* const* argv, Invocation& invocation,
+                                      std::ostream& out, std::ostream& err);
+
+// The modes that run_command_line() performs; the others are the desktop program's.
+inline bool runs_from_command_line(const Invocation& invocation) {
+    return invocation.mode != Mode::kDesktop;
+}
+
+}  // namespace cli

@@ -1,0 +1,49 @@
+// The headless program of a command-line run.
+#include "cli/session.h"
+
+#include "app/shell.h"
+#include "cli/exit_codes.h"
+#include "cli/port_names.h"
+#include "cli/step_runner.h"
+#include "link/serial_link.h"
+#include "link/serial_posix.h"
+#include "ui/headless/headless_host.h"
+
+namespace cli {
+
+int run_program_with_steps(const std::string& device, std::vector<Step> steps, bool echo,
+                           Reporter& reporter) {
+    std::optional<std::string> port_name = port_name_for_link(device);
+    if (!port_name) {
+        reporter.error("the device " + printable(device) +
+                       " has a name longer than 31 characters and leads to no shorter one");
+        return kExitUsage;
+    }
+    ui::headless::HeadlessHost host;
+    host.use_real_clock(true);
+    StepRunner runner(host, reporter, std::move(steps), echo);
+    runner.attach();
+    {
+        // Declared after the host, so the link thread has stopped before the host goes.
+        comm::SerialLink link(
+            [&host](ui::WindowId to, ui::Message m) { host.post(to, std::move(m)); },
+            [&host](const std::string& text, const std::string& caption) {
+                host.message_box(text, caption, ui::kMbOk | ui::kMbIconError);
+            },
+            comm::make_posix_serial_port);
+        link.set_port_name(*port_name);
+        comm::set_current(&link);
+        if (!app::StartMainWindow(host)) {
+            comm::set_current(nullptr);
+            reporter.error("ZELMon couldn't start!");
+            return kExitFailed;
+        }
+        if (!runner.ended()) host.run();
+        comm::set_current(nullptr);
+    }
+    Ending outcome = runner.outcome();
+    if (!runner.ended() && outcome.exit_code != kExitOk) reporter.error(outcome.message);
+    return outcome.exit_code;
+}
+
+}  // namespace cli

@@ -1,0 +1,19 @@
+// A command-line run of the whole program: the headless host on the real clock, the real link
+// on the serial device, the main window with its panel, and a step runner that performs the
+// steps while the program runs. What the steps are is the script's or the job's.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/reporter.h"
+#include "cli/script.h"
+
+namespace cli {
+
+// Runs the program against `device` until the steps are done or one fails; returns the exit
+// code (3 when the port cannot be opened). `echo` prints every step as it starts.
+int run_program_with_steps(const std::string& device, std::vector<Step> steps, bool echo,
+                           Reporter& reporter);
+
+}  // namespace cli

@@ -1,0 +1,340 @@
+// Performing steps in the headless host: one step each time the program falls idle.
+#include "cli/step_runner.h"
+
+#include <cstdio>
+
+#include "cli/exit_codes.h"
+#include "cli/port_names.h"
+#include "ui/dialog.h"
+
+namespace cli {
+
+using ui::headless::HeadlessDialog;
+
+// ---------------------------------------------------------------------------------------------
+// RunContext
+
+HeadlessDialog* RunContext::front() {
+    if (HeadlessDialog* d = host_.top_dialog()) return d;
+    return host_.panel();
+}
+
+HeadlessDialog* RunContext::open_dialog(int template_id) {
+    HeadlessDialog* d = host_.top_dialog();
+    return d && d->template_id() == template_id ? d : nullptr;
+}
+
+std::optional<std::string> RunContext::shown(const HeadlessDialog* window, int control) {
+    if (!window) return std::nullopt;
+    const ui::headless::ControlState* c = window->control(control);
+    if (!c) return std::nullopt;
+    if (c->kind == ui::ControlKind::Progress)
+        return std::to_string(c->progress) + "/" + std::to_string(c->progress_max);
+    return c->text;
+}
+
+std::string RunContext::describe(const HeadlessDialog* window) {
+    if (!window) return "no window";
+    if (window == host_.panel()) return "the main panel";
+    const ui::DialogTemplate* t = window->dialog_template();
+    return "dialog " + std::to_string(window->template_id()) + " " +
+           quoted(t && t->caption ? t->caption : "");
+}
+
+bool text_matches(const std::string& shown, Match match, const std::string& text) {
+    switch (match) {
+        case Match::kExact:
+            return shown == text;
+        case Match::kPrefix:
+            return shown.compare(0, text.size(), text) == 0;
+        case Match::kNot:
+            return shown != text;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// StepRunner
+
+namespace {
+
+std::string seconds_text(unsigned long long ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(ms) / 1000.0);
+    return text;
+}
+
+const char* answer_word(int answer) {
+    switch (answer) {
+        case ui::kIdYes:
+            return "Yes";
+        case ui::kIdNo:
+            return "No";
+        default:
+            return "OK";
+    }
+}
+
+bool clickable(ui::ControlKind kind) {
+    return kind == ui::ControlKind::PushButton || kind == ui::ControlKind::DefaultButton ||
+           kind == ui::ControlKind::CheckBox || kind == ui::ControlKind::RadioButton;
+}
+
+}  // namespace
+
+StepRunner::StepRunner(ui::headless::HeadlessHost& host, Reporter& reporter,
+                       std::vector<Step> steps, bool echo)
+    : RunContext(host, reporter), steps_(std::move(steps)), echo_(echo) {}
+
+void StepRunner::attach() {
+    host_.set_blocking_modal(true);
+    host_.set_idle_hook([this] { on_idle(); });
+    host_.set_message_box_handler(
+        [this](const ui::headless::MessageBoxRecord& box) { return on_message_box(box); });
+    host_.set_control_observer([this](const HeadlessDialog& d, int control) {
+        if (control_watch_ && !ended()) control_watch_(d, control);
+    });
+}
+
+std::string StepRunner::where(const Step& step) const {
+    if (step.line > 0) return "line " + std::to_string(step.line) + " (" + step.source + ")";
+    return step.source;
+}
+
+void StepRunner::end(Ending ending) {
+    if (ending_) return;
+    ending_ = std::move(ending);
+    host_.quit(ending_->exit_code);
+}
+
+void StepRunner::stop(Ending ending) {
+    if (ended()) return;
+    if (ending.exit_code != kExitOk && !ending.message.empty()) reporter_.error(ending.message);
+    end(std::move(ending));
+}
+
+Ending StepRunner::outcome() const {
+    if (ending_) return *ending_;
+    if (next_ >= steps_.size()) return Ending{kExitOk, ""};
+    return Ending{kExitFailed, "the program ended before " + where(steps_[next_])};
+}
+
+void StepRunner::fail(const Step& step, const std::string& why) {
+    std::string message = where(step) + ": " + why;
+    reporter_.error(message);
+    end(Ending{kExitFailed, message});
+}
+
+HeadlessDialog* StepRunner::modal_front() { return host_.top_dialog(); }
+
+void StepRunner::start_step(const Step& step) {
+    if (echo_ && !step.source.empty())
+        reporter_.line(step.line > 0 ? std::to_string(step.line) + ": " + step.source
+                                     : step.source);
+}
+
+void StepRunner::on_idle() {
+    if (ended()) return;
+    if (idle_watch_) idle_watch_(*this);
+    if (ended()) return;
+    if (next_ >= steps_.size()) {
+        if (armed_) {
+            fail(steps_[*armed_], "no message box came for this answer");
+            return;
+        }
+        end(Ending{kExitOk, ""});
+        return;
+    }
+    const std::size_t index = next_;
+    const Step& step = steps_[index];
+    bool lasting = step.kind == StepKind::kWait || step.kind == StepKind::kSleep ||
+                   step.kind == StepKind::kWaitFor;
+    if (!lasting) {
+        // Advanced before it is performed: a step that opens a modal dialog returns only when
+        // the dialog ends, and the steps after it run from inside the dialog's loop meanwhile.
+        ++next_;
+        running_ = index;
+        start_step(step);
+        execute(step);
+        return;
+    }
+    if (!next_started_) {
+        next_started_ = true;
+        started_at_ = now();
+        running_ = index;
+        start_step(step);
+    }
+    unsigned long long waited = now() - started_at_;
+    bool done = false;
+    std::string why;
+    switch (step.kind) {
+        case StepKind::kSleep:
+            done = waited >= static_cast<unsigned long long>(step.duration.count());
+            break;
+        case StepKind::kWaitFor:
+            done = step.done && step.done(*this);
+            if (!done && step.why) why = step.why(*this);
+            break;
+        default: {
+            HeadlessDialog* window = front();
+            std::optional<std::string> text;
+            if (step.title)
+                text = host_.main_title();
+            else
+                text = shown(window, step.number);
+            done = text && text_matches(*text, step.match, step.text);
+            if (!done) {
+                if (step.title)
+                    why = "the title is " + quoted(*text);
+                else if (!text)
+                    why = describe(window) + " has no control " + std::to_string(step.number);
+                else
+                    why = std::to_string(step.number) + " shows " + quoted(*text);
+            }
+            break;
+        }
+    }
+    if (ended()) return;
+    if (done) {
+        next_started_ = false;
+        ++next_;
+        if (echo_ && step.kind != StepKind::kSleep && !step.source.empty())
+            reporter_.line("  done after " + seconds_text(waited));
+        return;
+    }
+    if (waited >= static_cast<unsigned long long>(step.duration.count())) {
+        next_started_ = false;
+        fail(step, "ran out after " + seconds_text(waited) + (why.empty() ? "" : "; " + why));
+    }
+}
+
+void StepRunner::execute(const Step& step) {
+    switch (step.kind) {
+        case StepKind::kMenu: {
+            if (HeadlessDialog* open = modal_front()) {
+                fail(step, "the menu takes no input while " + describe(open) + " is open");
+                return;
+            }
+            if (host_.main_window() == ui::kNoWindow) {
+                fail(step, "the main window is gone");
+                return;
+            }
+            // As a click in the menu bar: the command goes to the main window.
+            host_.post(host_.main_window(), ui::command_message(step.number));
+            return;
+        }
+        case StepKind::kClick:
+        case StepKind::kType: {
+            HeadlessDialog* window = front();
+            const ui::headless::ControlState* c = window ? window->control(step.number) : nullptr;
+            std::string name = "control " + std::to_string(step.number) + " of " + describe(window);
+            if (!c) {
+                fail(step, describe(window) + " has no control " + std::to_string(step.number));
+            } else if (!c->visible) {
+                fail(step, name + " is hidden");
+            } else if (!c->enabled) {
+                fail(step, name + " is disabled");
+            } else if (step.kind == StepKind::kClick) {
+                if (!clickable(c->kind))
+                    fail(step, name + " is not a button");
+                else
+                    host_.click(window->id(), step.number);
+            } else {
+                if (c->kind != ui::ControlKind::Edit && c->kind != ui::ControlKind::ComboBox)
+                    fail(step, name + " is not an entry field");
+                else if (c->style & ui::kReadOnly)
+                    fail(step, name + " is read-only");
+                else
+                    host_.type(window->id(), step.number, step.text);
+            }
+            return;
+        }
+        case StepKind::kEnter:
+        case StepKind::kEscape:
+        case StepKind::kCloseBox: {
+            HeadlessDialog* open = modal_front();
+            if (!open) {
+                fail(step, "no dialog is open");
+                return;
+            }
+            if (step.kind == StepKind::kEnter)
+                host_.press_enter(open->id());
+            else if (step.kind == StepKind::kEscape)
+                host_.press_escape(open->id());
+            else
+                host_.press_close_box(open->id());
+            return;
+        }
+        case StepKind::kCtrl:
+            host_.set_ctrl(step.down);
+            return;
+        case StepKind::kAnswer:
+            if (armed_) {
+                fail(step, "the answer of " + where(steps_[*armed_]) + " still waits for its box");
+                return;
+            }
+            armed_ = running_;
+            return;
+        case StepKind::kPrint: {
+            HeadlessDialog* window = front();
+            std::optional<std::string> text = step.title
+                                                  ? std::optional<std::string>(host_.main_title())
+                                                  : shown(window, step.number);
+            if (!text) {
+                fail(step, describe(window) + " has no control " + std::to_string(step.number));
+                return;
+            }
+            std::string name = step.title ? "title" : std::to_string(step.number);
+            reporter_.line("  " + name + ": " + printable(*text));
+            return;
+        }
+        case StepKind::kCall:
+            if (step.call) {
+                if (std::optional<Ending> e = step.call(*this)) stop(std::move(*e));
+            }
+            return;
+        case StepKind::kWait:
+        case StepKind::kSleep:
+        case StepKind::kWaitFor:
+            return;
+    }
+}
+
+int StepRunner::on_message_box(const ui::headless::MessageBoxRecord& box) {
+    bool yes_no = (box.flags & 0xF) == ui::kMbYesNo;
+    int fallback = yes_no ? ui::kIdNo : ui::kIdOk;
+    if (ended()) return fallback;
+    std::string shown_box = quoted(box.text) + " (caption " + quoted(box.caption) + ")";
+    if (!armed_) {
+        // The link's open failure: the run cannot talk to the clock at all.
+        if (box.caption == "RS232") {
+            std::string message = describe_open_error(box.text);
+            reporter_.error(message);
+            end(Ending{kExitNoPort, message});
+            return fallback;
+        }
+        std::string during = running_ ? " during " + where(steps_[*running_]) : "";
+        std::string message =
+            "a message box came that no answer step expected" + during + ": " + shown_box;
+        reporter_.error(message);
+        end(Ending{kExitFailed, message});
+        return fallback;
+    }
+    const Step& answer = steps_[*armed_];
+    armed_.reset();
+    if (answer.has_text && answer.text != box.text) {
+        fail(answer, "the message box says " + shown_box + ", not " + quoted(answer.text));
+        return fallback;
+    }
+    bool fits = yes_no ? (answer.answer == ui::kIdYes || answer.answer == ui::kIdNo)
+                       : answer.answer == ui::kIdOk;
+    if (!fits) {
+        fail(answer, std::string("the message box ") + shown_box + " has no " +
+                         answer_word(answer.answer) + " button");
+        return fallback;
+    }
+    if (echo_) reporter_.line("  message box " + shown_box + ": " + answer_word(answer.answer));
+    return answer.answer;
+}
+
+}  // namespace cli

@@ -1,0 +1,160 @@
+// The update job: the firmware update dialog (132) worked as an operator would. The dialog
+// reads the clock when it opens; Update is pressed when the dialog offers it; the job then
+// prints every status text and the records sent until the dialog is idle again.
+#include <memory>
+
+#include "cli/exit_codes.h"
+#include "cli/job_steps.h"
+#include "cli/jobs.h"
+#include "cli/progress_bar.h"
+#include "update/firmware_image.h"
+#include "update/srec_lines.h"
+#include "update/update_dialog.h"
+
+namespace cli::jobs {
+
+namespace {
+
+constexpr int kUpdateDialog = 132;
+constexpr int kUpdateCommand = 40031;
+constexpr char kReading[] = "Reading device";
+constexpr char kEverythingOk[] = "!!! EVERYTHING OK !!!";
+// The dialog answers within its own 11-tick limit; this only catches a dialog that never came.
+constexpr std::chrono::seconds kReadLimit{10};
+// Every step of the sequence has a limit of its own in the dialog; this one only bounds a
+// clock that keeps prompting without end.
+constexpr std::chrono::hours kSequenceLimit{1};
+
+struct UpdateWatch {
+    std::unique_ptr<RecordProgress> progress;
+    int records = 0;        // the most records the progress bar has shown
+    double pressed_at = 0;  // when Update was pressed
+    std::string final_status;
+    std::string final_current;
+};
+
+void watch_dialog(RunContext& ctx, UpdateWatch& w, const ui::headless::HeadlessDialog& d,
+                  int control) {
+    if (d.template_id() != kUpdateDialog) return;
+    Reporter& r = ctx.reporter();
+    switch (control) {
+        case update::kUpdStatus:
+            r.line("status: " + printable(d.text(control)));
+            break;
+        case update::kUpdCurrent: {
+            std::string current = d.text(control);
+            if (current != "?" && current != "---") r.line("current: " + printable(current));
+            break;
+        }
+        case update::kUpdLoader:
+            if (!d.text(control).empty()) r.line("boot loader: " + printable(d.text(control)));
+            break;
+        case update::kUpdProgress: {
+            const ui::headless::ControlState* bar = d.control(control);
+            if (!bar) break;
+            if (bar->progress > w.records) w.records = bar->progress;
+            if (std::optional<std::string> line =
+                    w.progress->update(bar->progress, bar->progress_max, r.elapsed_seconds()))
+                r.progress(*line);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+std::string status_of(RunContext& ctx) {
+    return text_of(ctx.open_dialog(kUpdateDialog), update::kUpdStatus);
+}
+
+}  // namespace
+
+std::vector<Step> update_job(const std::string& device, bool force) {
+    auto found = std::make_shared<Identification>();
+    auto watch = std::make_shared<UpdateWatch>();
+    std::vector<Step> steps;
+
+    steps.push_back(call([watch](RunContext& ctx) -> std::optional<Ending> {
+        auto image = update::firmware_image();
+        ctx.reporter().line("embedded image " + std::string(update::UPDATE_VERSION_TEXT) + ", " +
+                            std::to_string(update::srec_record_count(image)) + " records");
+        watch->progress = std::make_unique<RecordProgress>(ctx.reporter().terminal());
+        RunContext* context = &ctx;
+        ctx.set_control_watch([context, watch](const ui::headless::HeadlessDialog& d, int c) {
+            watch_dialog(*context, *watch, d, c);
+        });
+        return std::nullopt;
+    }));
+    add_identification(steps, device, found);
+
+    if (force)
+        steps.push_back(ctrl(true, "holding Ctrl: the update is offered whatever the clock"));
+    steps.push_back(menu(kUpdateCommand, "choosing \"Update\": the dialog reads the clock"));
+    steps.push_back(wait_for(
+        "waiting for the dialog's reading", kReadLimit,
+        [](RunContext& ctx) {
+            return ctx.open_dialog(kUpdateDialog) && status_of(ctx) != kReading;
+        },
+        [](RunContext& ctx) {
+            return ctx.open_dialog(kUpdateDialog) ? "the status is still " + quoted(status_of(ctx))
+                                                  : std::string("the update dialog did not open");
+        }));
+    if (force) steps.push_back(ctrl(false, "releasing Ctrl"));
+
+    steps.push_back(call([](RunContext& ctx) -> std::optional<Ending> {
+        ui::headless::HeadlessDialog* d = ctx.open_dialog(kUpdateDialog);
+        std::string status = status_of(ctx);
+        if (status != "Update possible") {
+            ctx.reporter().plain("Verdict: the clock did not answer the dialog's \"ID\" (" +
+                                 printable(status) + ")");
+            return Ending{kExitFailed, ""};
+        }
+        if (!d->enabled(update::kUpdUpdate)) {
+            ctx.reporter().plain(
+                "Verdict: the clock reports " + quoted(d->text(update::kUpdCurrent)) +
+                "; the image updates only a clock whose answer begins with " +
+                quoted(update::UPDATE_VERSION_PREFIX) +
+                " and more, so Update is not offered (--force holds Ctrl to offer it all the "
+                "same)");
+            return Ending{kExitFailed, ""};
+        }
+        return std::nullopt;
+    }));
+
+    steps.push_back(call([watch](RunContext& ctx) -> std::optional<Ending> {
+        watch->pressed_at = ctx.reporter().elapsed_seconds();
+        return std::nullopt;
+    }));
+    steps.push_back(click(update::kUpdUpdate, "pressing Update"));
+    steps.push_back(wait_for(
+        "the update runs; the dialog ends every step that takes too long", kSequenceLimit,
+        [](RunContext& ctx) {
+            ui::headless::HeadlessDialog* d = ctx.open_dialog(kUpdateDialog);
+            return d && d->enabled(update::kUpdReturn);
+        },
+        [](RunContext& ctx) { return "the status is " + quoted(status_of(ctx)); }));
+    steps.push_back(call([watch](RunContext& ctx) -> std::optional<Ending> {
+        ui::headless::HeadlessDialog* d = ctx.open_dialog(kUpdateDialog);
+        watch->final_status = text_of(d, update::kUpdStatus);
+        watch->final_current = text_of(d, update::kUpdCurrent);
+        return std::nullopt;
+    }));
+    steps.push_back(click(update::kUpdReturn, "pressing Return"));
+
+    steps.push_back(call([watch](RunContext& ctx) -> std::optional<Ending> {
+        Reporter& r = ctx.reporter();
+        double took = r.elapsed_seconds() - watch->pressed_at;
+        if (watch->final_status != kEverythingOk) {
+            r.plain("Verdict: the update did not complete: " + quoted(watch->final_status) +
+                    " after " + std::to_string(watch->records) + " records, " + clock_text(took));
+            return Ending{kExitFailed, ""};
+        }
+        r.plain("Verdict: " + std::string(kEverythingOk) + " " + std::to_string(watch->records) +
+                " records in " + clock_text(took) + "; the clock now reports " +
+                quoted(watch->final_current));
+        return Ending{kExitOk, ""};
+    }));
+    return steps;
+}
+
+}  // namespace cli::jobs
