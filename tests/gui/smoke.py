@@ -96,23 +96,28 @@ class ScriptedClock:
 
 
 class Display:
-    """A virtual X server on the first free display number from 91 on."""
+    """A virtual X server on a display number that the server picks itself."""
 
     def __init__(self, xvfb):
-        for number in range(91, 140):
-            if not os.path.exists("/tmp/.X%d-lock" % number) and not os.path.exists(
-                    "/tmp/.X11-unix/X%d" % number):
-                break
-        else:
-            raise Failure("no free X display number")
-        self.name = ":%d" % number
+        read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            [xvfb, self.name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for("the X server", lambda: os.path.exists("/tmp/.X11-unix/X%d" % number)
-                 or self.process.poll() is not None, 10)
-        if self.process.poll() is not None:
+            [xvfb, "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten",
+             "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=[write_end])
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 10
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            ready, _, _ = select.select([read_end], [], [], 0.1)
+            if ready:
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    break
+                number += chunk
+        os.close(read_end)
+        if not number.strip().isdigit():
+            self.close()
             raise Failure("Xvfb did not start")
+        self.name = ":" + number.decode().strip()
         self.env = dict(os.environ, DISPLAY=self.name)
         # Under AddressSanitizer: the font and display libraries' caches are not our leaks.
         suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)),
@@ -252,7 +257,11 @@ def main():
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
 
-    display = Display(args.xvfb)
+    try:
+        display = Display(args.xvfb)
+    except Failure as failure:
+        print("FAIL display:", failure)
+        return 1
     failures = 0
     try:
         for check in (identification_and_terminal, port_that_does_not_open):
