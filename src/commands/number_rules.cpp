@@ -196,6 +196,18 @@ std::string FormatHexWord(std::uint32_t word) {
     return out;
 }
 
+std::string FormatHex(std::uint32_t value, int width) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    do {
+        out.insert(out.begin(), kDigits[value & 0xF]);
+        value >>= 4;
+    } while (value != 0);
+    if (width > 0 && out.size() < static_cast<std::size_t>(width))
+        out.insert(0, static_cast<std::size_t>(width) - out.size(), '0');
+    return out;
+}
+
 std::string FormatFixed(double value, int decimals, bool plus_sign, int width) {
     decimals = std::clamp(decimals, 0, kExactDecimals - 1);
     if (!std::isfinite(value)) {

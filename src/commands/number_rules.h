@@ -59,6 +59,10 @@ std::string FormatDecimal(std::int64_t value, int width, bool plus_sign = false)
 // "%08lX": eight upper-case hexadecimal digits with leading zeros.
 std::string FormatHexWord(std::uint32_t word);
 
+// "%0*lX": upper-case hexadecimal digits with leading zeros to `width` characters, more when
+// the value needs them. So FormatHex(0x3C, 2) is "%02lX" (3C), FormatHex(0x78, 4) "0078".
+std::string FormatHex(std::uint32_t value, int width);
+
 // ---- Rounded decimal renderings ------------------------------------------------------------
 
 // `value` with `decimals` digits after the decimal point (none, and no point, for 0), rounded

@@ -1,7 +1,9 @@
 // The editor's exchange with the clock, one answer at a time.
 #include "params/ma_exchange.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "commands/command_pattern.h"
 

@@ -7,19 +7,12 @@ namespace params {
 
 namespace {
 
+using commands::numbers::FormatHex;
 using commands::numbers::ReadHexNumber;
 
 constexpr std::size_t kNumberFieldLimit = 4;  // characters read from the number field
 constexpr std::size_t kValueFieldLimit = 8;   // characters read from a number's value field
 constexpr std::size_t kStringLimit = 24;      // characters of a string value
-
-std::string HexDigits(std::uint32_t value, int width) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out(static_cast<std::size_t>(width), '0');
-    for (int i = width - 1; i >= 0; --i, value >>= 4)
-        out[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
-    return out;
-}
 
 // The value width and range of each number size.
 struct NumberSize {
@@ -103,7 +96,7 @@ const char* TypeTextOnRead(std::uint32_t flags) {
     }
 }
 
-std::string ParamNumberText(int param) { return HexDigits(static_cast<std::uint32_t>(param), 2); }
+std::string ParamNumberText(int param) { return FormatHex(static_cast<std::uint32_t>(param), 2); }
 
 std::string ParamCommand(char letter, int param) {
     std::string command = "MA";
@@ -152,7 +145,7 @@ ShownValue ShowValueAnswer(std::uint32_t flags, std::string_view line) {
     return shown;
 }
 
-std::string ByteText(std::uint8_t byte) { return HexDigits(byte, 2); }
+std::string ByteText(std::uint8_t byte) { return FormatHex(byte, 2); }
 
 SettingOutcome BuildSetting(MaSetting setting, int param, std::uint32_t flags,
                             std::string_view field_text) {
@@ -189,7 +182,7 @@ SettingOutcome BuildSetting(MaSetting setting, int param, std::uint32_t flags,
         return out;
     }
     out.verdict = SettingOutcome::kSend;
-    out.command = ParamCommand(letter, param) + HexDigits(*value, number->digits);
+    out.command = ParamCommand(letter, param) + FormatHex(*value, number->digits);
     return out;
 }
 

@@ -191,6 +191,16 @@ TEST(FormatHexWord, GivesEightUpperCaseDigits) {
     EXPECT_EQ(FormatHexWord(0xFFFFFFFFu), "FFFFFFFF");
 }
 
+TEST(FormatHex, PadsToTheWidthAndWidensForALargerValue) {
+    EXPECT_EQ(FormatHex(0x3Cu, 2), "3C");
+    EXPECT_EQ(FormatHex(0x5u, 2), "05");
+    EXPECT_EQ(FormatHex(0x78u, 4), "0078");
+    EXPECT_EQ(FormatHex(0x1E240u, 8), "0001E240");
+    EXPECT_EQ(FormatHex(0x1FFu, 2), "1FF");
+    EXPECT_EQ(FormatHex(0u, 0), "0");
+    EXPECT_EQ(FormatHex(0xABu, 10), "00000000AB");
+}
+
 TEST(FormatFixed, RoundsAHalfAwayFromZeroWhereTheCLibraryRoundsToEven) {
     struct Case {
         double value;
