@@ -212,6 +212,11 @@ int FltkDialog::default_button() const {
     return 0;
 }
 
+Fl_Widget* FltkDialog::widget(int control) const {
+    const FltkControl* c = find(control);
+    return c ? c->widget : nullptr;
+}
+
 void FltkDialog::control_callback(Fl_Widget*, void* data) {
     auto* binding = static_cast<Binding*>(data);
     binding->dialog->clicked(binding->index);

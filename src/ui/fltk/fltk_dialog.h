@@ -67,7 +67,8 @@ public:
     Fl_Window* window() const { return window_; }
     bool ended() const { return ended_; }
     int result() const { return result_; }
-    int default_button() const;  // id of the DefaultButton control, 0 if none
+    int default_button() const;            // id of the DefaultButton control, 0 if none
+    Fl_Widget* widget(int control) const;  // nullptr for an unknown control
 
 private:
     struct Binding {

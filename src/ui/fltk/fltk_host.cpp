@@ -269,7 +269,11 @@ void FltkHost::place_over_main(Fl_Window& window) {
 int FltkHost::run_modal(int template_id, DialogProc proc) {
     const DialogTemplate* tpl = find_template(template_id);
     if (!tpl) return -1;
+    return run_modal(*tpl, proc);
+}
 
+int FltkHost::run_modal(const DialogTemplate& dialog_template, DialogProc proc) {
+    const DialogTemplate* tpl = &dialog_template;
     auto* window = new Fl_Double_Window(fonts_.x(tpl->w), fonts_.y(tpl->h));
     window->copy_label(latin1_to_utf8(tpl->caption ? tpl->caption : "").c_str());
     window->end();

@@ -44,6 +44,9 @@ public:
     int run() override;
     void quit(int exit_code) override;
 
+    // A modal dialog from a template that need not be in the program's table (tests).
+    int run_modal(const DialogTemplate& tpl, DialogProc proc);
+
     // ---- For the dialogs of this host ----
     // Hands `message` to the procedure of `to` now; dropped when the window is gone.
     void deliver(WindowId to, const Message& message);

@@ -1,0 +1,366 @@
+// The FLTK host on a real (virtual) X display behaves as the headless host does: run_modal
+// blocks until end(); Enter sends the default button's command even when that button is
+// hidden, and its handler sees the focused field; Escape and an unhandled close box send
+// command 2; check boxes and radio buttons toggle before their command; typing sends nothing;
+// timers arrive as kTimer with their number; posts from another thread arrive in order and a
+// post to a window that has gone is dropped; texts stay Latin-1.
+//
+// Events are fed through FLTK's own event entry, as the X server would deliver them. Run under
+// a display of its own (with_xvfb.py).
+#include "ui/fltk/fltk_host.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Window.H>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ui/fltk/fltk_dialog.h"
+
+namespace {
+
+using ui::ControlKind;
+using ui::Message;
+using ui::fltk::FltkDialog;
+using ui::fltk::FltkHost;
+
+enum Control {
+    kFieldA = 10,
+    kFieldB = 11,
+    kLines = 12,
+    kCheck = 20,
+    kRadioOne = 30,
+    kRadioTwo = 31,
+    kRadioOtherGroup = 32,
+    kReturn = 2,
+    kHiddenDefault = 204,
+};
+
+constexpr ui::ControlTemplate kControls[] = {
+    {kFieldA, ControlKind::Edit, "", 10, 10, 80, 13, ui::kBorder},
+    {kFieldB, ControlKind::Edit, "", 10, 28, 80, 13, ui::kBorder},
+    {kLines, ControlKind::Edit, "", 10, 46, 120, 40, ui::kMultiLine | ui::kReadOnly | ui::kBorder},
+    {kCheck, ControlKind::CheckBox, "Check", 140, 10, 60, 10, 0},
+    {kRadioOne, ControlKind::RadioButton, "One", 140, 24, 60, 10, ui::kGroupStart},
+    {kRadioTwo, ControlKind::RadioButton, "Two", 140, 36, 60, 10, 0},
+    {kRadioOtherGroup, ControlKind::RadioButton, "Other", 140, 52, 60, 10, ui::kGroupStart},
+    {kReturn, ControlKind::PushButton, "Return", 140, 70, 50, 14, 0},
+    {kHiddenDefault, ControlKind::DefaultButton, "bid", 100, 90, 20, 10, ui::kHidden},
+};
+constexpr ui::DialogTemplate kTestDialog = {9001, "Host test", 210,
+                                            110,  kControls,   ui::kModalFrame};
+
+constexpr int kSafetyTimer = 99;  // ends a dialog whose test never finishes
+constexpr int kStepTimer = 1;     // runs the test's steps once the window is on screen
+
+FltkHost& host() {
+    static std::unique_ptr<ui::Host> h = ui::fltk::make_host(0, nullptr);
+    if (!h) {
+        std::fprintf(stderr, "no display: run these tests under with_xvfb.py\n");
+        std::abort();
+    }
+    return static_cast<FltkHost&>(*h);
+}
+
+// What one dialog run saw, and what the test does in it.
+struct Run {
+    std::vector<Message> messages;  // everything but the timers of the harness
+    std::vector<int> focus_at_command;
+    std::vector<ui::WindowId> receivers;
+    bool timed_out = false;
+    bool handle_close = false;
+    std::function<void(FltkDialog&)> steps;  // run once, on the first step tick
+    std::function<bool(FltkDialog&, const Message&)> on_message;
+};
+
+Run& run() {
+    static Run r;
+    return r;
+}
+
+bool TestDialogProc(ui::Dialog& dialog, const Message& m) {
+    auto& d = static_cast<FltkDialog&>(dialog);
+    Run& r = run();
+    if (m.id == ui::kInitDialog) {
+        d.set_timer(kSafetyTimer, 5000);
+        d.set_timer(kStepTimer, 20);
+        return true;
+    }
+    if (m.id == ui::kTimer && m.wparam == kSafetyTimer) {
+        r.timed_out = true;
+        d.end(-1);
+        return true;
+    }
+    if (m.id == ui::kTimer && m.wparam == kStepTimer && r.steps) {
+        d.kill_timer(kStepTimer);
+        auto steps = std::move(r.steps);
+        r.steps = nullptr;
+        steps(d);
+        return true;
+    }
+    r.messages.push_back(m);
+    r.receivers.push_back(d.id());
+    if (m.id == ui::kCommand) r.focus_at_command.push_back(d.focus());
+    if (m.id == ui::kClose) return r.handle_close;
+    if (r.on_message) return r.on_message(d, m);
+    return false;
+}
+
+// Opens the test dialog, runs `steps` once it is on screen, and returns the result of end().
+int run_dialog(std::function<void(FltkDialog&)> steps,
+               std::function<bool(FltkDialog&, const Message&)> on_message = nullptr) {
+    run() = Run{};
+    run().steps = std::move(steps);
+    run().on_message = std::move(on_message);
+    return host().run_modal(kTestDialog, TestDialogProc);
+}
+
+std::vector<int> commands() {
+    std::vector<int> out;
+    for (const Message& m : run().messages)
+        if (m.id == ui::kCommand) out.push_back(static_cast<int>(m.wparam));
+    return out;
+}
+
+// ---- Events as the display delivers them -----------------------------------------------------
+
+void press_key(FltkDialog& d, int key, const char* text = "") {
+    Fl::e_keysym = key;
+    Fl::e_text = const_cast<char*>(text);
+    Fl::e_length = static_cast<int>(std::strlen(text));
+    Fl::e_state = 0;
+    Fl::handle(FL_KEYBOARD, d.window());
+}
+
+void click(FltkDialog& d, int control) {
+    Fl_Widget* w = d.widget(control);
+    ASSERT_NE(w, nullptr);
+    Fl_Window* window = d.window();
+    Fl::e_x = w->x() + 3;
+    Fl::e_y = w->y() + w->h() / 2;
+    Fl::e_x_root = window->x() + Fl::e_x;
+    Fl::e_y_root = window->y() + Fl::e_y;
+    Fl::e_keysym = FL_Button + 1;
+    Fl::e_state = FL_BUTTON1;
+    Fl::e_clicks = 0;
+    Fl::handle(FL_PUSH, window);
+    Fl::e_state = 0;
+    Fl::handle(FL_RELEASE, window);
+}
+
+void close_box(FltkDialog& d) { Fl::handle(FL_CLOSE, d.window()); }
+
+// ---- Tests ------------------------------------------------------------------------------------
+
+TEST(FltkHost, RunModalBlocksUntilEndAndReturnsItsResult) {
+    bool shown_while_running = false;
+    int result = run_dialog([&](FltkDialog& d) {
+        shown_while_running = d.window()->shown();
+        d.end(7);
+    });
+    EXPECT_EQ(result, 7);
+    EXPECT_TRUE(shown_while_running);
+    EXPECT_FALSE(run().timed_out);
+}
+
+TEST(FltkHost, EnterSendsTheHiddenDefaultButtonAndItsHandlerSeesTheFocusedField) {
+    run_dialog([](FltkDialog& d) {
+        d.set_focus(kFieldB);
+        press_key(d, FL_Enter);
+        d.set_focus(kFieldA);
+        press_key(d, FL_KP_Enter);
+        d.end(1);
+    });
+    EXPECT_EQ(commands(), (std::vector<int>{kHiddenDefault, kHiddenDefault}));
+    EXPECT_EQ(run().focus_at_command, (std::vector<int>{kFieldB, kFieldA}));
+}
+
+TEST(FltkHost, EscapeAndAnUnhandledCloseBoxSendCommand2) {
+    run_dialog([](FltkDialog& d) {
+        press_key(d, FL_Escape);
+        close_box(d);
+        d.end(1);
+    });
+    ASSERT_EQ(run().messages.size(), 3u);
+    EXPECT_EQ(run().messages[0].id, ui::kCommand);
+    EXPECT_EQ(run().messages[0].wparam, 2u);
+    EXPECT_EQ(run().messages[1].id, ui::kClose);
+    EXPECT_EQ(run().messages[2].id, ui::kCommand);
+    EXPECT_EQ(run().messages[2].wparam, 2u);
+}
+
+TEST(FltkHost, AHandledCloseBoxSendsNothingMore) {
+    run_dialog([](FltkDialog& d) {
+        run().handle_close = true;
+        close_box(d);
+        d.end(1);
+    });
+    ASSERT_EQ(run().messages.size(), 1u);
+    EXPECT_EQ(run().messages[0].id, ui::kClose);
+}
+
+TEST(FltkHost, TypingInAFieldChangesItsTextAndSendsNoCommand) {
+    std::string typed;
+    run_dialog([&](FltkDialog& d) {
+        d.set_focus(kFieldA);
+        press_key(d, 'a', "a");
+        press_key(d, 'b', "b");
+        press_key(d, FL_BackSpace);
+        press_key(d, 'c', "c");
+        typed = d.text(kFieldA);
+        d.end(1);
+    });
+    EXPECT_EQ(typed, "ac");
+    EXPECT_TRUE(commands().empty());
+}
+
+TEST(FltkHost, CheckBoxesAndRadioButtonsChangeFirstAndThenSendTheirCommand) {
+    std::vector<std::vector<bool>> states;  // check, one, two, other group after each click
+    run_dialog(
+        [&](FltkDialog& d) {
+            d.set_checked(kRadioOtherGroup, true);
+            for (int control : {kCheck, kRadioOne, kRadioTwo, kCheck, kRadioTwo}) click(d, control);
+            d.end(1);
+        },
+        [&](FltkDialog& d, const Message& m) {
+            if (m.id == ui::kCommand)
+                states.push_back({d.checked(kCheck), d.checked(kRadioOne), d.checked(kRadioTwo),
+                                  d.checked(kRadioOtherGroup)});
+            return true;
+        });
+    EXPECT_EQ(commands(), (std::vector<int>{kCheck, kRadioOne, kRadioTwo, kCheck, kRadioTwo}));
+    std::vector<std::vector<bool>> expected = {
+        {true, false, false, true}, {true, true, false, true},  {true, false, true, true},
+        {false, false, true, true}, {false, false, true, true},  // a checked radio button stays
+                                                                 // checked when clicked
+    };
+    EXPECT_EQ(states, expected);
+}
+
+TEST(FltkHost, TimersArriveWithTheirNumberUntilKilled) {
+    std::vector<int> fired;
+    run_dialog(
+        [](FltkDialog& d) {
+            d.set_timer(3, 15);
+            d.set_timer(4, 25);
+        },
+        [&](FltkDialog& d, const Message& m) {
+            if (m.id != ui::kTimer) return false;
+            fired.push_back(static_cast<int>(m.wparam));
+            int threes = static_cast<int>(std::count(fired.begin(), fired.end(), 3));
+            int fours = static_cast<int>(std::count(fired.begin(), fired.end(), 4));
+            if (m.wparam == 3 && threes == 4) d.kill_timer(3);
+            if (fours == 8) d.end(1);
+            return true;
+        });
+    EXPECT_FALSE(run().timed_out);
+    EXPECT_EQ(std::count(fired.begin(), fired.end(), 3), 4);
+    EXPECT_EQ(std::count(fired.begin(), fired.end(), 4), 8);
+    // Timer 3 fired before timer 4 came round for the second time (15 ms against 25 ms).
+    ASSERT_GE(fired.size(), 2u);
+    EXPECT_EQ(fired[0], 3);
+}
+
+TEST(FltkHost, PostsFromAnotherThreadArriveInOrderAndPostsToAGoneWindowAreDropped) {
+    ui::WindowId gone = ui::kNoWindow;
+    run_dialog([&](FltkDialog& d) {
+        gone = d.id();
+        d.end(1);
+    });
+    ASSERT_NE(gone, ui::kNoWindow);
+
+    constexpr int kPosts = 3000;
+    std::thread poster;
+    std::vector<int> numbers;
+    run_dialog(
+        [&](FltkDialog& d) {
+            ui::WindowId live = d.id();
+            poster = std::thread([live, gone] {
+                for (int i = 0; i < kPosts; ++i) {
+                    host().post(gone, Message{ui::kLineReceived, 0, 0, "lost"});
+                    host().post(live, Message{ui::kLineReceived, static_cast<std::uintptr_t>(i), 0,
+                                              std::to_string(i)});
+                }
+            });
+        },
+        [&](FltkDialog& d, const Message& m) {
+            if (m.id != ui::kLineReceived) return false;
+            numbers.push_back(static_cast<int>(m.wparam));
+            if (static_cast<int>(numbers.size()) == kPosts) d.end(1);
+            return true;
+        });
+    poster.join();
+    EXPECT_FALSE(run().timed_out);
+    ASSERT_EQ(numbers.size(), static_cast<std::size_t>(kPosts));
+    for (int i = 0; i < kPosts; ++i) ASSERT_EQ(numbers[i], i);
+    for (const Message& m : run().messages) EXPECT_NE(m.text, "lost");
+}
+
+TEST(FltkHost, TextsAreLatin1AndMultiLineFieldsKeepTheirCrLf) {
+    std::string field, field_utf8, lines, lines_utf8;
+    run_dialog([&](FltkDialog& d) {
+        d.set_text(kFieldA, "\xE9t\xE9 25\xB0");
+        field = d.text(kFieldA);
+        field_utf8 = static_cast<Fl_Input*>(d.widget(kFieldA))->value();
+        d.set_text(kLines, "SN\r\nST\r\n");
+        lines = d.text(kLines);
+        lines_utf8 = static_cast<Fl_Input*>(d.widget(kLines))->value();
+        d.end(1);
+    });
+    EXPECT_EQ(field, "\xE9t\xE9 25\xB0");
+    EXPECT_EQ(field_utf8, "\xC3\xA9t\xC3\xA9 25\xC2\xB0");
+    EXPECT_EQ(lines, "SN\r\nST\r\n");
+    EXPECT_EQ(lines_utf8, "SN\nST\n");
+}
+
+TEST(FltkHost, DisabledAndHiddenStatesAreThoseOfTheWidgets) {
+    bool hidden_default_visible = true, field_enabled = true, field_visible = false;
+    run_dialog([&](FltkDialog& d) {
+        hidden_default_visible = d.visible(kHiddenDefault);
+        d.set_enabled(kFieldB, false);
+        field_enabled = d.enabled(kFieldB) || d.widget(kFieldB)->active();
+        d.set_visible(kFieldB, false);
+        d.set_visible(kFieldB, true);
+        field_visible = d.widget(kFieldB)->visible() && d.visible(kFieldB);
+        d.end(1);
+    });
+    EXPECT_FALSE(hidden_default_visible);
+    EXPECT_FALSE(field_enabled);
+    EXPECT_TRUE(field_visible);
+}
+
+// The main window: its close box goes to its procedure, Escape does nothing to it.
+std::vector<unsigned> g_main_messages;
+
+bool MainProc(ui::Dialog&, const Message& m) {
+    g_main_messages.push_back(m.id);
+    return m.id == ui::kClose;
+}
+
+TEST(FltkHost, TheMainWindowsCloseBoxReachesItsProcedureAndEscapeLeavesItAlone) {
+    ui::WindowId main = host().create_main_window("Main \xB5", MainProc);
+    ASSERT_NE(main, ui::kNoWindow);
+    Fl_Window* window = Fl::first_window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(window->label(), "Main \xC2\xB5");
+    EXPECT_EQ(host().main_title(), "Main \xB5");
+    EXPECT_EQ(window->w(), 550);
+    EXPECT_EQ(window->h(), 200);
+    g_main_messages.clear();
+    Fl::e_keysym = FL_Escape;
+    Fl::e_state = 0;
+    Fl::handle(FL_KEYBOARD, window);
+    Fl::handle(FL_CLOSE, window);
+    EXPECT_EQ(g_main_messages, (std::vector<unsigned>{ui::kClose}));
+    EXPECT_TRUE(window->shown());
+    host().destroy_window(main);
+    EXPECT_FALSE(window->shown());
+}
+
+}  // namespace
