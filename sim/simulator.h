@@ -1,0 +1,115 @@
+// The clock at the other end of the line, served on a pseudo-terminal: its command set, the
+// beating lines, the numbered parameters, the boot loader and the GNSS receiver behind the
+// pass-through, with pacing at 9600 baud and faults on demand. It knows nothing of the
+// program's code; tests and `zelmon --simulate` link it in-process, `zelmon-sim` runs it alone.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// Which version record the receiver reports for MON-VER.
+enum class ReceiverVariant {
+    kLeaM8T_0_10,  // 250-byte record, "EXT CORE 3.01 (111141)"
+    kLeaM8T_0_01,  // 220-byte record, "2.30 (93796)" (no Galileo, weak BeiDou)
+};
+
+// A UBX message (by class and id) that the receiver answers badly on purpose.
+struct UbxFault {
+    enum class Kind { kNak, kNoAck };
+    std::uint8_t msg_class = 0;
+    std::uint8_t msg_id = 0;
+    Kind kind = Kind::kNak;
+    int times = -1;  // how many frames it hits; -1: every one
+};
+
+// Misbehaviour on demand. All of it can also be switched while the clock runs.
+struct Faults {
+    bool mute = false;  // every command line is lost: the clock neither acts on it nor answers
+    std::vector<std::string> unanswered;  // lines beginning with one of these are lost likewise
+    std::vector<UbxFault> ubx;            // NAK or silence for chosen UBX messages
+    int drop_prompt = 0;                  // the Nth '*' of a programming run is not sent (0: none)
+    int noise_interval_ms = 0;            // a line of noise every so often in command mode (0: off)
+};
+
+struct Options {
+    bool paced = false;        // answer bytes go out one by one at 9600 baud (10 bits a byte)
+    bool paced_input = false;  // the clock also takes the program's bytes at no more than 9600 baud
+    std::string id_text = "QENDYV-002/00/2.10 2017-06-19";
+    std::string serial_text = "HV-10417";
+    char status_override =
+        0;  // '0'..'9': ST and the status lines report this; 0: follow TR/SY/FREEZE
+    int beat_interval_ms = 1000;
+    int erase_delay_ms = 1500;           // time the boot loader takes to erase the flash
+    int loader_escape_window_ms = 2000;  // after a reset, how long the boot loader waits for ESC
+    int record_delay_ms = 0;             // time to program one S-record before the next '*'
+    bool menu_at_reset = false;          // the boot loader shows its menu at once after a reset
+    std::string loader_key;              // access sequence the loader expects; empty: the build's
+    ReceiverVariant receiver = ReceiverVariant::kLeaM8T_0_10;
+    std::uint16_t datum = 0;      // datum number in the CFG-DAT answer (0: WGS84)
+    int nav_interval_ms = 0;      // in pass-through, an unrequested NAV-TIMEGPS this often (0: off)
+    std::string transcript_path;  // where to write what crossed the line (empty: nowhere)
+    Faults faults;
+};
+
+enum class Mode { kClock, kLoader, kPassThrough };
+
+struct Summary {
+    Mode mode = Mode::kClock;
+    std::string id_text;            // what "ID" answers now
+    unsigned commands = 0;          // command lines taken by the clock
+    unsigned unknown_commands = 0;  // command lines answered with "?"
+    unsigned resets = 0;
+    unsigned erases = 0;
+    unsigned records_programmed = 0;  // S-records accepted by the boot loader
+    unsigned checksum_errors = 0;     // S-records whose checksum did not match
+    unsigned record_errors = 0;       // S-records whose text was malformed
+    unsigned prompts_sent = 0;
+    unsigned key_rejections = 0;        // wrong access sequences
+    bool new_firmware_started = false;  // "S" started a freshly programmed image
+    unsigned ubx_frames = 0;            // well-formed UBX frames received
+    unsigned ubx_checksum_errors = 0;   // UBX frames dropped for a bad checksum
+    unsigned ubx_acked = 0;
+    unsigned ubx_naked = 0;
+    unsigned ubx_unanswered = 0;      // CFG frames left without acknowledgement on purpose
+    unsigned ubx_polls_answered = 0;  // MON-VER and CFG-DAT polls
+    std::uint64_t bytes_received = 0;
+    std::uint64_t bytes_sent = 0;
+    std::uint64_t bytes_dropped = 0;  // output lost while nobody had the device open
+    bool unplugged = false;
+};
+
+std::string format_summary(const Summary& summary);
+
+class Simulator {
+public:
+    explicit Simulator(Options options = {});
+    ~Simulator();  // stops
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    // Opens a pty pair and serves on a thread; returns the device path of the other end
+    // ("" on failure, or when already started).
+    std::string start();
+    void stop();
+    Summary summary() const;  // thread-safe
+    // Waits until `condition` holds for the summary or the timeout passes; tells which.
+    bool wait_for(const std::function<bool(const Summary&)>& condition,
+                  std::chrono::milliseconds timeout) const;
+    void unplug();  // closes the pty master now; the device path goes away
+
+    // Runtime switches, thread-safe; each takes effect before the next byte is handled.
+    void set_faults(Faults faults);
+    void send_line(std::string text);  // the clock sends this line (CR LF added) now
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sim

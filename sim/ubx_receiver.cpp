@@ -1,0 +1,188 @@
+// UBX reassembly and answers. A frame that stalls for a second is dropped, as the receiver's
+// own input time-out does; a length beyond what the receiver buffers drops the frame and the
+// search for the next sync characters starts again. A polled CFG message is answered with
+// its current payload and then acknowledged; CFG-RST is carried out without any answer.
+#include "sim/ubx_receiver.h"
+
+#include "sim/receiver_records.h"
+
+namespace sim {
+
+namespace {
+
+constexpr std::uint8_t kSync1 = 0xB5, kSync2 = 0x62;
+constexpr std::uint8_t kAck = 0x05, kCfg = 0x06, kMon = 0x0A, kNav = 0x01;
+constexpr std::uint8_t kAckNak = 0x00, kAckAck = 0x01;
+constexpr std::uint8_t kCfgDat = 0x06, kCfgRst = 0x04, kMonVer = 0x04, kNavTimeGps = 0x20;
+constexpr std::size_t kLongestPayload = 1024;
+constexpr Millis kFrameStall{1000};
+
+}  // namespace
+
+std::string ubx_frame(std::uint8_t msg_class, std::uint8_t msg_id, const std::string& payload) {
+    std::string frame;
+    frame += static_cast<char>(kSync1);
+    frame += static_cast<char>(kSync2);
+    frame += static_cast<char>(msg_class);
+    frame += static_cast<char>(msg_id);
+    frame += static_cast<char>(payload.size() & 0xFF);
+    frame += static_cast<char>((payload.size() >> 8) & 0xFF);
+    frame += payload;
+    std::uint8_t a = 0, b = 0;
+    for (std::size_t i = 2; i < frame.size(); ++i) {
+        a = static_cast<std::uint8_t>(a + static_cast<std::uint8_t>(frame[i]));
+        b = static_cast<std::uint8_t>(b + a);
+    }
+    frame += static_cast<char>(a);
+    frame += static_cast<char>(b);
+    return frame;
+}
+
+UbxReceiver::UbxReceiver(const Options& options, Faults& faults, Summary& counters,
+                         std::string& output)
+    : options_(options), faults_(faults), counters_(counters), out_(output) {}
+
+void UbxReceiver::enter(TimePoint now) {
+    state_ = State::kSync1;
+    next_nav_ = now + Millis(options_.nav_interval_ms);
+}
+
+std::optional<TimePoint> UbxReceiver::next_deadline() const {
+    std::optional<TimePoint> next;
+    if (options_.nav_interval_ms > 0) next = next_nav_;
+    if (state_ != State::kSync1) {
+        TimePoint stall = last_byte_ + kFrameStall;
+        if (!next || stall < *next) next = stall;
+    }
+    return next;
+}
+
+void UbxReceiver::advance(TimePoint now) {
+    if (state_ != State::kSync1 && now >= last_byte_ + kFrameStall) state_ = State::kSync1;
+    if (options_.nav_interval_ms > 0 && now >= next_nav_) {
+        out_ += ubx_frame(kNav, kNavTimeGps, time_gps_record(nav_second_++));
+        next_nav_ = now + Millis(options_.nav_interval_ms);
+    }
+}
+
+void UbxReceiver::receive(std::uint8_t b, TimePoint now) {
+    last_byte_ = now;
+    auto add = [&](std::uint8_t byte) {
+        check_a_ = static_cast<std::uint8_t>(check_a_ + byte);
+        check_b_ = static_cast<std::uint8_t>(check_b_ + check_a_);
+    };
+    switch (state_) {
+        case State::kSync1:
+            if (b == kSync1) state_ = State::kSync2;
+            break;
+        case State::kSync2:
+            // A repeated first sync character may still start the frame.
+            state_ = b == kSync2 ? State::kClass : b == kSync1 ? State::kSync2 : State::kSync1;
+            check_a_ = check_b_ = 0;
+            break;
+        case State::kClass:
+            class_ = b;
+            add(b);
+            state_ = State::kId;
+            break;
+        case State::kId:
+            id_ = b;
+            add(b);
+            state_ = State::kLength1;
+            break;
+        case State::kLength1:
+            length_ = b;
+            add(b);
+            state_ = State::kLength2;
+            break;
+        case State::kLength2:
+            length_ |= std::size_t{b} << 8;
+            add(b);
+            payload_.clear();
+            if (length_ > kLongestPayload)
+                state_ = State::kSync1;
+            else
+                state_ = length_ == 0 ? State::kCheckA : State::kPayload;
+            break;
+        case State::kPayload:
+            payload_ += static_cast<char>(b);
+            add(b);
+            if (payload_.size() == length_) state_ = State::kCheckA;
+            break;
+        case State::kCheckA:
+            received_a_ = b;
+            state_ = State::kCheckB;
+            break;
+        case State::kCheckB:
+            state_ = State::kSync1;
+            if (received_a_ != check_a_ || b != check_b_) {
+                ++counters_.ubx_checksum_errors;
+                break;
+            }
+            ++counters_.ubx_frames;
+            frame_complete();
+            break;
+    }
+}
+
+std::optional<UbxFault::Kind> UbxReceiver::fault_for(std::uint8_t msg_class, std::uint8_t msg_id) {
+    for (auto& f : faults_.ubx) {
+        if (f.msg_class != msg_class || f.msg_id != msg_id || f.times == 0) continue;
+        if (f.times > 0) --f.times;
+        return f.kind;
+    }
+    return std::nullopt;
+}
+
+void UbxReceiver::acknowledge(std::uint8_t msg_class, std::uint8_t msg_id, bool accepted) {
+    std::string payload;
+    payload += static_cast<char>(msg_class);
+    payload += static_cast<char>(msg_id);
+    out_ += ubx_frame(kAck, accepted ? kAckAck : kAckNak, payload);
+    ++(accepted ? counters_.ubx_acked : counters_.ubx_naked);
+}
+
+void UbxReceiver::frame_complete() {
+    const auto fault = fault_for(class_, id_);
+    if (fault == UbxFault::Kind::kNoAck) {
+        ++counters_.ubx_unanswered;
+        return;
+    }
+    if (class_ == kMon && id_ == kMonVer && payload_.empty()) {
+        if (fault) {
+            ++counters_.ubx_unanswered;  // MON messages are never acknowledged, nor refused
+            return;
+        }
+        out_ += ubx_frame(kMon, kMonVer, version_record(options_.receiver));
+        ++counters_.ubx_polls_answered;
+        return;
+    }
+    if (class_ != kCfg) return;  // other classes: nothing this receiver answers
+
+    const CfgLength kind = classify_cfg(id_, payload_.size());
+    if (id_ == kCfgRst && kind == CfgLength::kSetting && !fault) return;
+    if (fault == UbxFault::Kind::kNak || kind == CfgLength::kRefused ||
+        kind == CfgLength::kUnknownMessage) {
+        acknowledge(class_, id_, false);
+        return;
+    }
+    if (kind == CfgLength::kPoll) {
+        if (id_ == kCfgDat) {
+            out_ += ubx_frame(kCfg, kCfgDat, datum_record(options_.datum));
+            ++counters_.ubx_polls_answered;
+        } else {
+            auto it = configuration_.find(id_);
+            if (it == configuration_.end()) {
+                acknowledge(class_, id_, false);
+                return;
+            }
+            out_ += ubx_frame(kCfg, id_, it->second);
+        }
+        acknowledge(class_, id_, true);
+        return;
+    }
+    configuration_[id_] = payload_;
+    acknowledge(class_, id_, true);
+}
+
+}  // namespace sim
