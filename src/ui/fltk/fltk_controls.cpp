@@ -4,14 +4,12 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
-#include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Input_Choice.H>
 #include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Multiline_Input.H>
 #include <FL/Fl_Progress.H>
 #include <FL/Fl_RGB_Image.H>
-#include <FL/Fl_Round_Button.H>
 #include <FL/fl_draw.H>
 
 #include <algorithm>
@@ -52,6 +50,64 @@ public:
         fl_color(active_r() ? FL_BLACK : fl_inactive(FL_BLACK));
         fl_rect(x(), y(), w(), h());
     }
+};
+
+// A check box or radio button as a dialog draws it: a 13-pixel white square or circle with a
+// sunken edge, a tick or a dot when checked, and the text to its right. FLTK's own round
+// light is a few pixels across at the dialog font's size.
+class ChoiceButton final : public Fl_Button {
+public:
+    ChoiceButton(int x, int y, int w, int h, bool radio) : Fl_Button(x, y, w, h), radio_(radio) {
+        type(FL_TOGGLE_BUTTON);
+    }
+
+    void draw() override {
+        constexpr int kSide = 13;
+        draw_box(FL_FLAT_BOX, color());
+        int bx = x();
+        int by = y() + (h() - kSide) / 2;
+        bool on = active_r();
+        Fl_Color face = on ? FL_WHITE : FL_BACKGROUND_COLOR;
+        Fl_Color mark = on ? FL_BLACK : fl_inactive(FL_BLACK);
+        if (radio_) {
+            fl_color(face);
+            fl_pie(bx, by, kSide, kSide, 0, 360);
+            fl_color(FL_DARK3);
+            fl_arc(bx, by, kSide, kSide, 45, 225);
+            fl_color(FL_LIGHT2);
+            fl_arc(bx, by, kSide, kSide, 225, 405);
+            if (value()) {
+                fl_color(mark);
+                fl_pie(bx + 4, by + 4, kSide - 8, kSide - 8, 0, 360);
+            }
+        } else {
+            fl_color(face);
+            fl_rectf(bx, by, kSide, kSide);
+            draw_box(FL_DOWN_FRAME, bx, by, kSide, kSide, face);
+            if (value()) {
+                fl_color(mark);
+                fl_line_style(FL_SOLID, 2);
+                fl_line(bx + 3, by + 6, bx + 5, by + 9, bx + 10, by + 3);
+                fl_line_style(0);
+            }
+        }
+        if (!label()) return;
+        int tx = bx + kSide + 4;
+        fl_font(labelfont(), labelsize());
+        fl_color(on ? labelcolor() : fl_inactive(labelcolor()));
+        fl_push_clip(tx, y(), x() + w() - tx, h());
+        fl_draw(label(), tx, y(), x() + w() - tx, h(), FL_ALIGN_LEFT | FL_ALIGN_INSIDE, nullptr, 0);
+        fl_pop_clip();
+        if (Fl::focus() == this && Fl::visible_focus()) {
+            int text_w = 0, text_h = 0;
+            fl_measure(label(), text_w, text_h, 0);
+            draw_focus(FL_NO_BOX, tx - 1, y() + (h() - text_h) / 2 - 1,
+                       std::min(text_w + 2, x() + w() - tx + 1), text_h + 2);
+        }
+    }
+
+private:
+    bool radio_;
 };
 
 // A group box: an engraved frame whose caption interrupts its top edge.
@@ -150,14 +206,10 @@ Fl_Widget* make_control_widget(const ControlTemplate& t, const DialogFonts& font
         }
         case ControlKind::CheckBox:
         case ControlKind::RadioButton: {
-            Fl_Button* b = t.kind == ControlKind::CheckBox
-                               ? static_cast<Fl_Button*>(new Fl_Check_Button(x, y, w, h))
-                               : new Fl_Round_Button(x, y, w, h);
             // Both toggle on a click; the dialog keeps a radio group exclusive itself, since
             // FLTK would make every radio button of a window one group.
-            b->type(FL_TOGGLE_BUTTON);
+            auto* b = new ChoiceButton(x, y, w, h, t.kind == ControlKind::RadioButton);
             b->copy_label(label.c_str());
-            b->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
             widget = b;
             break;
         }
