@@ -43,10 +43,9 @@ int PosixSerialPort::open(std::string_view port_name) {
         ::close(fd);
         return 2;
     }
-    // The port is used without sharing: a second open, by this program or another, is
-    // refused. The exclusive mode does not hold against a privileged process, the lock does
-    // for every program that takes it.
-    (void)::ioctl(fd, TIOCEXCL);
+    // The port is used without sharing: a second open, by this program or another that
+    // locks, is refused. (The exclusive mode set below does not hold against a privileged
+    // process; the lock does.)
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return 1;
@@ -69,11 +68,15 @@ int PosixSerialPort::open(std::string_view port_name) {
     int rts = TIOCM_RTS, dtr = TIOCM_DTR;
     (void)::ioctl(fd, TIOCMBIS, &rts);
     (void)::ioctl(fd, TIOCMBIC, &dtr);
+    // A freshly opened port starts with empty buffers, as a COM port does: bytes the far end
+    // sent before the open are not taken for an answer to the first command.
+    (void)::tcflush(fd, TCIOFLUSH);
     int pipe_fds[2];
     if (::pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0) {
         ::close(fd);
         return 5;
     }
+    (void)::ioctl(fd, TIOCEXCL);
     fd_ = fd;
     wake_read_ = pipe_fds[0];
     wake_write_ = pipe_fds[1];
@@ -158,7 +161,12 @@ void PosixSerialPort::wake() {
 }
 
 void PosixSerialPort::close() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) {
+        // The exclusive mode outlives the descriptor on a pseudo-terminal; clear it so that
+        // the port can be opened again.
+        (void)::ioctl(fd_, TIOCNXCL);
+        ::close(fd_);
+    }
     if (wake_read_ >= 0) ::close(wake_read_);
     if (wake_write_ >= 0) ::close(wake_write_);
     fd_ = wake_read_ = wake_write_ = -1;

@@ -1,6 +1,9 @@
 // The real link thread on a pseudo-terminal: start and stop notifications, lines both ways,
 // the transmit rule, closing during a read, open failures and an unplugged peer.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -221,6 +224,39 @@ TEST_F(LinkOnPty, OpenFailuresShowTheirCodeAndPortNameAndStartNoThread) {
         EXPECT_FALSE(link->send_command("ID"));
     }
     EXPECT_EQ(inbox.count(kPanel, ui::kLinkStarted), 0u);
+}
+
+TEST_F(LinkOnPty, TheDeviceIsExclusiveWhileOpenAndFreeAgainAfterTheClose) {
+    auto link = open_link();
+    auto exclusive = [&] {
+        int fd = ::open(peer.slave_path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        int on = -1;
+        if (fd >= 0) ::ioctl(fd, TIOCGEXCL, &on);
+        if (fd >= 0) ::close(fd);
+        return on;
+    };
+    EXPECT_EQ(exclusive(), 1);
+    link->close_link();
+    ASSERT_TRUE(inbox.wait_for(kPanel, ui::kLinkStopped, 1, 2s));
+    link->mark_closed();
+    // A pseudo-terminal keeps the exclusive mode after its last close unless it is cleared,
+    // and a later open by an unprivileged user would be refused.
+    EXPECT_EQ(exclusive(), 0);
+}
+
+TEST_F(LinkOnPty, BytesSentBeforeTheOpenAreNotTakenForAnAnswer) {
+    {
+        // Something that was on the line before the program opened the port.
+        int fd = ::open(peer.slave_path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(fd, 0);
+        peer.write("stale\r");
+        std::this_thread::sleep_for(20ms);
+        ::close(fd);
+    }
+    auto link = open_link();
+    peer.write("fresh\r");
+    ASSERT_TRUE(inbox.wait_for(kPanel, ui::kLineReceived, 1, 2s));
+    EXPECT_EQ(inbox.lines(kPanel), (std::vector<std::string>{"fresh"}));
 }
 
 TEST_F(LinkOnPty, ASecondOpenOfTheSameDeviceIsRefused) {
