@@ -3,6 +3,7 @@
 // built has no procedure here and does nothing.
 #include "app/shell.h"
 #include "commands/command_dialogs.h"
+#include "gnss/receiver_config_dialog.h"
 #include "link/link_api.h"
 #include "params/module_adjust_dialog.h"
 #include "update/update_dialog.h"
@@ -53,7 +54,7 @@ constexpr MenuCommand kCommands[] = {
     {40036, Action::kReset, 0, nullptr, nullptr},
     {40022, Action::kDialog, 123, SerialPortDialog, nullptr},
     {40031, Action::kDialog, 132, update::FirmwareUpdateDialog, nullptr},
-    {40067, Action::kDialog, 168, nullptr, nullptr},
+    {40067, Action::kDialog, 168, gnss::ReceiverConfigDialog, nullptr},
     {40026, Action::kDialog, 127, AboutDialog, nullptr},
 };
 

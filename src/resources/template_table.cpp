@@ -29,6 +29,7 @@ const DialogTemplate* find_template(int id) {
         &resources::kTrackAlarmWindow,
         &resources::kComparatorOffset,
         &resources::kPulseRate,
+        &resources::kReceiverConfig,
         &resources::kModuleAdjust,
     };
     for (const DialogTemplate* t : all)

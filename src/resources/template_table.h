@@ -28,6 +28,7 @@ extern const ui::DialogTemplate kTimeConstant;      // 118
 extern const ui::DialogTemplate kTrackAlarmWindow;  // 119
 extern const ui::DialogTemplate kComparatorOffset;  // 131
 extern const ui::DialogTemplate kPulseRate;         // 167
+extern const ui::DialogTemplate kReceiverConfig;    // 168
 extern const ui::DialogTemplate kModuleAdjust;      // 166
 
 }  // namespace resources

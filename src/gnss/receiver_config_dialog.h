@@ -1,0 +1,14 @@
+// The receiver configuration dialog (168), "Configure LEA-M8T": the operator's side of the run
+// of receiver_run.h. Opening it starts the test at once; its buttons step, continue, repeat
+// and switch the clock in and out of the pass-through to its GNSS receiver.
+#pragma once
+
+#include "ui/dialog.h"
+
+namespace gnss {
+
+inline constexpr int kReceiverConfigTemplate = 168;
+
+bool ReceiverConfigDialog(ui::Dialog& dialog, const ui::Message& message);
+
+}  // namespace gnss

@@ -1,0 +1,418 @@
+// The receiver configuration run: switching the clock into pass-through, the version and
+// datum checks, one configuration message at a time with its acknowledgement, repeats and
+// time-outs, the save and the success report.
+#include "gnss/receiver_run.h"
+
+#include "gnss/receiver_controls.h"
+#include "gnss/receiver_view.h"
+#include "gnss/ubx_replies.h"
+
+namespace gnss {
+
+namespace {
+
+// The clock's commands for its pass-through to the receiver.
+constexpr const char* kLeavePassThrough = "@@@@";
+constexpr const char* kEnterPassThrough = "@@@@GPS";
+constexpr const char* kClockId = "ID";
+
+void Go(ReceiverRun& run, int code) { run.rcv_state = code; }
+
+void Post(ui::Dialog& d, int command) { d.post(ui::command_message(command)); }
+
+// The binary hand-over: the frame goes into the transmit buffer, then filter, receive mode 3
+// and the pending flag, in that order (the link's send_frame keeps the order).
+void SendUbx(ui::Dialog& d, ReceiverRun& run, comm::ReplyFilter filter) {
+    run.filter = filter;
+    SetReceiveMode(d, comm::kRxUbx);
+    if (!run.transmit.empty()) comm::current().send_frame(run.transmit.wire(), run.filter);
+}
+
+void Request(ui::Dialog& d, ReceiverRun& run, const UbxFrame& frame, comm::ReplyFilter filter) {
+    run.transmit = frame;
+    SendUbx(d, run, filter);
+}
+
+void Append(ui::Dialog& d, std::string_view text) { UpdateHistory(d, kHistoryAppend, text); }
+
+void NewLine(ui::Dialog& d, std::string_view text) { UpdateHistory(d, kHistoryNewLine, text); }
+
+// An error verdict of a check: counted, and with stop-on-error an automatic run pauses and
+// does not go on. Returns whether the run may go on.
+bool ErrorVerdict(ui::Dialog& d, ReceiverRun& run, std::string_view text, bool go_on) {
+    Append(d, text);
+    CountError(d);
+    if (run.stop_on_error) {
+        if (run.auto_run) PauseControls(d);
+        return false;
+    }
+    return go_on;
+}
+
+// ---- Replies ---------------------------------------------------------------------------------
+
+void OnVersionReply(ui::Dialog& d, ReceiverRun& run, const std::string& reply) {
+    bool go_on = run.auto_run;
+    run.reply_handled = true;
+
+    const VersionRecord received = ReceivedVersion(reply);
+    const VersionRecord& expected = script_walk().expected;
+    const std::size_t span = reply.size();  // payload and checksum, as the link counts them
+    d.set_text(kRcvDeviceSw, SoftwareText(received));
+    if (span > kHardwareOffset) d.set_text(kRcvDeviceHw, HardwareText(received));
+    if (span > kFirstExtensionOffset) d.set_text(kRcvDeviceExt, ExtensionsText(received, span));
+
+    // The software and hardware versions must be the script's; every check is made and shown
+    // even when an earlier one has failed.
+    if (VersionFieldsMatch(expected, received, kSoftwareOffset, kSoftwareWidth))
+        Append(d, " PASS");
+    else
+        go_on = ErrorVerdict(d, run, " ERROR", go_on);
+
+    NewLine(d, "hwVERSION ?");
+    if (VersionFieldsMatch(expected, received, kHardwareOffset, kHardwareWidth))
+        Append(d, " PASS");
+    else
+        go_on = ErrorVerdict(d, run, " ERROR", go_on);
+
+    NewLine(d, "Extension ?");
+    if (VersionFieldsMatch(expected, received, kFirstExtensionOffset, kExtensionWidth)) {
+        Append(d, " PASS");
+    } else {
+        Append(d, " WARNING");
+        CountWarning(d);
+        if (run.stop_on_warning) {
+            if (run.auto_run)
+                PauseControls(d);
+            else
+                EnableRunControls(d);
+            return;
+        }
+    }
+    if (go_on) {
+        Post(d, kRcvDatumStep);
+        Go(run, RCV_AWAIT_DATUM);
+    }
+    if (!run.auto_run) EnableRunControls(d);
+}
+
+void OnDatumReply(ui::Dialog& d, ReceiverRun& run, const std::string& reply) {
+    bool go_on = run.auto_run;
+    run.reply_handled = true;
+    // A reply too short to carry a datum number is not taken for WGS84.
+    std::optional<unsigned> datum = DatumNumber(reply);
+    if (datum == 0u) {
+        Append(d, " PASS WGS84");
+    } else {
+        Append(d, " WARNING NOT WGS84");
+        CountWarning(d);
+        if (run.stop_on_warning) {
+            if (run.auto_run) PauseControls(d);
+            go_on = false;
+        }
+    }
+    if (go_on) {
+        Post(d, kRcvNextCfg);
+        Go(run, RCV_AWAIT_ACK);
+    }
+}
+
+void OnConfigurationReply(ui::Dialog& d, ReceiverRun& run, AckVerdict verdict) {
+    bool go_on = run.auto_run;
+    run.reply_handled = true;
+    if (verdict == AckVerdict::kRejected)
+        go_on = ErrorVerdict(d, run, " NAK ERROR", go_on);
+    else
+        Append(d, " ACK");
+    if (go_on) {
+        Post(d, kRcvNextCfg);
+        Go(run, RCV_AWAIT_ACK);
+    }
+}
+
+void OnSaveReply(ui::Dialog& d, ReceiverRun& run, AckVerdict verdict) {
+    run.reply_handled = true;
+    if (verdict == AckVerdict::kRejected) {
+        Append(d, " NAK ERROR_S");
+        CountError(d);
+        if (run.stop_on_error && run.auto_run) PauseControls(d);
+        Go(run, RCV_IDLE);
+        return;
+    }
+    Append(d, " ACK");
+    run.reply_handled = false;
+    run.rcv_ticks = 0;
+    Go(run, RCV_SUCCESS_DUE);
+}
+
+// ---- Time-outs -------------------------------------------------------------------------------
+
+// On the tick on which an unanswered configuration message has waited its limit: the same
+// frame goes out again while repeats are left, then the message counts as an error.
+void OnAckWaitOver(ui::Dialog& d, ReceiverRun& run) {
+    int retries = run.retries_left--;
+    if (retries > 0 && !run.reply_handled) {
+        Append(d, " R");
+        run.rcv_ticks = 0;
+        SendUbx(d, run, run.filter);
+        return;
+    }
+    if (retries <= 0 && !run.reply_handled) {
+        CountError(d);
+        Append(d, " TIMEOUT ERROR_C");
+        run.reply_handled = true;
+    }
+    if (run.auto_run) {
+        if (run.stop_on_error)
+            PauseControls(d);
+        else
+            Post(d, kRcvContinue);
+    }
+}
+
+}  // namespace
+
+ReceiverRun& receiver_run() {
+    static ReceiverRun run;
+    return run;
+}
+
+void reset_receiver_run() { receiver_run() = ReceiverRun{}; }
+
+WalkResult WalkToNextEntry(ReceiverRun& run) {
+    WalkResult result = NextCfgMessage(run.transmit);
+    if (result == WalkResult::kRefused) run.transmit = UbxFrame{};
+    return result;
+}
+
+// ---- Steps -------------------------------------------------------------------------------------
+
+void StartRun(ui::Dialog& d) {
+    ReceiverRun& run = receiver_run();
+    LoadScript(Selector(d));
+    ReadExpectedVersion();
+    d.set_text(kRcvExpectedSw, SoftwareText(script_walk().expected));
+    // Ctrl held at the start opens the service functions until the dialog closes.
+    if (d.host().ctrl_down()) {
+        for (int c : {kRcvStopGnss, kRcvStartGnss, kRcvSaveInFlash, kRcvBackToClock})
+            d.set_enabled(c, true);
+    }
+    SetReceiveMode(d, comm::kRxText);
+    run.rcv_ticks = 0;
+    Go(run, RCV_LEAVE_CLOCK);
+    run.warnings = run.errors = run.steps = 0;
+    ShowCounters(d);
+    run.reply_handled = false;
+    run.auto_run = false;
+    // Ends a pass-through left on by an earlier run, so that "@@@@GPS" reaches the clock.
+    comm::current().send_command(kLeavePassThrough);
+}
+
+void VersionStep(ui::Dialog& d) {
+    ReceiverRun& run = receiver_run();
+    ReadExpectedVersion();
+    const VersionRecord& expected = script_walk().expected;
+    d.set_text(kRcvExpectedSw, SoftwareText(expected));
+    d.set_text(kRcvExpectedHw, HardwareText(expected));
+    d.set_text(kRcvExpectedExt, ExtensionsText(expected, expected.length));
+    Go(run, RCV_AWAIT_VERSION);
+    Request(d, run, MonVerPoll(), kMonVerFilter);
+    NewLine(d, "swVERSION ?");
+    CountStep(d);
+    run.rcv_ticks = 0;
+    for (int c : {kRcvDeviceSw, kRcvDeviceHw, kRcvDeviceExt}) d.set_text(c, "");
+}
+
+void DatumStep(ui::Dialog& d) {
+    ReceiverRun& run = receiver_run();
+    Go(run, RCV_AWAIT_DATUM);
+    Request(d, run, CfgDatPoll(), kCfgDatFilter);
+    CountStep(d);
+    NewLine(d, "DATUM ?");
+    run.reply_handled = false;
+    run.rcv_ticks = 0;
+}
+
+void ConfigurationStep(ui::Dialog& d) {
+    ReceiverRun& run = receiver_run();
+    WalkResult result = WalkToNextEntry(run);
+    NewLine(d, script_walk().entry_name);
+    d.set_text(kRcvReplyFrame, "");
+    switch (result) {
+        case WalkResult::kBuilt:
+            Go(run, RCV_AWAIT_ACK);
+            SendUbx(d, run, kAckFilter);
+            run.reply_handled = false;
+            run.retries_left = RCV_RETRIES;
+            if (run.auto_run) LockControls(d);
+            break;
+        case WalkResult::kRefused: {
+            // An entry that cannot be sent whole is not sent at all; it counts as an error
+            // like a rejected message, and the run goes on or pauses as after a NAK.
+            Go(run, RCV_AWAIT_ACK);
+            run.reply_handled = true;
+            run.retries_left = 0;
+            if (run.auto_run) LockControls(d);
+            if (ErrorVerdict(d, run, " LENGTH ERROR", run.auto_run)) Post(d, kRcvNextCfg);
+            break;
+        }
+        case WalkResult::kEnd:
+            if (run.steps <= RCV_QUIET_END_STEPS) {
+                // A walk started by hand: it ends without save and without a report.
+                Go(run, RCV_IDLE);
+                run.auto_run = false;
+            } else if (d.checked(kRcvSaveInFlash)) {
+                Post(d, kRcvSaveStep);
+            } else {
+                Go(run, RCV_SUCCESS_DUE);
+                run.reply_handled = false;
+                run.rcv_ticks = 0;
+            }
+            break;
+    }
+    CountStep(d);
+    run.rcv_ticks = 0;
+}
+
+void SaveStep(ui::Dialog& d) {
+    ReceiverRun& run = receiver_run();
+    Go(run, RCV_AWAIT_SAVE);
+    Request(d, run, CfgCfgSaveToFlash(), kAckFilter);
+    run.reply_handled = false;
+    run.rcv_ticks = 0;
+    CountStep(d);
+    NewLine(d, "SAVE CFG ?");
+}
+
+void SendAgain(ui::Dialog& d) {
+    ReceiverRun& run = receiver_run();
+    Go(run, RCV_AWAIT_ACK);
+    SendUbx(d, run, kAckFilter);
+}
+
+void TestClock(ui::Dialog& d) {
+    ReceiverRun& run = receiver_run();
+    SetReceiveMode(d, comm::kRxText);
+    comm::current().send_command(kLeavePassThrough);
+    run.rcv_ticks = 0;
+    Go(run, RCV_CLOCK_TEST);
+}
+
+void CloseAfterSwitchBack(ui::Dialog& d) {
+    ReceiverRun& run = receiver_run();
+    Post(d, kRcvSwitchToClock);
+    run.reply_handled = false;
+    run.rcv_ticks = 0;
+    Go(run, RCV_CLOSING);
+}
+
+// ---- Inputs ------------------------------------------------------------------------------------
+
+void OnRunTick(ui::Dialog& d) {
+    ReceiverRun& run = receiver_run();
+    run.rcv_ticks = run.rcv_ticks > RCV_TICK_WRAP ? 0 : run.rcv_ticks + 1;
+    // A wait's limit acts on the tick on which the counter reaches it.
+    auto reaches = [&run](int limit) { return run.rcv_ticks == limit; };
+    switch (run.rcv_state) {
+        case RCV_LEAVE_CLOCK:
+            if (reaches(RCV_SWITCH_TICKS)) {
+                comm::current().send_command(kEnterPassThrough);
+                run.rcv_ticks = 0;
+                Go(run, RCV_ENTER_GNSS);
+            }
+            break;
+        case RCV_ENTER_GNSS:
+            if (reaches(RCV_SWITCH_TICKS)) Post(d, kRcvVersionStep);
+            break;
+        case RCV_AWAIT_VERSION:
+            if (reaches(RCV_VERSION_TICKS) && !run.reply_handled) {
+                Append(d, " TIMEOUT ERROR_I");
+                run.reply_handled = true;
+                Go(run, RCV_REENABLE);
+            }
+            break;
+        case RCV_AWAIT_DATUM:
+            if (reaches(RCV_DATUM_TICKS) && !run.reply_handled) {
+                Append(d, " TIMEOUT ERROR_D");
+                run.reply_handled = true;
+                Go(run, RCV_IDLE);
+            }
+            break;
+        case RCV_AWAIT_ACK:
+            if (reaches(RCV_ACK_TICKS)) OnAckWaitOver(d, run);
+            break;
+        case RCV_AWAIT_SAVE:
+            if (reaches(RCV_SAVE_TICKS) && !run.reply_handled) {
+                CountError(d);
+                Append(d, " TIMEOUT ERROR_S");
+                run.reply_handled = true;
+                Go(run, RCV_IDLE);
+            }
+            break;
+        case RCV_SUCCESS_DUE:
+            if (reaches(RCV_REPORT_TICKS) && !run.reply_handled) {
+                NewLine(d, "SUCCESS " + std::to_string(run.errors) + " Errors");
+                run.reply_handled = true;
+                Go(run, RCV_IDLE);
+                LockControls(d);
+            }
+            break;
+        case RCV_CLOCK_TEST:
+            if (reaches(RCV_SWITCH_TICKS)) {
+                SetReceiveMode(d, comm::kRxText);
+                comm::current().send_command(kClockId);
+                run.rcv_ticks = 0;
+                Go(run, RCV_REENABLE);
+                d.set_text(kRcvDiagnostic, "ISTEST1");
+            }
+            break;
+        case RCV_REENABLE:
+            // Entered after a version time-out with the counter already past 2: acts on the
+            // next tick.
+            if (run.rcv_ticks >= RCV_SWITCH_TICKS) {
+                SelectionControls(d);
+                Go(run, RCV_IDLE);
+                run.rcv_ticks = 0;
+            }
+            break;
+        case RCV_CLOSING:
+            if (reaches(RCV_CLOSE_TICKS) && !run.reply_handled) {
+                run.reply_handled = true;
+                d.kill_timer(RCV_TIMER);
+                d.end(1);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void OnReplyFrame(ui::Dialog& d, const ui::Message& m) {
+    ReceiverRun& run = receiver_run();
+    d.set_text(kRcvReplyFrame, FrameIdText(m.wparam, m.lparam));
+    // Once the awaited reply (or its time-out) has been dealt with, a further frame gives no
+    // second verdict for the same step.
+    if (run.reply_handled) return;
+    switch (run.rcv_state) {
+        case RCV_AWAIT_VERSION:
+            if (m.wparam == kClassMon && m.lparam == kIdMonVer) OnVersionReply(d, run, m.text);
+            break;
+        case RCV_AWAIT_DATUM:
+            if (m.wparam == kClassCfg && m.lparam == kIdCfgDat) OnDatumReply(d, run, m.text);
+            break;
+        case RCV_AWAIT_ACK: {
+            AckVerdict v = CheckAcknowledgement(run.transmit, m.wparam, m.lparam, m.text);
+            if (v != AckVerdict::kNotForFrame) OnConfigurationReply(d, run, v);
+            break;
+        }
+        case RCV_AWAIT_SAVE: {
+            AckVerdict v = CheckAcknowledgement(run.transmit, m.wparam, m.lparam, m.text);
+            if (v != AckVerdict::kNotForFrame) OnSaveReply(d, run, v);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace gnss

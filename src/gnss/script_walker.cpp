@@ -1,0 +1,135 @@
+// Walking a configuration script entry by entry.
+#include "gnss/script_walker.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+#include "commands/command_pattern.h"
+#include "gnss/receiver_scripts.h"
+
+namespace gnss {
+
+namespace {
+
+// Past the found "CFG", the next search starts after the shortest name (7 characters) and its
+// " - ": hex digits and blanks never spell "CFG", so it finds the next entry's name.
+constexpr std::size_t kSearchSkip = 10;
+
+// Positions of an entry's bytes, counted from the blank after its name.
+constexpr std::size_t kLengthLowAt = 9;
+constexpr std::size_t kLengthHighAt = 12;
+constexpr std::size_t kPayloadAt = 15;
+constexpr std::size_t kPerByte = 3;
+
+std::string_view Text(const ScriptWalk& w) { return {w.buffer.data(), w.length}; }
+
+std::uint8_t HexPair(std::string_view text, std::size_t at) {
+    return static_cast<std::uint8_t>(16 * commands::HexDigitValue(text[at]) +
+                                     commands::HexDigitValue(text[at + 1]));
+}
+
+// The entry whose name begins at `start`: where its name ends (the blank) and its payload
+// length. Nothing when the script ends before the length field.
+struct EntryHead {
+    std::size_t blank;
+    std::size_t payload_length;
+};
+
+std::optional<EntryHead> ReadHead(std::string_view text, std::size_t start) {
+    std::size_t blank = text.find(' ', start);
+    if (blank == std::string_view::npos || blank + kLengthHighAt + 1 >= text.size())
+        return std::nullopt;
+    std::size_t n =
+        HexPair(text, blank + kLengthLowAt) + 256u * HexPair(text, blank + kLengthHighAt);
+    return EntryHead{blank, n};
+}
+
+// The script holds all `n` payload bytes of the entry whose name ends at `blank`.
+bool HoldsPayload(std::string_view text, std::size_t blank, std::size_t n) {
+    return n == 0 || blank + kPayloadAt + kPerByte * (n - 1) + 1 < text.size();
+}
+
+}  // namespace
+
+ScriptWalk& script_walk() {
+    static ScriptWalk walk;
+    return walk;
+}
+
+void reset_script_walk() { script_walk() = ScriptWalk{}; }
+
+void LoadScript(int selector) { LoadScriptText(BuiltinScript(selector)); }
+
+bool LoadScriptText(std::string_view text) {
+    text = text.substr(0, std::min(text.find('\0'), text.size()));
+    if (text.size() >= kScriptBufferSize) return false;
+    ScriptWalk& w = script_walk();
+    std::copy(text.begin(), text.end(), w.buffer.begin());
+    w.buffer[text.size()] = '\0';
+    w.length = text.size();
+    w.cursor = 0;
+    w.entry_name = "START";
+    w.entry_offset = 0;
+    return true;
+}
+
+WalkResult NextCfgMessage(UbxFrame& frame) {
+    ScriptWalk& w = script_walk();
+    std::string_view text = Text(w);
+    std::size_t found = w.cursor < text.size() ? text.find("CFG", w.cursor) : text.npos;
+    if (found == text.npos) {
+        w.cursor = 0;
+        w.entry_name = "END";
+        w.entry_offset = 0;
+        return WalkResult::kEnd;
+    }
+    w.cursor = found + kSearchSkip;
+
+    std::size_t name_end = std::min(text.find(' ', found), text.size());
+    w.entry_name = std::string(text.substr(found, std::min(name_end - found, kEntryNameLimit)));
+    w.entry_offset = 0;
+
+    std::optional<EntryHead> head = ReadHead(text, found);
+    if (!head || head->payload_length > kUbxMaxPayload ||
+        !HoldsPayload(text, head->blank, head->payload_length))
+        return WalkResult::kRefused;
+
+    const std::size_t blank = head->blank;
+    const std::size_t n = head->payload_length;
+    UbxFrame built;
+    built.bytes[0] = kUbxSync1;
+    built.bytes[1] = kUbxSync2;
+    for (std::size_t i = 0; i < 4; ++i)
+        built.bytes[2 + i] = HexPair(text, blank + 3 + kPerByte * i);
+    for (std::size_t k = 0; k < n; ++k)
+        built.bytes[6 + k] = HexPair(text, blank + kPayloadAt + kPerByte * k);
+    UbxChecksum(&built.bytes[2], n + 4);
+    built.length = n + kUbxOverhead;
+    frame = built;
+    w.entry_offset = found;
+    return WalkResult::kBuilt;
+}
+
+bool ReadExpectedVersion() {
+    ScriptWalk& w = script_walk();
+    std::string_view text = Text(w);
+    std::size_t found = text.find("MON-VER");
+    std::optional<EntryHead> head;
+    if (found != text.npos) head = ReadHead(text, found);
+    std::size_t n = head ? std::min(head->payload_length, kVersionRecordCapacity) : 0;
+    if (!head || !HoldsPayload(text, head->blank, n)) {
+        w.entry_name = "ERROR";
+        w.entry_offset = 0;
+        return false;
+    }
+    VersionRecord record;
+    for (std::size_t k = 0; k < n; ++k)
+        record.bytes[k] = HexPair(text, head->blank + kPayloadAt + kPerByte * k);
+    record.length = n;
+    w.expected = record;
+    return true;
+}
+
+}  // namespace gnss

@@ -1,0 +1,57 @@
+// The script walker: loads a configuration script into the script buffer, turns its CFG
+// entries one after the other into ready UBX frames, and reads the version record that the
+// script's MON-VER entry expects. The buffer, the cursor and the expected record live as long
+// as the program (a new dialog finds the last walk where it was left); tests reset them.
+// The script texts are in receiver_scripts.h; sending the frames is left to the dialog.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "gnss/ubx_frame.h"
+#include "gnss/version_record.h"
+
+namespace gnss {
+
+inline constexpr std::size_t kScriptBufferSize = 8000;  // the text and its terminating zero
+inline constexpr std::size_t kEntryNameLimit = 15;
+
+struct ScriptWalk {
+    std::array<char, kScriptBufferSize> buffer{};  // the loaded script, zero-terminated
+    std::size_t length = 0;                        // characters before the terminating zero
+    std::size_t cursor = 0;                        // where the search for the next CFG begins
+    VersionRecord expected;                        // from the MON-VER entry
+    std::string entry_name;        // the entry just produced, or "START", "END", "ERROR"
+    std::size_t entry_offset = 0;  // its first character in the script; 0: no message built
+};
+ScriptWalk& script_walk();
+void reset_script_walk();
+
+// Loads built-in script `selector` (2 to 7, anything else script 1): cursor to the start,
+// name "START", offset 0.
+void LoadScript(int selector);
+// Loads a script text of the same format. A text that does not fit the buffer (8,000 bytes
+// with the terminating zero) is refused and nothing changes. A zero byte ends the text.
+bool LoadScriptText(std::string_view text);
+
+enum class WalkResult {
+    kBuilt,    // the next CFG entry is in the frame; name and offset tell which
+    kEnd,      // no CFG entry left: name "END", offset 0, cursor back to the start
+    kRefused,  // the entry cannot be sent: its payload does not fit the 128-byte transmit
+               // buffer, or its bytes run past the end of the script; name tells which entry,
+               // offset 0, the frame is left as it was and the walk goes on after it
+};
+
+// Produces the next CFG entry after the cursor as a complete frame in `frame` (sync, class,
+// id, length, payload, checksum). The entry is trusted as far as the script holds it: the
+// " - " and the blanks are not checked and a character that is not a hex digit reads as 0.
+WalkResult NextCfgMessage(UbxFrame& frame);
+
+// Fills the expected record (at most 290 bytes) from the script's MON-VER entry; cursor, name
+// and offset stay. A script without a whole MON-VER entry gives name "ERROR", offset 0 and
+// false, and the record keeps its previous contents.
+bool ReadExpectedVersion();
+
+}  // namespace gnss

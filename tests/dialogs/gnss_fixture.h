@@ -1,0 +1,162 @@
+// The fixture of the receiver configuration tests: dialog 168 open on the headless host with
+// the recording link, the run and the script walk reset, the receiver's replies (version
+// records, datum, acknowledgements) built here from the published values, and drivers to the
+// usual points of a run. What was sent is read back incrementally.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gnss/receiver_config_dialog.h"
+#include "gnss/receiver_controls.h"
+#include "gnss/receiver_run.h"
+#include "gnss/script_walker.h"
+#include "support/dialog_fixture.h"
+
+namespace testing_support {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline std::string ZeroPadded(const std::string& text, std::size_t width) {
+    std::string f = text;
+    f.resize(width, '\0');
+    return f;
+}
+
+// A MON-VER payload: software (30), hardware (10), extensions (30 each).
+inline std::string VersionPayload(const std::string& sw, const std::string& hw,
+                                  const std::vector<std::string>& extensions) {
+    std::string r = ZeroPadded(sw, 30) + ZeroPadded(hw, 10);
+    for (const std::string& e : extensions) r += ZeroPadded(e, 30);
+    return r;
+}
+
+// The record the LEA-M8T-0-10 reports (scripts 1 and 3 expect it).
+inline std::string Lea010Record() {
+    return VersionPayload(
+        "EXT CORE 3.01 (111141)", "00080000",
+        {"ROM BASE 2.01 (75331)", "FWVER=TIM 1.10", "PROTVER=22.00", "MOD=LEA-M8T-0",
+         "FIS=0xEF4015 (100111)", "GPS;GLO;GAL;BDS", "SBAS;IMES;QZSS"});
+}
+
+// Two checksum bytes follow every stored payload; the dialog does not check them.
+inline std::string WithChecksum(const std::string& payload) { return payload + "\x5A\xA5"; }
+
+inline std::string Frame(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+class ReceiverDialogTest : public DialogTest {
+protected:
+    ReceiverDialogTest() { reset(); }
+    ~ReceiverDialogTest() override { reset(); }
+
+    static void reset() {
+        gnss::reset_receiver_run();
+        gnss::reset_script_walk();
+    }
+
+    // Opens the dialog and lets the posted start run.
+    void open_dialog() {
+        open(gnss::kReceiverConfigTemplate, gnss::ReceiverConfigDialog);
+        host.pump();
+    }
+
+    const gnss::ReceiverRun& run() { return gnss::receiver_run(); }
+    int state() { return run().rcv_state; }
+    void tick(int count = 1) { ticks(count, gnss::RCV_TICK_MS); }
+    void post(int command) {
+        host.post(opened_, ui::command_message(command));
+        host.pump();
+    }
+
+    // Everything sent since the last call. Commands end in CR LF as on the wire; frames are
+    // their bytes.
+    std::vector<Sent> sent() {
+        std::vector<Sent> out(link.sent().begin() + static_cast<long>(seen_), link.sent().end());
+        seen_ = link.sent().size();
+        return out;
+    }
+    std::vector<std::string> sent_wire() {
+        std::vector<std::string> out;
+        for (const Sent& s : sent())
+            out.push_back(s.kind == Sent::kCommand ? s.bytes + "\r\n" : s.bytes);
+        return out;
+    }
+    std::vector<std::string> none() { return {}; }
+
+    // The receiver's replies, through the link's reply filter as the link thread applies it.
+    void version_reply(const std::string& payload) {
+        link.deliver_frame(0x0A, 0x04, WithChecksum(payload));
+    }
+    void datum_reply(const std::string& payload) {
+        link.deliver_frame(0x06, 0x06, WithChecksum(payload));
+    }
+    void datum(unsigned number) {
+        std::string p(52, '\0');
+        p[0] = static_cast<char>(number & 0xFF);
+        p[1] = static_cast<char>(number >> 8);
+        datum_reply(p);
+    }
+    // ACK-ACK (ok) or ACK-NAK for the message of class `cls` and id `id`.
+    void ack_for(std::uint8_t cls, std::uint8_t id, bool ok = true) {
+        link.deliver_frame(
+            0x05, ok ? 0x01 : 0x00,
+            WithChecksum(std::string{static_cast<char>(cls), static_cast<char>(id)}));
+    }
+    // Acknowledges the frame sent last.
+    void ack(bool ok = true) {
+        const std::string& f = last_frame();
+        ack_for(static_cast<std::uint8_t>(f[2]), static_cast<std::uint8_t>(f[3]), ok);
+    }
+    void nak() { ack(false); }
+
+    std::string last_frame() {
+        for (auto it = link.sent().rbegin(); it != link.sent().rend(); ++it)
+            if (it->kind == Sent::kFrame) return it->bytes;
+        return {};
+    }
+
+    std::vector<std::string> history() { return {run().history.begin(), run().history.end()}; }
+    std::string bottom() { return run().history.back(); }
+
+    bool run_buttons_enabled() {
+        return dlg().enabled(gnss::kRcvContinue) && dlg().enabled(gnss::kRcvStep) &&
+               dlg().enabled(gnss::kRcvRepeat);
+    }
+    bool run_buttons_disabled() {
+        return !dlg().enabled(gnss::kRcvContinue) && !dlg().enabled(gnss::kRcvStep) &&
+               !dlg().enabled(gnss::kRcvRepeat);
+    }
+
+    // ---- Drivers ----
+
+    // Opened, "@@@@" and "@@@@GPS" sent, MON-VER poll out (state 1070).
+    void to_version_poll() {
+        open_dialog();
+        tick(4);
+        sent();
+    }
+    // The version check passed; the dialog waits for the operator.
+    void to_version_checked() {
+        to_version_poll();
+        version_reply(Lea010Record());
+        sent();
+    }
+    // CONTINUE pressed and the datum passed: CFG-ANT is out, the run automatic.
+    void to_first_message() {
+        to_version_checked();
+        click(gnss::kRcvContinue);
+        datum(0);
+        sent();
+    }
+    // Ctrl held at the start: the service controls are enabled.
+    void open_with_ctrl() {
+        host.set_ctrl(true);
+        open_dialog();
+        host.set_ctrl(false);
+    }
+
+private:
+    std::size_t seen_ = 0;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,225 @@
+// The receiver configuration dialog's other controls: the ways out, the clock test, the
+// receive-mode box, the frame fields, the history lines, the service buttons, and the menu
+// command that opens the dialog.
+#include "app/shell.h"
+#include "dialogs/gnss_fixture.h"
+#include "gnss/receiver_scripts.h"
+
+namespace testing_support {
+namespace {
+
+using Wire = std::vector<std::string>;
+
+TEST_F(ReceiverDialogTest, TheMenuCommandOpensTheDialog) {
+    app::OnMenuCommand(40067, host);
+    ui::headless::HeadlessDialog* d = host.top_dialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->template_id(), 168);
+    EXPECT_EQ(d->dialog_template()->caption, std::string("Configure LEA-M8T"));
+    EXPECT_EQ(link.active_dialog(), d->id());
+}
+
+TEST_F(ReceiverDialogTest, ReturnSwitchesTheClockBackAndClosesOnTheSecondTick) {
+    to_version_checked();
+    ASSERT_EQ(link.rx_mode(), comm::kRxUbx);
+    click(gnss::kRcvReturn);
+    std::vector<Sent> out = sent();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].kind, Sent::kRaw);
+    EXPECT_EQ(out[0].bytes, "@@@@");
+    EXPECT_EQ(link.rx_mode(), comm::kRxText);
+    EXPECT_EQ(state(), gnss::RCV_CLOSING);
+    tick();
+    EXPECT_TRUE(is_open());
+    tick();
+    EXPECT_FALSE(is_open());
+    EXPECT_EQ(host.result_of(opened_), 1);
+}
+
+TEST_F(ReceiverDialogTest, EscapeAndTheCloseBoxAreReturn) {
+    for (bool escape : {true, false}) {
+        to_version_checked();
+        if (escape)
+            host.press_escape(opened_);
+        else
+            host.press_close_box(opened_);
+        EXPECT_EQ(link.last_text(), "@@@@");
+        tick(2);
+        EXPECT_FALSE(is_open());
+        reset();
+    }
+}
+
+TEST_F(ReceiverDialogTest, ReturnWithTheBoxUntickedLeavesThePassThroughOnAndClosesAtOnce) {
+    open_with_ctrl();
+    tick(4);
+    sent();
+    click(gnss::kRcvBackToClock);
+    ASSERT_FALSE(dlg().checked(gnss::kRcvBackToClock));
+    click(gnss::kRcvReturn);
+    EXPECT_FALSE(is_open());
+    EXPECT_EQ(sent_wire(), none());
+    EXPECT_EQ(link.rx_mode(), comm::kRxUbx);
+}
+
+TEST_F(ReceiverDialogTest, EnterStopsTheRunAndShowsTheSelector) {
+    to_version_poll();
+    click(gnss::kRcvScript3);
+    enter();
+    EXPECT_EQ(state(), gnss::RCV_IDLE);
+    EXPECT_EQ(text(gnss::kRcvOtherFrame), "03");
+    tick(10);
+    EXPECT_EQ(bottom(), "swVERSION ?") << "the stopped wait has no time-out";
+}
+
+TEST_F(ReceiverDialogTest, TestPeltaLeavesPassThroughAsksForTheIdAndShowsTheAnswer) {
+    to_version_checked();
+    click(gnss::kRcvTestClock);
+    EXPECT_EQ(link.rx_mode(), comm::kRxText);
+    EXPECT_EQ(sent_wire(), (Wire{"@@@@\r\n"}));
+    tick();
+    EXPECT_EQ(sent_wire(), none());
+    tick();
+    EXPECT_EQ(sent_wire(), (Wire{"ID\r\n"}));
+    EXPECT_EQ(text(gnss::kRcvDiagnostic), "ISTEST1");
+    link.deliver_line("QENDYV-002/00/2.10 2017-06-19");
+    EXPECT_EQ(bottom(), "QENDYV-002/00/2.10 2017-06-19");
+    tick();
+    EXPECT_FALSE(dlg().enabled(gnss::kRcvScript1));
+    tick();
+    EXPECT_TRUE(dlg().enabled(gnss::kRcvScript1));
+    EXPECT_TRUE(dlg().enabled(gnss::kRcvStart));
+    EXPECT_TRUE(run_buttons_disabled());
+    EXPECT_EQ(state(), gnss::RCV_IDLE);
+}
+
+TEST_F(ReceiverDialogTest, TheAsciiBoxTogglesTheReceiveModeAndFollowsIt) {
+    to_version_poll();
+    click(gnss::kRcvAscii);
+    EXPECT_EQ(link.rx_mode(), comm::kRxText);
+    EXPECT_TRUE(dlg().checked(gnss::kRcvAscii));
+    click(gnss::kRcvAscii);
+    EXPECT_EQ(link.rx_mode(), comm::kRxUbx);
+    EXPECT_FALSE(dlg().checked(gnss::kRcvAscii));
+}
+
+TEST_F(ReceiverDialogTest, FramesShowTheirClassAndIdInTheirFields) {
+    to_version_poll();
+    link.deliver_frame(0x01, 0x07, WithChecksum(std::string(92, '\0')));  // unrequested NAV-PVT
+    EXPECT_EQ(text(gnss::kRcvOtherFrame), "01 07");
+    EXPECT_EQ(bottom(), "swVERSION ?") << "an unrequested frame changes nothing else";
+    EXPECT_EQ(run().errors + run().warnings, 0);
+    version_reply(Lea010Record());
+    EXPECT_EQ(text(gnss::kRcvReplyFrame), "0A 04");
+    EXPECT_EQ(text(gnss::kRcvOtherFrame), "01 07");
+}
+
+TEST_F(ReceiverDialogTest, TheHistoryKeepsFourLinesCutsNewOnesAndDropsATooLongVerdict) {
+    open_dialog();
+    for (const char* line : {"one", "two", "three", "four", "five"}) link.deliver_line(line);
+    EXPECT_EQ(history(), (Wire{"two", "three", "four", "five"}));
+    EXPECT_EQ(text(gnss::kRcvHistory), "two\r\nthree\r\nfour\r\nfive");
+
+    link.deliver_line(std::string(70, 'x'));
+    EXPECT_EQ(bottom(), std::string(63, 'x'));
+
+    // A verdict is appended only while the line stays within 64 characters.
+    tick(4);
+    link.deliver_line(std::string(59, 'y'));
+    tick(4);  // the version poll times out: " TIMEOUT ERROR_I" would make 75 characters
+    EXPECT_EQ(bottom(), std::string(59, 'y'));
+}
+
+TEST_F(ReceiverDialogTest, AVerdictThatFillsTheLineToSixtyFourIsKept) {
+    to_version_poll();
+    link.deliver_line(std::string(48, 'z'));
+    tick(4);
+    EXPECT_EQ(bottom(), std::string(48, 'z') + " TIMEOUT ERROR_I");
+    EXPECT_EQ(bottom().size(), 64u);
+}
+
+TEST_F(ReceiverDialogTest, StopAndStartGnssSendTheirResetFramesAndLeaveTheWaitAlone) {
+    open_with_ctrl();
+    tick(4);
+    sent();
+    click(gnss::kRcvStopGnss);
+    std::vector<Sent> out = sent();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].bytes,
+              Frame({0xB5, 0x62, 0x06, 0x04, 0x04, 0x00, 0x00, 0x00, 0x08, 0x00, 0x16, 0x74}));
+    EXPECT_EQ(out[0].filter.cls, 0x0A) << "the filter of the version poll stays";
+    click(gnss::kRcvStartGnss);
+    out = sent();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].bytes,
+              Frame({0xB5, 0x62, 0x06, 0x04, 0x04, 0x00, 0x00, 0x00, 0x09, 0x00, 0x17, 0x76}));
+    EXPECT_EQ(state(), gnss::RCV_AWAIT_VERSION);
+    version_reply(Lea010Record());
+    EXPECT_EQ(bottom(), "Extension ? PASS");
+}
+
+TEST_F(ReceiverDialogTest, ResetCfgClearsTheCountersAndReloadsTheFirstScript) {
+    open_dialog();
+    click(gnss::kRcvScript3);
+    click(gnss::kRcvStart);
+    tick(4);
+    version_reply(VersionPayload("X", "Y", {"Z"}));
+    ASSERT_EQ(run().errors, 2);
+    post(gnss::kRcvResetCfg);
+    EXPECT_EQ(text(gnss::kRcvErrors), "Errors: 0");
+    EXPECT_EQ(text(gnss::kRcvWarnings), "Warnings: 0");
+    EXPECT_EQ(text(gnss::kRcvSteps), "Steps: 0");
+    EXPECT_EQ(text(gnss::kRcvOtherFrame), "00");
+    EXPECT_FALSE(dlg().enabled(gnss::kRcvContinue));
+    EXPECT_EQ(state(), gnss::RCV_IDLE);
+    EXPECT_EQ(gnss::script_walk().entry_name, "START");
+    const gnss::ScriptWalk& w = gnss::script_walk();
+    EXPECT_EQ(std::string_view(w.buffer.data(), w.length), gnss::BuiltinScript(1))
+        << "whatever button is ticked";
+}
+
+TEST_F(ReceiverDialogTest, TestBoxWalksWithoutSendingAndSendPutsTheFrameOnTheLine) {
+    to_version_checked();
+    post(gnss::kRcvTestBox);
+    EXPECT_EQ(bottom(), "CFG-ANT");
+    EXPECT_EQ(sent_wire(), none());
+    post(gnss::kRcvSend);
+    std::vector<Sent> out = sent();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].bytes,
+              Frame({0xB5, 0x62, 0x06, 0x13, 0x04, 0x00, 0x1B, 0x00, 0xF0, 0xB9, 0xE1, 0xD2}));
+    EXPECT_EQ(out[0].filter.cls, 0x05);
+    EXPECT_EQ(state(), gnss::RCV_AWAIT_ACK);
+}
+
+TEST_F(ReceiverDialogTest, TheServiceCommandsSwitchTheClockInTextMode) {
+    to_version_checked();
+    post(gnss::kRcvSwitchToGnss);
+    EXPECT_EQ(link.rx_mode(), comm::kRxText);
+    EXPECT_EQ(text(gnss::kRcvDiagnostic), "@@@@GPS");
+    post(gnss::kRcvClockId);
+    post(gnss::kRcvSwitchToClock);
+    std::vector<Sent> out = sent();
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].kind, Sent::kCommand);
+    EXPECT_EQ(out[0].bytes, "@@@@GPS");
+    EXPECT_EQ(out[1].kind, Sent::kCommand);
+    EXPECT_EQ(out[1].bytes, "ID");
+    EXPECT_EQ(out[2].kind, Sent::kRaw);
+    EXPECT_EQ(out[2].bytes, "@@@@");
+}
+
+TEST_F(ReceiverDialogTest, ANewDialogFindsTheRunWhereTheLastOneLeftIt) {
+    to_version_checked();
+    click(gnss::kRcvReturn);
+    tick(2);
+    ASSERT_FALSE(is_open());
+    int steps = run().steps;
+    open(gnss::kReceiverConfigTemplate, gnss::ReceiverConfigDialog);
+    EXPECT_EQ(run().steps, steps) << "opening does not reset the counters";
+    host.pump();
+    EXPECT_EQ(run().steps, 0) << "the start it posts does";
+}
+
+}  // namespace
+}  // namespace testing_support
