@@ -1,0 +1,246 @@
+// The step runner in the headless host with the recording link: steps reach the dialogs as an
+// operator's input would, also inside a modal dialog's loop; message boxes are answered only
+// by answer steps; the first failing step ends the run with its line and the reason.
+#include "cli/step_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/shell.h"
+#include "cli/exit_codes.h"
+#include "cli/job_steps.h"
+#include "commands/command_dialogs.h"
+#include "support/dialog_fixture.h"
+#include "update/srec_lines.h"
+#include "update/update_dialog.h"
+
+namespace {
+
+using testing_support::DialogTest;
+
+class StepRunnerTest : public DialogTest {
+public:
+    StepRunnerTest() {
+        host.use_real_clock(true);
+        update::reset_update_run();
+        update::reset_srec_walk();
+        commands::ResetMemoryDialogs();
+    }
+    ~StepRunnerTest() override {
+        update::reset_update_run();
+        update::reset_srec_walk();
+    }
+
+    // Steps read from a script; line numbers count from 1 in each piece.
+    StepRunnerTest& script(const std::string& text) {
+        cli::Script s = cli::parse_script(text);
+        EXPECT_FALSE(s.error) << (s.error ? s.error->message : "");
+        for (cli::Step& step : s.steps) steps_.push_back(std::move(step));
+        return *this;
+    }
+    // The clock sends a line (made in code: scripts cannot speak for the clock).
+    StepRunnerTest& clock_says(const std::string& line) {
+        steps_.push_back(cli::jobs::call([this, line](cli::RunContext&) {
+            link.deliver_line(line);
+            return std::optional<cli::Ending>();
+        }));
+        return *this;
+    }
+
+    // Starts the program and runs the steps; returns the exit code.
+    int run() {
+        cli::Reporter reporter(out, err, false);
+        cli::StepRunner runner(host, reporter, std::move(steps_), true);
+        runner.attach();
+        EXPECT_TRUE(app::StartMainWindow(host));
+        if (!runner.ended()) host.run();
+        outcome = runner.outcome();
+        return outcome.exit_code;
+    }
+
+    bool sent(const std::string& text) {
+        for (const std::string& s : link.sent_texts())
+            if (s == text) return true;
+        return false;
+    }
+    bool said(const std::string& part) { return out.str().find(part) != std::string::npos; }
+    bool complained(const std::string& part) { return err.str().find(part) != std::string::npos; }
+
+    std::vector<cli::Step> steps_;
+    std::ostringstream out, err;
+    cli::Ending outcome;
+};
+
+TEST_F(StepRunnerTest, StepsWorkADialogFromTheMenuCloseItAndOpenTheNext) {
+    script("menu \"Rxx\"\ntype 1001 \"1F\"\nclick 1");
+    clock_says("3A");
+    clock_says("3B");
+    script(
+        "wait 1003 \"3B\" 2s\n"
+        "print 1002\n"
+        "click 2\n"
+        "menu 40031\n"
+        "wait 1033 \"Reading device\" 2s\n"
+        "print 1031\n"
+        "print 1035\n");
+    EXPECT_EQ(run(), cli::kExitOk) << err.str();
+    EXPECT_TRUE(sent("R1F"));
+    EXPECT_TRUE(sent("L1F"));
+    EXPECT_TRUE(sent("ID"));
+    EXPECT_TRUE(said("1002: 3A"));
+    EXPECT_TRUE(said("1031: QENDYV-002/00/2.10 2017-06-19"));
+    EXPECT_TRUE(said("1035: 0/973"));
+    EXPECT_TRUE(said("] 4: menu 40031"));  // every step echoed with its time
+}
+
+TEST_F(StepRunnerTest, EnterAndTheCloseBoxReachTheDialogInFront) {
+    script("menu \"Rxx\"\ntype 1001 \"2A\"\nenter\nclose\nmenu \"M\"\nescape\nprint 1042");
+    EXPECT_EQ(run(), cli::kExitOk) << err.str();
+    EXPECT_TRUE(sent("R2A"));      // Enter in the position field reads
+    EXPECT_TRUE(sent("M"));        // the monitor opened after the close box ended the first
+    EXPECT_TRUE(said("1042: ?"));  // with no dialog open, controls are the main panel's
+}
+
+TEST_F(StepRunnerTest, WaitsMatchExactlyByPrefixOrByDifference) {
+    script(
+        "wait title prefix \"Pelta HalvornUpDate\" 1s\n"
+        "wait 1042 \"?\" 1s\n"
+        "wait 1042 not \"QENDYV\" 1s\n"
+        "wait 1042 prefix \"\" 1s");
+    EXPECT_EQ(run(), cli::kExitOk) << err.str();
+}
+
+TEST_F(StepRunnerTest, AWaitThatRunsOutEndsTheRunNamingItsLineAndWhatTheControlShows) {
+    script("# the answer never comes\nwait 1042 \"QENDYV\" 100ms\nprint 1042");
+    EXPECT_EQ(run(), cli::kExitFailed);
+    EXPECT_TRUE(complained("line 2 (wait 1042 \"QENDYV\" 100ms): ran out after"));
+    EXPECT_TRUE(complained("1042 shows \"?\""));
+    EXPECT_FALSE(said("1042: "));  // nothing after the failing step
+}
+
+TEST_F(StepRunnerTest, CtrlHeldWhileTheClockAnswersOffersTheUpdateForAnyModel) {
+    script("ctrl down\nmenu \"Update\"");
+    clock_says("JORZEL-100/01/1.00 2010-01-01");
+    script("ctrl up\nwait 1033 \"Update possible\" 2s\nclick 1037");
+    EXPECT_EQ(run(), cli::kExitOk) << err.str();
+    EXPECT_TRUE(sent("RESET"));
+}
+
+struct BoxCase {
+    const char* name;
+    const char* script;
+    int exit_code;
+    bool reset_sent;
+    const char* says;  // on the output for a success, on the errors for a failure
+};
+
+class MessageBoxSteps : public StepRunnerTest, public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(MessageBoxSteps, AreAnsweredOnlyAsTheScriptSays) {
+    const BoxCase& c = GetParam();
+    script(c.script);
+    EXPECT_EQ(run(), c.exit_code) << err.str();
+    EXPECT_EQ(sent("RESET"), c.reset_sent);
+    if (c.exit_code == cli::kExitOk)
+        EXPECT_TRUE(said(c.says)) << out.str();
+    else
+        EXPECT_TRUE(complained(c.says)) << err.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, MessageBoxSteps,
+    ::testing::Values(
+        BoxCase{"Unasked", "menu \"RESET\"", cli::kExitFailed, false,
+                "no answer step expected during line 1 (menu \"RESET\"): \"Really want to "
+                "Reset ?\" (caption \"WARNING\")"},
+        BoxCase{"Yes", "answer yes \"Really want to Reset ?\"\nmenu \"RESET\"", cli::kExitOk, true,
+                "\"Really want to Reset ?\" (caption \"WARNING\"): Yes"},
+        BoxCase{"No", "answer no\nmenu \"RESET\"", cli::kExitOk, false, ": No"},
+        BoxCase{"OtherText", "answer yes \"Reset?\"\nmenu \"RESET\"", cli::kExitFailed, false,
+                "not \"Reset?\""},
+        BoxCase{"NoSuchButton", "answer ok\nmenu \"RESET\"", cli::kExitFailed, false,
+                "has no OK button"},
+        BoxCase{"NeverAsked", "answer yes\nprint 1042", cli::kExitFailed, false,
+                "line 1 (answer yes): no message box came for this answer"},
+        BoxCase{"TwoAtOnce", "answer yes\nanswer no", cli::kExitFailed, false,
+                "line 2 (answer no): the answer of line 1 (answer yes) still waits"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusedCase {
+    const char* name;
+    const char* script;
+    const char* says;
+};
+
+class RefusedSteps : public StepRunnerTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedSteps, EndTheRunWithTheReason) {
+    script(GetParam().script);
+    EXPECT_EQ(run(), cli::kExitFailed);
+    EXPECT_TRUE(complained(GetParam().says)) << err.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusedSteps,
+    ::testing::Values(
+        RefusedCase{"MenuBehindADialog", "menu \"Rxx\"\nmenu \"M\"",
+                    "line 2 (menu \"M\"): the menu takes no input while dialog 105 \"Rxx Lxx "
+                    "Commands\" is open"},
+        RefusedCase{"Hidden", "click 1", "control 1 of the main panel is hidden"},
+        RefusedCase{"Disabled", "menu \"Update\"\nclick 1037", "control 1037 of dialog 132"},
+        RefusedCase{"ReadOnly", "menu \"Update\"\ntype 1030 \"x\"", "is read-only"},
+        RefusedCase{"NotAButton", "menu \"Update\"\nclick 1031", "is not a button"},
+        RefusedCase{"NotAField", "menu \"Rxx\"\ntype 1 \"x\"", "is not an entry field"},
+        RefusedCase{"NoSuchControl", "menu \"Rxx\"\nclick 4242",
+                    "dialog 105 \"Rxx Lxx Commands\" has no control 4242"},
+        RefusedCase{"NoDialogForEnter", "enter", "line 1 (enter): no dialog is open"},
+        RefusedCase{"PrintOfNothing", "print 4242", "the main panel has no control 4242"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StepRunnerTest, APortThatCannotBeOpenedEndsTheRunWithThreeBeforeAnyStep) {
+    link.fail_next_open(1);
+    script("print 1042");
+    EXPECT_EQ(run(), cli::kExitNoPort);
+    EXPECT_TRUE(complained("Error 1 open COM1: "));
+    EXPECT_FALSE(said("print 1042"));
+}
+
+TEST_F(StepRunnerTest, AProgramThatEndsBeforeTheLastStepFailsTheRun) {
+    // With the port closed, Exit closes the main window at once and the program ends.
+    steps_.push_back(cli::jobs::call([this](cli::RunContext&) {
+        link.set_port_open(false);
+        return std::optional<cli::Ending>();
+    }));
+    script("menu \"Exit\"\nsleep 1s\nprint 1042");
+    EXPECT_EQ(run(), cli::kExitFailed);
+    EXPECT_NE(outcome.message.find("the program ended before line"), std::string::npos)
+        << outcome.message;
+}
+
+TEST_F(StepRunnerTest, AControlWatchSeesEveryTextEvenWhenLinesArriveTogether) {
+    std::vector<std::string> statuses;
+    steps_.push_back(cli::jobs::call([&statuses](cli::RunContext& ctx) {
+        ctx.set_control_watch([&statuses](const ui::headless::HeadlessDialog& d, int control) {
+            if (d.template_id() == 132 && control == update::kUpdStatus)
+                statuses.push_back(d.text(control));
+        });
+        return std::optional<cli::Ending>();
+    }));
+    script("menu \"Update\"");
+    clock_says("QENDYV-002/00/2.10 2017-06-19");
+    script("click 1037");
+    // The boot loader's menu line and "Erased" in one burst, before the program is idle.
+    steps_.push_back(cli::jobs::call([this](cli::RunContext&) {
+        host.post(link.active_dialog(), ui::Message{ui::kLineReceived, 0, 0, "(E)rase (P)rogram"});
+        host.post(link.active_dialog(), ui::Message{ui::kLineReceived, 0, 0, "Erased"});
+        return std::optional<cli::Ending>();
+    }));
+    script("wait 1033 \"!!! FLASHING IN PROGRESS !!! EP2\" 2s");
+    EXPECT_EQ(run(), cli::kExitOk) << err.str();
+    EXPECT_EQ(statuses, (std::vector<std::string>{"Reading device", "Update possible",
+                                                  "!!! FLASHING IN PROGRESS !!!- ERASING",
+                                                  "!!! FLASHING IN PROGRESS !!! EP2"}));
+}
+
+}  // namespace

@@ -1,0 +1,348 @@
+// The command-line runs end to end: the whole program in the headless host on the real link,
+// against the simulated clock on a pseudo-terminal. An operator script, each job's success and
+// a failure with its exit code, and the program itself started as a process.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "app/shell.h"
+#include "cli/command_line.h"
+#include "cli/exit_codes.h"
+#include "cli/run.h"
+#include "commands/command_dialogs.h"
+#include "sim/simulator.h"
+#include "update/srec_lines.h"
+#include "update/update_dialog.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+void reset_program_state() {
+    app::reset_shell_state();
+    update::reset_update_run();
+    update::reset_srec_walk();
+    commands::ResetMemoryDialogs();
+}
+
+class CommandLineOnSimulator : public ::testing::Test {
+protected:
+    ~CommandLineOnSimulator() override { reset_program_state(); }
+
+    void start(sim::Options options = {}) {
+        clock = std::make_unique<sim::Simulator>(std::move(options));
+        device = clock->start();
+        ASSERT_FALSE(device.empty());
+    }
+
+    // Runs `zelmon ARGS` in this process, with `input` as standard input; the device of the
+    // simulated clock replaces "DEVICE".
+    int run(std::vector<std::string> args, const std::string& input = "") {
+        reset_program_state();
+        args.insert(args.begin(), "zelmon");
+        std::vector<const char*> argv;
+        for (std::string& a : args) {
+            if (a == "DEVICE") a = device;
+            argv.push_back(a.c_str());
+        }
+        std::ostringstream o, e;
+        cli::Invocation invocation;
+        std::optional<int> done =
+            cli::parse_command_line(static_cast<int>(argv.size()), argv.data(), invocation, o, e);
+        int code = 0;
+        if (done) {
+            code = *done;
+        } else {
+            std::istringstream in(input);
+            code = cli::run_command_line(invocation, in, o, e, false);
+        }
+        out = o.str();
+        err = e.str();
+        return code;
+    }
+
+    bool said(const std::string& part) const { return out.find(part) != std::string::npos; }
+    bool complained(const std::string& part) const { return err.find(part) != std::string::npos; }
+
+    std::unique_ptr<sim::Simulator> clock;
+    std::string device;
+    std::string out, err;
+};
+
+// A scratch working directory for the record file, left again at the end.
+class InScratchDirectory {
+public:
+    InScratchDirectory() : before_(std::filesystem::current_path()) {
+        char pattern[] = "/tmp/zelmon-cli-XXXXXX";
+        dir_ = ::mkdtemp(pattern);
+        std::filesystem::current_path(dir_);
+    }
+    ~InScratchDirectory() {
+        std::filesystem::current_path(before_);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    const std::filesystem::path& path() const { return dir_; }
+
+private:
+    std::filesystem::path before_;
+    std::filesystem::path dir_;
+};
+
+std::vector<std::string> lines_of(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// ---- Operator scripts -----------------------------------------------------------------------
+
+TEST_F(CommandLineOnSimulator, AnOperatorScriptOpensDialogsAndChecksTheirFields) {
+    start();
+    InScratchDirectory scratch;
+    std::ofstream(scratch.path() / "check.txt")
+        << "# the main panel has identified the clock\n"
+           "wait title \"Pelta HalvornUpDate_2018-03-16. Special LEA-xxT. Device: Halvorn\" 5s\n"
+           "wait 1044 not \"?\" 5s\n"
+           "print 1043\n"
+           "menu \"Rxx\"\n"
+           "type 1001 \"1F\"\n"
+           "click 1\n"
+           "wait 1003 not \"?\" 3s\n"
+           "print 1002\n"
+           "print 1003\n"
+           "click 2\n"
+           "menu 40031\n"
+           "wait 1033 \"Update possible\" 5s\n"
+           "wait 1030 prefix \"QENDYV-002/00/2.10\" 1s\n"
+           "print 1031\n"
+           "click 2\n"
+           "answer no \"Really want to Reset ?\"\n"
+           "menu \"RESET\"\n";
+    int code =
+        run({"--headless", "--port", "DEVICE", "--run", (scratch.path() / "check.txt").string()});
+    EXPECT_EQ(code, cli::kExitOk) << err;
+    EXPECT_TRUE(said("1043: HV-10417"));
+    EXPECT_TRUE(said("1002: 86"));  // RAM and EEPROM at position 1F
+    EXPECT_TRUE(said("1003: 72"));
+    EXPECT_TRUE(said("1031: QENDYV-002/00/2.10 2017-06-19"));
+    EXPECT_TRUE(said("] 13: wait 1033 \"Update possible\" 5s"));
+    EXPECT_TRUE(said("message box \"Really want to Reset ?\" (caption \"WARNING\"): No"));
+    EXPECT_TRUE(said("script done"));
+    EXPECT_EQ(clock->summary().resets, 0u);
+}
+
+TEST_F(CommandLineOnSimulator, AWaitThatRunsOutExitsOneNamingTheStep) {
+    start();
+    int code = run({"--headless", "--port", "DEVICE", "--run", "-"},
+                   "menu \"Update\"\nwait 1033 \"Update impossible\" 1s\nclick 2\n");
+    EXPECT_EQ(code, cli::kExitFailed);
+    EXPECT_TRUE(complained("line 2 (wait 1033 \"Update impossible\" 1s): ran out after"));
+    EXPECT_TRUE(complained("1033 shows \"Update possible\""));
+    EXPECT_FALSE(said("3: click 2"));
+}
+
+TEST_F(CommandLineOnSimulator, AFaultyScriptIsRefusedBeforeAnythingReachesTheClock) {
+    start();
+    int code =
+        run({"--headless", "--port", "DEVICE", "--run", "-"}, "menu \"Update\"\npress 1036\n");
+    EXPECT_EQ(code, cli::kExitUsage);
+    EXPECT_TRUE(complained("standard input:2: unknown step \"press\""));
+    EXPECT_EQ(clock->summary().commands, 0u);
+}
+
+// ---- identify -------------------------------------------------------------------------------
+
+TEST_F(CommandLineOnSimulator, IdentifyPrintsTheThreeAnswersAndTheModel) {
+    start();
+    EXPECT_EQ(run({"identify", "--port", "DEVICE"}), cli::kExitOk) << err;
+    EXPECT_TRUE(said("Identification: QENDYV-002/00/2.10 2017-06-19\n"));
+    EXPECT_TRUE(said("Serial number:  HV-10417\n"));
+    EXPECT_TRUE(said("Status:         "));
+    EXPECT_TRUE(
+        said("Title:          Pelta HalvornUpDate_2018-03-16. Special LEA-xxT. Device: "
+             "Halvorn\n"));
+    EXPECT_TRUE(said("Verdict: identified"));
+}
+
+TEST_F(CommandLineOnSimulator, IdentifyOfAnUnknownModelFails) {
+    sim::Options options;
+    options.id_text = "XKQ-7/00/1.00 2020-01-01 unknown";
+    start(options);
+    EXPECT_EQ(run({"identify", "--port", "DEVICE"}), cli::kExitFailed);
+    EXPECT_TRUE(said("Identification: XKQ-7/00/1.00 2020-01-01 unknown"));
+    EXPECT_TRUE(said("names no known model"));
+}
+
+TEST_F(CommandLineOnSimulator, APortThatCannotBeOpenedExitsThreeNamingTheDeviceAndTheCause) {
+    EXPECT_EQ(run({"identify", "--port", "/dev/zelmon-no-such-device"}), cli::kExitNoPort);
+    EXPECT_TRUE(
+        complained("Error 1 open /dev/zelmon-no-such-device: there is no device "
+                   "/dev/zelmon-no-such-device"));
+    EXPECT_FALSE(said("Verdict"));
+}
+
+// ---- update ---------------------------------------------------------------------------------
+
+TEST_F(CommandLineOnSimulator, UpdateProgramsEveryRecordAndEndsWithEverythingOk) {
+    start();
+    EXPECT_EQ(run({"update", "--port", "DEVICE"}), cli::kExitOk) << err;
+    for (const char* status :
+         {"status: Reading device", "status: Update possible",
+          "status: !!! UPDATING FLASH !!! WJOR1", "status: !!! FLASHING IN PROGRESS !!! ERASING--",
+          "status: !!! FLASHING IN PROGRESS !!! ***", "status: !!! FLASH PROGRAMMED !!! EP3",
+          "status: MAS22 ", "status: !!! EVERYTHING OK !!!"})
+        EXPECT_TRUE(said(status)) << status;
+    EXPECT_TRUE(said("] 1/973 records   0%"));
+    EXPECT_TRUE(said("] 973/973 records 100%  done"));
+    EXPECT_TRUE(said("Verdict: !!! EVERYTHING OK !!! 973 records"));
+    sim::Summary s = clock->summary();
+    EXPECT_EQ(s.records_programmed, 973u);
+    EXPECT_EQ(s.checksum_errors, 0u);
+    EXPECT_TRUE(s.new_firmware_started);
+}
+
+TEST_F(CommandLineOnSimulator, UpdateOfAnotherVersionIsNotOfferedAndNothingIsErased) {
+    sim::Options options;
+    options.id_text = "QENDYV-002/00/2.09 2016-02-01";
+    start(options);
+    EXPECT_EQ(run({"update", "--port", "DEVICE"}), cli::kExitFailed);
+    EXPECT_TRUE(said("Update is not offered"));
+    EXPECT_FALSE(said("pressing Update"));
+    EXPECT_EQ(clock->summary().resets, 0u);
+    EXPECT_EQ(clock->summary().erases, 0u);
+}
+
+TEST_F(CommandLineOnSimulator, ForceHoldsCtrlAndUpdatesAClockOfAnotherVersion) {
+    sim::Options options;
+    options.id_text = "QENDYV-002/00/2.09 2016-02-01";
+    start(options);
+    EXPECT_EQ(run({"update", "--port", "DEVICE", "--force"}), cli::kExitOk) << err;
+    EXPECT_TRUE(said("holding Ctrl"));
+    EXPECT_TRUE(said("Verdict: !!! EVERYTHING OK !!!"));
+    EXPECT_EQ(clock->summary().records_programmed, 973u);
+}
+
+// ---- monitor --------------------------------------------------------------------------------
+
+TEST_F(CommandLineOnSimulator, MonitorAppendsEveryIntervalthSampleToMlogInTheWorkingDirectory) {
+    start();
+    InScratchDirectory scratch;
+    EXPECT_EQ(run({"monitor", "--port", "DEVICE", "--interval", "2", "--samples", "3"}),
+              cli::kExitOk)
+        << err;
+    EXPECT_TRUE(said("sample 0: "));
+    EXPECT_TRUE(said("sample 2: "));
+    EXPECT_TRUE(said("Verdict: 3 samples taken, 2 lines appended to"));
+    std::vector<std::string> lines = lines_of(scratch.path() / "Mlog.txt");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("0\t0.0\t0.0\t", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("2\t0.0\t0.0\t", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[0].back(), '\r');  // each line ends with CR LF
+}
+
+TEST_F(CommandLineOnSimulator, MonitorFailsWhenMlogCannotBeWritten) {
+    start();
+    InScratchDirectory scratch;
+    std::filesystem::create_directory(scratch.path() / "Mlog.txt");
+    EXPECT_EQ(run({"monitor", "--port", "DEVICE", "--samples", "1"}), cli::kExitFailed);
+    EXPECT_TRUE(said("Lines not written to Mlog.txt: 1"));
+}
+
+// ---- firmware-info --------------------------------------------------------------------------
+
+TEST_F(CommandLineOnSimulator, FirmwareInfoDescribesTheEmbeddedImage) {
+    EXPECT_EQ(run({"firmware-info"}), cli::kExitOk);
+    EXPECT_TRUE(said("Version:        QENDYV-002/00/2.10 2017-06-19\n"));
+    EXPECT_TRUE(said("Records:        973 (1 header, 971 data, 1 end)\n"));
+    EXPECT_TRUE(said("Address ranges: 0x4000-0xB7D8 (30681 bytes)\n"));
+    EXPECT_TRUE(said("Data bytes:     31053\n"));
+    EXPECT_TRUE(said("Checksums:      all 973 hold\n"));
+}
+
+// ---- The program as a process ---------------------------------------------------------------
+
+struct ProcessResult {
+    int exit_code = -1;
+    std::string out;  // standard output and errors together
+};
+
+// Starts the program with `args` and collects what it prints until it ends (two minutes at
+// most, then it is killed).
+ProcessResult run_program(const std::vector<std::string>& args) {
+    ProcessResult result;
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    std::vector<std::string> all = {ZELMON_EXECUTABLE};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    int spawned = posix_spawn(&pid, ZELMON_EXECUTABLE, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe_fds[1]);
+    if (spawned != 0) {
+        ::close(pipe_fds[0]);
+        return result;
+    }
+    auto deadline = std::chrono::steady_clock::now() + 120s;
+    char buffer[4096];
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        pollfd p{pipe_fds[0], POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+        ssize_t n = ::read(pipe_fds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        result.out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipe_fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+TEST_F(CommandLineOnSimulator, TheProgramUpdatesTheClockOnThePtyAndExitsZero) {
+    start();
+    ProcessResult r = run_program({"update", "--port", device});
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_NE(r.out.find("] 973/973 records 100%  done"), std::string::npos);
+    EXPECT_NE(r.out.find("Verdict: !!! EVERYTHING OK !!!"), std::string::npos) << r.out;
+}
+
+TEST(TheProgram, IdentifiesItsOwnSimulatedClockAndRefusesAJobWithoutAPort) {
+    ProcessResult simulated = run_program({"identify", "--simulate"});
+    EXPECT_EQ(simulated.exit_code, 0) << simulated.out;
+    EXPECT_NE(simulated.out.find("Device: Halvorn"), std::string::npos) << simulated.out;
+
+    ProcessResult no_port = run_program({"identify"});
+    EXPECT_EQ(no_port.exit_code, 2);
+    EXPECT_NE(no_port.out.find("--port DEVICE (or --simulate) is required"), std::string::npos);
+}
+
+}  // namespace
