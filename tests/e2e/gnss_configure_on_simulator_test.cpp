@@ -1,0 +1,217 @@
+// A receiver configuration end to end: dialog 168 on the headless host with its real clock, the
+// real link thread on a pseudo-terminal, and the simulated clock with the GNSS receiver behind
+// its pass-through, which checks every frame's checksum and acknowledges or refuses each
+// configuration message. Then the runs with a receiver that refuses, stays silent or reports
+// another version or datum.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "gnss/receiver_config_dialog.h"
+#include "gnss/receiver_controls.h"
+#include "gnss/receiver_run.h"
+#include "gnss/script_walker.h"
+#include "link/serial_link.h"
+#include "link/serial_posix.h"
+#include "sim/simulator.h"
+#include "ui/headless/headless_host.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class ConfigureOnSimulator : public ::testing::Test {
+protected:
+    ~ConfigureOnSimulator() override {
+        if (link) link->close_link();
+        link.reset();
+        comm::set_current(nullptr);
+        gnss::reset_receiver_run();
+        gnss::reset_script_walk();
+    }
+
+    // Opens the link on the simulator's pty and the dialog, which starts at once.
+    void start(sim::Options options, int script = 1) {
+        gnss::reset_receiver_run();
+        gnss::reset_script_walk();
+        host.use_real_clock(true);
+        clock = std::make_unique<sim::Simulator>(options);
+        std::string path = clock->start();
+        ASSERT_FALSE(path.empty()) << "no pseudo-terminal for the simulator";
+        link = std::make_unique<comm::SerialLink>(
+            [this](ui::WindowId to, ui::Message m) { host.post(to, std::move(m)); },
+            [this](const std::string& text, const std::string&) { open_error = text; },
+            [] { return comm::make_posix_serial_port(); });
+        comm::set_current(link.get());
+        link->set_port_name(path);
+        ASSERT_TRUE(link->open_link()) << open_error;
+        dialog = host.open(gnss::kReceiverConfigTemplate, gnss::ReceiverConfigDialog);
+        ASSERT_NE(dialog, ui::kNoWindow);
+        if (script != 1) {
+            // The choice is made before the posted start runs, as a click would make it.
+            d().set_checked(gnss::kRcvScript1, false);
+            d().set_checked(gnss::kRcvScriptButtons[script - 1], true);
+        }
+    }
+
+    ui::headless::HeadlessDialog& d() { return *host.dialog(dialog); }
+    const gnss::ReceiverRun& run() { return gnss::receiver_run(); }
+    std::string bottom() { return run().history.back(); }
+    std::string history() {
+        std::string all;
+        for (const std::string& line : run().history) all += "[" + line + "]";
+        return all;
+    }
+
+    // The version check has been made and the dialog waits for the operator.
+    void version_checked() {
+        ASSERT_TRUE(host.pump_until(
+            [&] {
+                return bottom().starts_with("Extension ? ") ||
+                       bottom().find("TIMEOUT") != std::string::npos;
+            },
+            10s))
+            << history();
+    }
+
+    // CONTINUE, then wait until the run has ended or paused on a verdict.
+    void continue_to_end(std::chrono::seconds limit = 60s) {
+        ASSERT_TRUE(host.click(dialog, gnss::kRcvContinue)) << "CONTINUE is not offered";
+        auto stopped = [&] {
+            bool paused = run().reply_handled && d().enabled(gnss::kRcvContinue);
+            return run().rcv_state == gnss::RCV_IDLE || paused;
+        };
+        ASSERT_TRUE(host.pump_until(stopped, limit))
+            << "state " << run().rcv_state << " " << history();
+    }
+
+    // Return: the clock is switched back and the dialog closes.
+    void return_to_clock() {
+        ASSERT_TRUE(host.click(dialog, gnss::kRcvReturn));
+        ASSERT_TRUE(host.pump_until([&] { return !host.window_exists(dialog); }, 5s));
+        EXPECT_EQ(link->rx_mode(), comm::kRxText);
+        EXPECT_TRUE(
+            clock->wait_for([](const sim::Summary& s) { return s.mode == sim::Mode::kClock; }, 2s))
+            << "the clock is still in pass-through";
+    }
+
+    ui::headless::HeadlessHost host;
+    std::unique_ptr<sim::Simulator> clock;
+    std::unique_ptr<comm::SerialLink> link;
+    std::string open_error;
+    ui::WindowId dialog = ui::kNoWindow;
+};
+
+TEST_F(ConfigureOnSimulator, AWholeRunAt9600BaudConfiguresSavesAndSwitchesBack) {
+    sim::Options options;
+    options.paced = true;
+    options.paced_input = true;
+    options.nav_interval_ms = 700;  // the receiver also sends unrequested NAV-TIMEGPS
+    start(options);
+    version_checked();
+    ASSERT_EQ(bottom(), "Extension ? PASS") << history();
+    EXPECT_EQ(run().history[1], "swVERSION ? PASS");
+    EXPECT_EQ(run().history[2], "hwVERSION ? PASS");
+    EXPECT_EQ(d().text(gnss::kRcvDeviceSw), "EXT CORE 3.01 (111141)");
+    continue_to_end(120s);
+    ASSERT_TRUE(host.pump_until([&] { return bottom().starts_with("SUCCESS"); }, 5s)) << history();
+    EXPECT_EQ(bottom(), "SUCCESS 0 Errors");
+    EXPECT_EQ(run().history[2], "SAVE CFG ? ACK");
+    EXPECT_EQ(run().steps, 89);
+    EXPECT_EQ(run().errors, 0);
+    EXPECT_EQ(run().warnings, 0);
+
+    sim::Summary s = clock->summary();
+    EXPECT_EQ(s.ubx_checksum_errors, 0u);
+    // The receiver acknowledges the CFG-DAT poll too, after its answer; the run takes that
+    // acknowledgement for no message of its own.
+    EXPECT_EQ(s.ubx_acked, 87u) << "85 configuration messages, the save and the datum poll";
+    EXPECT_EQ(s.ubx_naked, 0u);
+    EXPECT_EQ(s.ubx_polls_answered, 2u);
+    EXPECT_EQ(s.mode, sim::Mode::kPassThrough);
+    return_to_clock();
+}
+
+TEST_F(ConfigureOnSimulator, TheOtherVariantTakesItsOwnScript) {
+    sim::Options options;
+    options.receiver = sim::ReceiverVariant::kLeaM8T_0_01;
+    start(options, 6);
+    version_checked();
+    ASSERT_EQ(bottom(), "Extension ? PASS") << history();
+    continue_to_end();
+    ASSERT_TRUE(host.pump_until([&] { return bottom().starts_with("SUCCESS"); }, 5s)) << history();
+    EXPECT_EQ(bottom(), "SUCCESS 0 Errors");
+    EXPECT_EQ(clock->summary().ubx_acked, 84u) << "82 messages, the save and the datum poll";
+    return_to_clock();
+}
+
+TEST_F(ConfigureOnSimulator, TheWrongVariantStopsTheRunAfterTheVersionCheck) {
+    sim::Options options;
+    options.receiver = sim::ReceiverVariant::kLeaM8T_0_01;
+    start(options);
+    ASSERT_TRUE(host.click(dialog, gnss::kRcvContinue));
+    version_checked();
+    EXPECT_EQ(run().history[1], "swVERSION ? ERROR");
+    EXPECT_EQ(run().errors, 1);
+    host.pump_until([] { return false; }, 1s);
+    sim::Summary s = clock->summary();
+    EXPECT_EQ(s.ubx_polls_answered, 1u) << "no datum poll after the version error";
+    EXPECT_EQ(s.ubx_acked + s.ubx_naked, 0u) << "nothing was configured";
+    return_to_clock();
+}
+
+TEST_F(ConfigureOnSimulator, ARefusedMessagePausesTheRunAndContinueFinishesIt) {
+    sim::Options options;
+    options.faults.ubx.push_back({0x06, 0x24, sim::UbxFault::Kind::kNak, 1});  // CFG-NAV5
+    start(options);
+    version_checked();
+    continue_to_end();
+    EXPECT_EQ(bottom(), "CFG-NAV5 NAK ERROR") << history();
+    EXPECT_EQ(run().rcv_state, gnss::RCV_AWAIT_ACK) << "paused";
+    continue_to_end();
+    ASSERT_TRUE(host.pump_until([&] { return bottom().starts_with("SUCCESS"); }, 5s)) << history();
+    EXPECT_EQ(bottom(), "SUCCESS 1 Errors");
+    sim::Summary s = clock->summary();
+    EXPECT_EQ(s.ubx_naked, 1u);
+    EXPECT_EQ(s.ubx_acked, 86u);
+    return_to_clock();
+}
+
+TEST_F(ConfigureOnSimulator, AMissingAcknowledgementIsRepeatedOnTheRealClock) {
+    sim::Options options;
+    options.faults.ubx.push_back({0x06, 0x08, sim::UbxFault::Kind::kNoAck, 1});  // CFG-RATE
+    start(options);
+    version_checked();
+    continue_to_end();
+    ASSERT_TRUE(host.pump_until([&] { return bottom().starts_with("SUCCESS"); }, 5s)) << history();
+    EXPECT_EQ(bottom(), "SUCCESS 0 Errors");
+    EXPECT_EQ(clock->summary().ubx_unanswered, 1u);
+    EXPECT_EQ(clock->summary().ubx_acked, 87u);
+    return_to_clock();
+}
+
+TEST_F(ConfigureOnSimulator, ASilentReceiverEndsTheStartWithTheVersionTimeOut) {
+    sim::Options options;
+    options.faults.ubx.push_back({0x0A, 0x04, sim::UbxFault::Kind::kNoAck, -1});
+    start(options);
+    version_checked();
+    EXPECT_EQ(bottom(), "swVERSION ? TIMEOUT ERROR_I");
+    ASSERT_TRUE(host.pump_until([&] { return run().rcv_state == gnss::RCV_IDLE; }, 2s));
+    EXPECT_TRUE(d().enabled(gnss::kRcvScript1));
+    return_to_clock();
+}
+
+TEST_F(ConfigureOnSimulator, AnotherDatumIsAWarningAndTheRunGoesOn) {
+    sim::Options options;
+    options.datum = 1;
+    start(options);
+    version_checked();
+    continue_to_end();
+    ASSERT_TRUE(host.pump_until([&] { return bottom().starts_with("SUCCESS"); }, 5s)) << history();
+    EXPECT_EQ(run().warnings, 1);
+    EXPECT_EQ(run().errors, 0);
+    return_to_clock();
+}
+
+}  // namespace
