@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -92,6 +93,9 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
 }
 
 int run_command_line(const Invocation& invocation) {
+    // Output into a pipe whose reader has gone (zelmon update | head) must not kill the
+    // program halfway through a firmware update: the write fails and the run goes on.
+    std::signal(SIGPIPE, SIG_IGN);
     return run_command_line(invocation, std::cin, std::cout, std::cerr,
                             ::isatty(STDOUT_FILENO) != 0);
 }
