@@ -7,7 +7,6 @@
 
 #include "app/shell.h"
 #include "cli/command_line.h"
-#include "cli/port_names.h"
 #include "cli/run.h"
 #include "cli/simulated_clock.h"
 #include "link/serial_link.h"
@@ -27,7 +26,6 @@ int main(int argc, char** argv) {
     std::unique_ptr<cli::SimulatedClock> simulated;
     if (options.simulate && !(simulated = cli::SimulatedClock::start(std::cerr))) return 3;
     std::string port = simulated ? simulated->device() : options.port;
-    port = cli::port_name_for_link(port).value_or(port);  // a long by-id path: its device
     bool headless = options.headless;
 
     std::unique_ptr<ui::Host> host;

@@ -6,25 +6,10 @@
 
 #include <cerrno>
 #include <charconv>
-#include <climits>
-#include <cstdlib>
 
 #include "link/serial_posix.h"
 
 namespace cli {
-
-namespace {
-constexpr std::size_t kLinkPortNameLength = 31;
-}
-
-std::optional<std::string> port_name_for_link(const std::string& device) {
-    if (device.size() <= kLinkPortNameLength) return device;
-    char resolved[PATH_MAX];
-    if (::realpath(device.c_str(), resolved) == nullptr) return std::nullopt;
-    std::string path(resolved);
-    if (path.size() > kLinkPortNameLength) return std::nullopt;
-    return path;
-}
 
 std::string describe_open_error(std::string_view box_text) {
     // The box reads "Error <code> open <port name>".

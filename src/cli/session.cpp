@@ -13,12 +13,6 @@ namespace cli {
 
 int run_program_with_steps(const std::string& device, std::vector<Step> steps, bool echo,
                            Reporter& reporter) {
-    std::optional<std::string> port_name = port_name_for_link(device);
-    if (!port_name) {
-        reporter.error("the device " + printable(device) +
-                       " has a name longer than 31 characters and leads to no shorter one");
-        return kExitUsage;
-    }
     ui::headless::HeadlessHost host;
     host.use_real_clock(true);
     StepRunner runner(host, reporter, std::move(steps), echo);
@@ -31,7 +25,7 @@ int run_program_with_steps(const std::string& device, std::vector<Step> steps, b
                 host.message_box(text, caption, ui::kMbOk | ui::kMbIconError);
             },
             comm::make_posix_serial_port);
-        link.set_port_name(*port_name);
+        link.set_port_name(device);
         comm::set_current(&link);
         if (!app::StartMainWindow(host)) {
             comm::set_current(nullptr);

@@ -40,8 +40,9 @@ SerialLink::~SerialLink() {
 }
 
 void SerialLink::set_port_name(std::string_view name) {
-    // The port name holds 31 characters; longer names are cut as the text field would.
-    port_name_ = std::string(name.substr(0, 31));
+    // Kept whole: a device path (a /dev/serial/by-id link, say) cut short would open nothing,
+    // or the wrong device.
+    port_name_ = std::string(name);
 }
 
 bool SerialLink::hand_over(std::string_view text, bool line_end) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -257,6 +258,23 @@ TEST_F(LinkOnPty, BytesSentBeforeTheOpenAreNotTakenForAnAnswer) {
     peer.write("fresh\r");
     ASSERT_TRUE(inbox.wait_for(kPanel, ui::kLineReceived, 1, 2s));
     EXPECT_EQ(inbox.lines(kPanel), (std::vector<std::string>{"fresh"}));
+}
+
+TEST_F(LinkOnPty, ALongDevicePathIsOpenedWholeNotCutShort) {
+    // A /dev/serial/by-id name is usually longer than any COM name.
+    char dir_template[] = "/tmp/zelmon-by-id-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir_template), nullptr);
+    std::string link_path = std::string(dir_template) +
+                            "/usb-Halvorn_Clock_Interface_A1B2C3D4-if00-port0";
+    ASSERT_EQ(::symlink(peer.slave_path().c_str(), link_path.c_str()), 0);
+    auto link = make_link();
+    link->set_port_name(link_path);
+    EXPECT_TRUE(link->open_link()) << (boxes.empty() ? "" : boxes.back());
+    EXPECT_TRUE(inbox.wait_for(kPanel, ui::kLinkStarted, 1, 2s));
+    link->send_command("ID");
+    EXPECT_EQ(peer.read_until_count(4, 2s), "ID\r\n");
+    ::unlink(link_path.c_str());
+    ::rmdir(dir_template);
 }
 
 TEST_F(LinkOnPty, ASecondOpenOfTheSameDeviceIsRefused) {
