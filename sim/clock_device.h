@@ -30,6 +30,7 @@ public:
     // Bytes waiting to go on the line; the server takes them.
     std::string& output() { return out_; }
     const Summary& counters() const { return counters_; }
+    const ReceiverConfig& receiver_config() const { return receiver_.config(); }
 
     void set_faults(Faults faults, TimePoint now);
     void send_line(const std::string& text) { out_ += text + "\r\n"; }

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <optional>
 
 namespace sim {
 
@@ -89,6 +91,11 @@ Summary LineServer::summary() const {
     return summary_;
 }
 
+ReceiverConfig LineServer::received_cfg() const {
+    std::lock_guard lock(mutex_);
+    return received_cfg_;
+}
+
 bool LineServer::wait_for(const std::function<bool(const Summary&)>& condition,
                           std::chrono::milliseconds timeout) const {
     std::unique_lock lock(mutex_);
@@ -100,9 +107,28 @@ void LineServer::publish() {
     s.bytes_sent = bytes_sent_;
     s.bytes_dropped = bytes_dropped_;
     s.unplugged = unplugged_;
+    // The record changes with a CFG frame only, and its list only grows: just what is new
+    // goes out, so a publish after every byte costs nothing while no frame completes.
+    std::optional<ReceiverConfig> changed;
+    if (device_ && device_->receiver_config().frames_taken() != cfg_taken_published_) {
+        const ReceiverConfig& record = device_->receiver_config();
+        changed.emplace();
+        changed->frames.assign(
+            record.frames.begin() + static_cast<std::ptrdiff_t>(cfg_listed_published_),
+            record.frames.end());
+        changed->frames_not_kept = record.frames_not_kept;
+        changed->held = record.held;
+        cfg_taken_published_ = record.frames_taken();
+        cfg_listed_published_ = record.frames.size();
+    }
     {
         std::lock_guard lock(mutex_);
         summary_ = std::move(s);
+        if (changed) {
+            for (CfgFrame& f : changed->frames) received_cfg_.frames.push_back(std::move(f));
+            received_cfg_.frames_not_kept = changed->frames_not_kept;
+            received_cfg_.held = std::move(changed->held);
+        }
     }
     published_.notify_all();
 }

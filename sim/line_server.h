@@ -37,11 +37,14 @@ public:
     void post(Request request);
     void request_stop();
     Summary summary() const;
+    ReceiverConfig received_cfg() const;
     bool wait_for(const std::function<bool(const Summary&)>& condition,
                   std::chrono::milliseconds timeout) const;
 
     // On the serving thread (from a request).
-    void publish();  // makes the device's counters visible to summary() and wait_for()
+    // Makes the device's counters visible to summary() and wait_for(), and the receiver's
+    // record to received_cfg(), both at once.
+    void publish();
     void set_faults(Faults faults);
     void send_line(const std::string& text);
     void unplug();
@@ -77,10 +80,13 @@ private:
     bool hung_up_ = false;  // nobody has the device open at the moment
     bool unplugged_ = false;
     std::uint64_t bytes_sent_ = 0, bytes_dropped_ = 0;
+    // How much of the receiver's record is out: frames taken and frames listed (this thread).
+    std::size_t cfg_taken_published_ = 0, cfg_listed_published_ = 0;
 
     mutable std::mutex mutex_;
     mutable std::condition_variable published_;
     Summary summary_;
+    ReceiverConfig received_cfg_;
     std::vector<Request> requests_;
     bool stop_ = false;
 };

@@ -39,6 +39,11 @@ public:
         return server_ ? server_->summary() : Summary{};
     }
 
+    ReceiverConfig received_cfg() const {
+        std::lock_guard lock(control_);
+        return server_ ? server_->received_cfg() : ReceiverConfig{};
+    }
+
     bool wait_for(const std::function<bool(const Summary&)>& condition,
                   std::chrono::milliseconds timeout) const {
         std::shared_ptr<LineServer> server;
@@ -84,6 +89,7 @@ Simulator::~Simulator() = default;
 std::string Simulator::start() { return impl_->start(); }
 void Simulator::stop() { impl_->stop(); }
 Summary Simulator::summary() const { return impl_->summary(); }
+ReceiverConfig Simulator::received_cfg() const { return impl_->received_cfg(); }
 
 bool Simulator::wait_for(const std::function<bool(const Summary&)>& condition,
                          std::chrono::milliseconds timeout) const {
@@ -120,9 +126,9 @@ std::string format_summary(const Summary& s) {
         s.new_firmware_started ? ", new firmware started" : "");
     out += format_text(
         "UBX frames: %u (%u bad checksums), acked: %u, naked: %u, left "
-        "unanswered: %u, polls answered: %u\n",
+        "unanswered: %u, polls answered: %u, saves: %u\n",
         s.ubx_frames, s.ubx_checksum_errors, s.ubx_acked, s.ubx_naked, s.ubx_unanswered,
-        s.ubx_polls_answered);
+        s.ubx_polls_answered, s.ubx_saves);
     out += format_text("bytes received: %llu, sent: %llu, dropped: %llu%s\n",
                        static_cast<unsigned long long>(s.bytes_received),
                        static_cast<unsigned long long>(s.bytes_sent),

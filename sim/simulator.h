@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/receiver_config.h"
+
 namespace sim {
 
 // Which version record the receiver reports for MON-VER.
@@ -78,6 +80,7 @@ struct Summary {
     unsigned ubx_naked = 0;
     unsigned ubx_unanswered = 0;      // CFG frames left without acknowledgement on purpose
     unsigned ubx_polls_answered = 0;  // MON-VER and CFG-DAT polls
+    unsigned ubx_saves = 0;           // acknowledged CFG-CFG requests with a save mask set
     std::uint64_t bytes_received = 0;
     std::uint64_t bytes_sent = 0;
     std::uint64_t bytes_dropped = 0;  // output lost while nobody had the device open
@@ -98,6 +101,10 @@ public:
     std::string start();
     void stop();
     Summary summary() const;  // thread-safe
+    // What the receiver was configured with, a copy; thread-safe, and published together with
+    // the summary: once wait_for() has seen a frame counted, the record holds it too. After a
+    // stop it keeps what the receiver last held; before the first start it is empty.
+    ReceiverConfig received_cfg() const;
     // Waits until `condition` holds for the summary or the timeout passes; tells which.
     bool wait_for(const std::function<bool(const Summary&)>& condition,
                   std::chrono::milliseconds timeout) const;

@@ -2,6 +2,7 @@
 // own input time-out does; a length beyond what the receiver buffers drops the frame and the
 // search for the next sync characters starts again. A polled CFG message is answered with
 // its current payload and then acknowledged; CFG-RST is carried out without any answer.
+// Every CFG frame whose checksum holds goes on the receiver's record, whatever its answer.
 #include "sim/ubx_receiver.h"
 
 #include "sim/receiver_records.h"
@@ -13,7 +14,9 @@ namespace {
 constexpr std::uint8_t kSync1 = 0xB5, kSync2 = 0x62;
 constexpr std::uint8_t kAck = 0x05, kCfg = 0x06, kMon = 0x0A, kNav = 0x01;
 constexpr std::uint8_t kAckNak = 0x00, kAckAck = 0x01;
-constexpr std::uint8_t kCfgDat = 0x06, kCfgRst = 0x04, kMonVer = 0x04, kNavTimeGps = 0x20;
+constexpr std::uint8_t kCfgDat = 0x06, kCfgRst = 0x04, kCfgCfg = 0x09;
+constexpr std::uint8_t kMonVer = 0x04, kNavTimeGps = 0x20;
+constexpr std::size_t kSaveMaskAt = 4;  // in the CFG-CFG payload, after the clear mask
 constexpr std::size_t kLongestPayload = 1024;
 constexpr Millis kFrameStall{1000};
 
@@ -144,6 +147,11 @@ void UbxReceiver::acknowledge(std::uint8_t msg_class, std::uint8_t msg_id, bool 
 
 void UbxReceiver::frame_complete() {
     const auto fault = fault_for(class_, id_);
+    if (class_ == kCfg) {
+        const CfgAnswer answer = cfg_message(fault);
+        config_.take({class_, id_, payload_, answer});
+        return;
+    }
     if (fault == UbxFault::Kind::kNoAck) {
         ++counters_.ubx_unanswered;
         return;
@@ -155,34 +163,46 @@ void UbxReceiver::frame_complete() {
         }
         out_ += ubx_frame(kMon, kMonVer, version_record(options_.receiver));
         ++counters_.ubx_polls_answered;
-        return;
     }
-    if (class_ != kCfg) return;  // other classes: nothing this receiver answers
+    // Other classes: nothing this receiver answers.
+}
 
+CfgAnswer UbxReceiver::cfg_message(std::optional<UbxFault::Kind> fault) {
+    if (fault == UbxFault::Kind::kNoAck) {
+        ++counters_.ubx_unanswered;
+        return CfgAnswer::kNone;
+    }
     const CfgLength kind = classify_cfg(id_, payload_.size());
-    if (id_ == kCfgRst && kind == CfgLength::kSetting && !fault) return;
+    if (id_ == kCfgRst && kind == CfgLength::kSetting && !fault) return CfgAnswer::kNone;
     if (fault == UbxFault::Kind::kNak || kind == CfgLength::kRefused ||
         kind == CfgLength::kUnknownMessage) {
         acknowledge(class_, id_, false);
-        return;
+        return CfgAnswer::kRefused;
     }
     if (kind == CfgLength::kPoll) {
         if (id_ == kCfgDat) {
             out_ += ubx_frame(kCfg, kCfgDat, datum_record(options_.datum));
             ++counters_.ubx_polls_answered;
         } else {
-            auto it = configuration_.find(id_);
-            if (it == configuration_.end()) {
+            auto it = config_.held.find(cfg_key(id_, payload_));
+            if (it == config_.held.end()) {
                 acknowledge(class_, id_, false);
-                return;
+                return CfgAnswer::kRefused;
             }
             out_ += ubx_frame(kCfg, id_, it->second);
         }
         acknowledge(class_, id_, true);
-        return;
+        return CfgAnswer::kAcked;
     }
-    configuration_[id_] = payload_;
+    if (id_ == kCfgCfg) {
+        // Clear, save and load masks: a request whose save mask is empty saves nothing.
+        const std::string save_mask = payload_.substr(kSaveMaskAt, 4);
+        if (save_mask.find_first_not_of('\0') != std::string::npos) ++counters_.ubx_saves;
+    } else {
+        config_.held[cfg_key(id_, payload_)] = payload_;
+    }
     acknowledge(class_, id_, true);
+    return CfgAnswer::kAcked;
 }
 
 }  // namespace sim

@@ -1,14 +1,15 @@
 // The GNSS receiver behind the clock's pass-through: it reassembles UBX frames from bytes
 // that may arrive in any fragments, drops frames with a bad checksum, answers the MON-VER and
 // CFG-DAT polls, acknowledges CFG messages with ACK-ACK or refuses them with ACK-NAK, keeps
-// the configuration it was given, and can send NAV-TIMEGPS on its own.
+// the configuration it was given (receiver_config.h) and answers polls from it, and can send
+// NAV-TIMEGPS on its own.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 
+#include "sim/receiver_config.h"
 #include "sim/sim_time.h"
 #include "sim/simulator.h"
 
@@ -27,6 +28,7 @@ public:
     void enter(TimePoint now);  // the clock has switched its port through to the receiver
     // Between frames: a byte now would start a new frame or be ignored.
     bool between_frames() const { return state_ == State::kSync1; }
+    const ReceiverConfig& config() const { return config_; }
 
 private:
     enum class State {
@@ -42,6 +44,8 @@ private:
     };
 
     void frame_complete();
+    // Takes the CFG frame just completed: acts on it, answers it, tells how it answered.
+    CfgAnswer cfg_message(std::optional<UbxFault::Kind> fault);
     void answer(std::uint8_t msg_class, std::uint8_t msg_id);
     void acknowledge(std::uint8_t msg_class, std::uint8_t msg_id, bool accepted);
     // The fault that hits this message now, if any; counts it off.
@@ -60,7 +64,7 @@ private:
     TimePoint last_byte_{};
     TimePoint next_nav_{};
     std::uint32_t nav_second_ = 0;
-    std::map<std::uint8_t, std::string> configuration_;  // CFG id -> last payload set
+    ReceiverConfig config_;
 };
 
 }  // namespace sim

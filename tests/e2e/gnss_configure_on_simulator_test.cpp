@@ -1,12 +1,16 @@
 // A receiver configuration end to end: dialog 168 on the headless host with its real clock, the
 // real link thread on a pseudo-terminal, and the simulated clock with the GNSS receiver behind
 // its pass-through, which checks every frame's checksum and acknowledges or refuses each
-// configuration message. Then the runs with a receiver that refuses, stays silent or reports
-// another version or datum.
+// configuration message, and which keeps every CFG frame it took: after a whole run it must
+// hold what the script says, byte for byte and in order, and the save. Then the runs with a
+// receiver that refuses, stays silent or reports another version or datum.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gnss/receiver_config_dialog.h"
 #include "gnss/receiver_controls.h"
@@ -20,6 +24,76 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// A frame of the program's as the receiver takes it, acknowledged: class, id and payload.
+sim::CfgFrame as_taken(const gnss::UbxFrame& f) {
+    const auto* payload = reinterpret_cast<const char*>(f.bytes.data()) + 6;
+    return {f.msg_class(), f.msg_id(), std::string(payload, f.length - gnss::kUbxOverhead),
+            sim::CfgAnswer::kAcked};
+}
+
+// The CFG frames of built-in script `number` in sending order, as the program's walker builds
+// them. Call it before a run starts: the walk is the dialog's once it runs.
+std::vector<sim::CfgFrame> script_frames(int number) {
+    gnss::LoadScript(number);
+    std::vector<sim::CfgFrame> frames;
+    gnss::UbxFrame frame;
+    for (;;) {
+        const gnss::WalkResult r = gnss::NextCfgMessage(frame);
+        if (r == gnss::WalkResult::kEnd) break;
+        EXPECT_EQ(r, gnss::WalkResult::kBuilt) << gnss::script_walk().entry_name;
+        if (r == gnss::WalkResult::kBuilt) frames.push_back(as_taken(frame));
+    }
+    gnss::reset_script_walk();
+    return frames;
+}
+
+// What a whole run sends to the receiver: the datum poll, the script, the save.
+std::vector<sim::CfgFrame> whole_run(const std::vector<sim::CfgFrame>& script) {
+    std::vector<sim::CfgFrame> frames = {as_taken(gnss::CfgDatPoll())};
+    frames.insert(frames.end(), script.begin(), script.end());
+    frames.push_back(as_taken(gnss::CfgCfgSaveToFlash()));
+    return frames;
+}
+
+std::string describe(const sim::CfgFrame& f) {
+    static const char* const kAnswers[] = {"ACK", "NAK", "no answer"};
+    char head[48];
+    std::snprintf(head, sizeof head, "%02X %02X (%zu bytes, %s):", f.msg_class, f.msg_id,
+                  f.payload.size(), kAnswers[static_cast<int>(f.answer)]);
+    std::string text = head;
+    for (unsigned char b : f.payload) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, " %02X", b);
+        text += hex;
+    }
+    return text;
+}
+
+// The receiver took exactly `expected`, in order: the first frame that differs is shown.
+void expect_taken(const sim::ReceiverConfig& record, const std::vector<sim::CfgFrame>& expected) {
+    EXPECT_EQ(record.frames_not_kept, 0u);
+    const std::size_t common = std::min(record.frames.size(), expected.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (record.frames[i] == expected[i]) continue;
+        ADD_FAILURE() << "frame " << i << " taken:    " << describe(record.frames[i]) << "\nframe "
+                      << i << " expected: " << describe(expected[i]);
+        return;
+    }
+    EXPECT_EQ(record.frames.size(), expected.size())
+        << "next: "
+        << describe(record.frames.size() > common ? record.frames[common] : expected[common]);
+}
+
+// Every setting of the script is held as the script gives it, and nothing else is.
+void expect_holds(const sim::ReceiverConfig& record, const std::vector<sim::CfgFrame>& script) {
+    EXPECT_EQ(record.held.size(), script.size()) << "a script entry overwrote another";
+    for (const sim::CfgFrame& f : script) {
+        auto it = record.held.find(sim::cfg_key(f.msg_id, f.payload));
+        ASSERT_NE(it, record.held.end()) << "not held: " << describe(f);
+        EXPECT_EQ(it->second, f.payload) << describe(f);
+    }
+}
 
 class ConfigureOnSimulator : public ::testing::Test {
 protected:
@@ -108,6 +182,8 @@ TEST_F(ConfigureOnSimulator, AWholeRunAt9600BaudConfiguresSavesAndSwitchesBack) 
     options.paced = true;
     options.paced_input = true;
     options.nav_interval_ms = 700;  // the receiver also sends unrequested NAV-TIMEGPS
+    const std::vector<sim::CfgFrame> script = script_frames(1);
+    ASSERT_EQ(script.size(), 85u);
     start(options);
     version_checked();
     ASSERT_EQ(bottom(), "Extension ? PASS") << history();
@@ -129,13 +205,19 @@ TEST_F(ConfigureOnSimulator, AWholeRunAt9600BaudConfiguresSavesAndSwitchesBack) 
     EXPECT_EQ(s.ubx_acked, 87u) << "85 configuration messages, the save and the datum poll";
     EXPECT_EQ(s.ubx_naked, 0u);
     EXPECT_EQ(s.ubx_polls_answered, 2u);
+    EXPECT_EQ(s.ubx_saves, 1u);
     EXPECT_EQ(s.mode, sim::Mode::kPassThrough);
     return_to_clock();
+    const sim::ReceiverConfig record = clock->received_cfg();
+    expect_taken(record, whole_run(script));
+    expect_holds(record, script);
 }
 
 TEST_F(ConfigureOnSimulator, TheOtherVariantTakesItsOwnScript) {
     sim::Options options;
     options.receiver = sim::ReceiverVariant::kLeaM8T_0_01;
+    const std::vector<sim::CfgFrame> script = script_frames(6);
+    ASSERT_EQ(script.size(), 82u);
     start(options, 6);
     version_checked();
     ASSERT_EQ(bottom(), "Extension ? PASS") << history();
@@ -143,7 +225,11 @@ TEST_F(ConfigureOnSimulator, TheOtherVariantTakesItsOwnScript) {
     ASSERT_TRUE(host.pump_until([&] { return bottom().starts_with("SUCCESS"); }, 5s)) << history();
     EXPECT_EQ(bottom(), "SUCCESS 0 Errors");
     EXPECT_EQ(clock->summary().ubx_acked, 84u) << "82 messages, the save and the datum poll";
+    EXPECT_EQ(clock->summary().ubx_saves, 1u);
     return_to_clock();
+    const sim::ReceiverConfig record = clock->received_cfg();
+    expect_taken(record, whole_run(script));
+    expect_holds(record, script);
 }
 
 TEST_F(ConfigureOnSimulator, TheWrongVariantStopsTheRunAfterTheVersionCheck) {
@@ -164,6 +250,7 @@ TEST_F(ConfigureOnSimulator, TheWrongVariantStopsTheRunAfterTheVersionCheck) {
 TEST_F(ConfigureOnSimulator, ARefusedMessagePausesTheRunAndContinueFinishesIt) {
     sim::Options options;
     options.faults.ubx.push_back({0x06, 0x24, sim::UbxFault::Kind::kNak, 1});  // CFG-NAV5
+    std::vector<sim::CfgFrame> expected = whole_run(script_frames(1));
     start(options);
     version_checked();
     continue_to_end();
@@ -176,11 +263,20 @@ TEST_F(ConfigureOnSimulator, ARefusedMessagePausesTheRunAndContinueFinishesIt) {
     EXPECT_EQ(s.ubx_naked, 1u);
     EXPECT_EQ(s.ubx_acked, 86u);
     return_to_clock();
+    // The refused message is not sent again, and the receiver holds no CFG-NAV5 setting.
+    auto nav5 = std::find_if(expected.begin(), expected.end(),
+                             [](const sim::CfgFrame& f) { return f.msg_id == 0x24; });
+    ASSERT_NE(nav5, expected.end());
+    nav5->answer = sim::CfgAnswer::kRefused;
+    const sim::ReceiverConfig record = clock->received_cfg();
+    expect_taken(record, expected);
+    EXPECT_FALSE(record.held.contains(sim::CfgKey{0x24, ""}));
 }
 
 TEST_F(ConfigureOnSimulator, AMissingAcknowledgementIsRepeatedOnTheRealClock) {
     sim::Options options;
     options.faults.ubx.push_back({0x06, 0x08, sim::UbxFault::Kind::kNoAck, 1});  // CFG-RATE
+    std::vector<sim::CfgFrame> expected = whole_run(script_frames(1));
     start(options);
     version_checked();
     continue_to_end();
@@ -189,6 +285,14 @@ TEST_F(ConfigureOnSimulator, AMissingAcknowledgementIsRepeatedOnTheRealClock) {
     EXPECT_EQ(clock->summary().ubx_unanswered, 1u);
     EXPECT_EQ(clock->summary().ubx_acked, 87u);
     return_to_clock();
+    // The repeat is the same frame again, and the run goes on after it.
+    auto rate = std::find_if(expected.begin(), expected.end(),
+                             [](const sim::CfgFrame& f) { return f.msg_id == 0x08; });
+    ASSERT_NE(rate, expected.end());
+    sim::CfgFrame unanswered = *rate;
+    unanswered.answer = sim::CfgAnswer::kNone;
+    expected.insert(rate, unanswered);
+    expect_taken(clock->received_cfg(), expected);
 }
 
 TEST_F(ConfigureOnSimulator, ASilentReceiverEndsTheStartWithTheVersionTimeOut) {

@@ -1,6 +1,6 @@
 // The simulated receiver behind the pass-through, through the pty: switching in and out,
 // the version and datum polls, acknowledgements, frames fed in fragments, bad checksums and
-// the UBX faults.
+// the UBX faults; and the record of what it was configured with.
 #include <gtest/gtest.h>
 
 #include "e2e/sim_line.h"
@@ -32,6 +32,8 @@ const std::string kCfgAnt =
 const std::string kCfgSave =
     bytes({0xB5, 0x62, 0x06, 0x09, 0x0D, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF,
            0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x1D, 0xAB});
+
+const std::string kCfgRstStop = frame(0x06, 0x04, bytes({0x00, 0x00, 0x08, 0x00}));
 
 std::string ack(int msg_class, int msg_id) { return frame(0x05, 0x01, bytes({msg_class, msg_id})); }
 std::string nak(int msg_class, int msg_id) { return frame(0x05, 0x00, bytes({msg_class, msg_id})); }
@@ -195,6 +197,149 @@ TEST_F(SimPassThrough, UnrequestedNavigationFramesComeWhenAsked) {
     std::string nav = read_frame();
     ASSERT_EQ(nav.size(), 24u);
     EXPECT_EQ(nav.substr(2, 2), bytes({0x01, 0x20}));
+}
+
+// A payload of `size` bytes that begins with `head`, the rest zero.
+std::string padded(const std::string& head, std::size_t size) {
+    std::string p = head;
+    p.resize(size, '\0');
+    return p;
+}
+
+using sim::CfgAnswer;
+using sim::CfgFrame;
+
+TEST_F(SimPassThrough, EveryCfgFrameIsListedInOrderWithItsAnswer) {
+    sim::Options options;
+    options.faults.ubx.push_back({0x06, 0x08, sim::UbxFault::Kind::kNoAck, 1});  // CFG-RATE
+    start(options);
+    const std::string rate = bytes({0xE8, 0x03, 0x01, 0x00, 0x01, 0x00});
+    std::string broken = kCfgAnt;
+    broken.back() = static_cast<char>(broken.back() ^ 0x01);
+
+    line_->write(kCfgAnt);
+    line_->write(frame(0x06, 0x13, bytes({0x1B, 0x00, 0xF0})));  // too short: refused
+    line_->write(kMonVerPoll);                                   // not CFG: not listed
+    line_->write(frame(0x06, 0x08, rate));                       // left unanswered
+    line_->write(broken);                                        // never taken
+    line_->write(kCfgRstStop);                                   // carried out silently
+    line_->write(kCfgDatPoll);
+    line_->write(kCfgSave);
+    ASSERT_TRUE(simulator_->wait_for([](const sim::Summary& s) { return s.ubx_saves == 1; }, 2s));
+
+    const std::vector<CfgFrame> expected = {
+        {0x06, 0x13, bytes({0x1B, 0x00, 0xF0, 0xB9}), CfgAnswer::kAcked},
+        {0x06, 0x13, bytes({0x1B, 0x00, 0xF0}), CfgAnswer::kRefused},
+        {0x06, 0x08, rate, CfgAnswer::kNone},
+        {0x06, 0x04, bytes({0x00, 0x00, 0x08, 0x00}), CfgAnswer::kNone},
+        {0x06, 0x06, "", CfgAnswer::kAcked},
+        {0x06, 0x09, kCfgSave.substr(6, 13), CfgAnswer::kAcked},
+    };
+    const sim::ReceiverConfig record = simulator_->received_cfg();
+    EXPECT_EQ(record.frames, expected);
+    EXPECT_EQ(record.frames_not_kept, 0u);
+    EXPECT_EQ(simulator_->summary().ubx_checksum_errors, 1u);
+}
+
+TEST_F(SimPassThrough, SettingsAreHeldPerItemAndTheLastAcknowledgedOneWins) {
+    start();
+    const std::string uart1 = padded(bytes({0x01, 0x00, 0x00, 0x00, 0xC0, 0x08}), 20);
+    const std::string uart1_again = padded(bytes({0x01, 0x00, 0x00, 0x00, 0xD0, 0x08}), 20);
+    const std::string spi = padded(bytes({0x04}), 20);
+    const std::string timegps_on = bytes({0x01, 0x20, 0, 1, 0, 0, 0, 0});
+    const std::string timegps_off = bytes({0x01, 0x20, 0, 0, 0, 0, 0, 0});
+    const std::string monhw_on = bytes({0x0A, 0x09, 0, 1, 0, 0, 0, 0});
+    const std::string inf_ubx = padded(bytes({0x00}), 10);
+    const std::string inf_nmea = bytes({0x01, 0, 0, 0, 7, 7, 0, 7, 7, 0});
+    const std::string pulse0 = padded(bytes({0x00, 0x01}), 32);
+    const std::string pulse1 = padded(bytes({0x01, 0x01}), 32);
+    const std::string rate = bytes({0xE8, 0x03, 0x01, 0x00, 0x01, 0x00});
+    const std::string clear_and_load = bytes({0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 3});
+    struct Sent {
+        int id;
+        std::string payload;
+    };
+    const std::vector<Sent> sent = {
+        {0x00, uart1},          {0x00, spi},
+        {0x00, uart1_again},    {0x01, timegps_on},
+        {0x01, monhw_on},       {0x01, timegps_off},
+        {0x02, inf_ubx},        {0x02, inf_nmea},
+        {0x31, pulse0},         {0x31, pulse1},
+        {0x08, rate},           {0x08, rate.substr(0, 5)},
+        {0x09, clear_and_load}, {0x04, bytes({0, 0, 0x09, 0})},
+    };
+    for (const Sent& s : sent) line_->write(frame(0x06, s.id, s.payload));
+    line_->write(kCfgSave);
+    ASSERT_TRUE(simulator_->wait_for([](const sim::Summary& s) { return s.ubx_acked == 13; }, 2s));
+
+    const std::map<sim::CfgKey, std::string> expected = {
+        {{0x00, bytes({0x01})}, uart1_again},
+        {{0x00, bytes({0x04})}, spi},
+        {{0x01, bytes({0x01, 0x20})}, timegps_off},
+        {{0x01, bytes({0x0A, 0x09})}, monhw_on},
+        {{0x02, bytes({0x00})}, inf_ubx},
+        {{0x02, bytes({0x01})}, inf_nmea},
+        {{0x31, bytes({0x00})}, pulse0},
+        {{0x31, bytes({0x01})}, pulse1},
+        {{0x08, ""}, rate},
+    };
+    EXPECT_EQ(simulator_->received_cfg().held, expected)
+        << "the refused CFG-RATE, the CFG-CFG requests and CFG-RST hold nothing";
+    EXPECT_EQ(simulator_->summary().ubx_saves, 1u)
+        << "a request that only clears and loads saves nothing";
+}
+
+TEST_F(SimPassThrough, APollIsAnsweredWithTheSettingItNames) {
+    start();
+    const std::string uart1 = padded(bytes({0x01, 0x00, 0x00, 0x00, 0xC0, 0x08}), 20);
+    const std::string spi = padded(bytes({0x04}), 20);
+    const std::string timegps_on = bytes({0x01, 0x20, 0, 1, 0, 0, 0, 0});
+    for (const std::string& set :
+         {frame(0x06, 0x00, uart1), frame(0x06, 0x00, spi), frame(0x06, 0x01, timegps_on)}) {
+        line_->write(set);
+        ASSERT_EQ(read_frame(), ack(0x06, set[3]));
+    }
+    struct Case {
+        const char* what;
+        std::string poll;
+        std::string answer;  // empty: refused
+    };
+    const Case cases[] = {
+        {"the port named", bytes({0x01}), uart1},
+        {"the port the poll came in on", "", uart1},
+        {"the other port named", bytes({0x04}), spi},
+        {"a port never set", bytes({0x03}), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        line_->write(frame(0x06, 0x00, c.poll));
+        if (!c.answer.empty()) {
+            EXPECT_EQ(read_frame(), frame(0x06, 0x00, c.answer));
+        }
+        EXPECT_EQ(read_frame(), c.answer.empty() ? nak(0x06, 0x00) : ack(0x06, 0x00));
+    }
+    line_->write(frame(0x06, 0x01, bytes({0x01, 0x20})));
+    EXPECT_EQ(read_frame(), frame(0x06, 0x01, timegps_on));
+    EXPECT_EQ(read_frame(), ack(0x06, 0x01));
+    line_->write(frame(0x06, 0x01, bytes({0x01, 0x07})));  // NAV-PVT was never configured
+    EXPECT_EQ(read_frame(), nak(0x06, 0x01));
+    EXPECT_EQ(simulator_->received_cfg().held.size(), 3u) << "polls change nothing";
+}
+
+TEST_F(SimPassThrough, TheListStopsAtItsLimitAndTheRecordOutlivesAStop) {
+    start();
+    const std::string poll = frame(0x06, 0x08, "");  // CFG-RATE, never set: refused
+    std::string many;
+    for (std::size_t i = 0; i < sim::kKeptCfgFrames + 2; ++i) many += poll;
+    line_->write(many);
+    const unsigned total = static_cast<unsigned>(sim::kKeptCfgFrames + 2);
+    ASSERT_TRUE(
+        simulator_->wait_for([&](const sim::Summary& s) { return s.ubx_frames == total; }, 10s));
+    simulator_->stop();
+    const sim::ReceiverConfig record = simulator_->received_cfg();
+    EXPECT_EQ(record.frames.size(), sim::kKeptCfgFrames);
+    EXPECT_EQ(record.frames_not_kept, 2u);
+    EXPECT_EQ(record.frames.back(), (CfgFrame{0x06, 0x08, "", CfgAnswer::kRefused}));
 }
 
 }  // namespace
