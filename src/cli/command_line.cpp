@@ -5,6 +5,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/script.h"
+#include "gnss/receiver_scripts.h"
 
 namespace cli {
 
@@ -12,8 +13,11 @@ namespace {
 
 const char* const kExitCodes =
     "Exit codes: 0 success; 1 the verdict failed (a wait ran out, an unexpected message box,\n"
-    "update not OK, no answer); 2 usage error (options or script); 3 the port could not be\n"
-    "opened.\n";
+    "update not OK, receiver run not \"SUCCESS 0 Errors\", no answer); 2 usage error (options\n"
+    "or script); 3 the port could not be opened.\n";
+
+// The scripts whose radio buttons the receiver dialog shows.
+constexpr int kOfferedReceiverScripts = 3;
 
 const char* const kPortHelp = "Serial device of the clock (/dev/ttyUSB0, /dev/ttyS0, COM1 ...)";
 const char* const kSimulateHelp =
@@ -73,6 +77,52 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
     CLI::App* firmware = app.add_subcommand(
         "firmware-info", "Describe the embedded firmware image and check its checksums");
 
+    // The dialog shows the radio buttons of scripts 1 to 3 only.
+    const CLI::Validator kOfferedScript(
+        [](std::string& value) -> std::string {
+            int n = 0;
+            if (!CLI::detail::lexical_cast(value, n) || n < 1 || n > gnss::kScriptCount)
+                return "Value " + value + " not in range 1 to " +
+                       std::to_string(kOfferedReceiverScripts);
+            if (n > kOfferedReceiverScripts)
+                return "script " + value +
+                       " is not offered by the receiver dialog: the buttons of scripts 4 to 7 "
+                       "are hidden there (receiver-script " +
+                       value + " prints its text)";
+            return "";
+        },
+        "INT in [1 - 3]");
+
+    CLI::App* configure = app.add_subcommand(
+        "configure-receiver", "Configure the clock's GNSS receiver with a built-in script");
+    add_port_options(*configure, inv);
+    configure
+        ->add_option("--script", inv.receiver_script,
+                     "The built-in script, as the dialog offers them: 1 \"Standard (GPS, "
+                     "Galileo, Glonass, QZSS)\", 2 \"GPS only (LEA-6T like)\", 3 \"BeiDou "
+                     "oriented (GPS, Galileo, BeiDou)\"")
+        ->type_name("N")
+        ->required()
+        ->check(kOfferedScript);
+    configure->add_flag("--no-save", inv.no_save,
+                        "Untick \"Save in flash\": the configuration is not saved in the "
+                        "receiver's flash. The dialog offers the box only when Ctrl is held as "
+                        "its run starts, so Ctrl is held then (which also offers \"Stop GNSS\" "
+                        "and \"Start GNSS\"; they are never pressed)");
+    configure->add_flag("--stop-on-warning", inv.stop_on_warning,
+                        "Tick \"Stop on Warning\": a warning (another first version "
+                        "extension, a datum other than WGS84) stops the run");
+    configure->add_flag("--keep-going", inv.keep_going,
+                        "Untick \"Stop on Error\": a refused or unanswered message is counted "
+                        "and the run goes on to \"SUCCESS n Errors\" (exit 0 still only when n "
+                        "is 0); CONTINUE is pressed even after a version error");
+
+    CLI::App* script_text = app.add_subcommand(
+        "receiver-script", "Print the text of a built-in receiver configuration script");
+    script_text->add_option("N", inv.receiver_script, "The script's number, 1 to 7")
+        ->required()
+        ->check(CLI::Range(1, gnss::kScriptCount));
+
     identify->footer(
         std::string(
             "Waits for the main panel's answers to \"ID\", \"SN\" and \"ST\" and prints them with "
@@ -85,7 +135,10 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
             "Works the update dialog as an operator would: the dialog reads the clock; when it\n"
             "offers Update, Update is pressed, and every status text and the records sent are\n"
             "printed until the dialog is idle again. Exit 0 only on \"!!! EVERYTHING OK "
-            "!!!\".\n\n") +
+            "!!!\".\n\n"
+            "From pressing Update until the dialog is idle again, Ctrl-C, SIGTERM and a hang-up\n"
+            "(SIGHUP) are held off with a notice, since stopping then would leave the clock\n"
+            "without firmware: the update ends by itself and the exit code is its verdict.\n\n") +
         kExitCodes);
     monitor->footer(
         std::string(
@@ -98,6 +151,28 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
             "Prints the image's version text, record count, address ranges and data bytes, and\n"
             "whether every record's checksum holds. Reads no clock.\n\n") +
         kExitCodes);
+    configure->footer(
+        std::string(
+            "Works the receiver configuration dialog as an operator would. Opening it switches\n"
+            "the clock into pass-through to its receiver (\"@@@@GPS\") and checks the\n"
+            "receiver's version with script 1; for script 2 or 3 its radio button is ticked and\n"
+            "Start pressed again. After the version check CONTINUE is pressed: the datum, every\n"
+            "configuration message with its acknowledgement, then the save in flash. Each\n"
+            "history line is printed as it completes, then the step, error and warning\n"
+            "counters. Return then sends \"@@@@\", which switches the clock back, and the\n"
+            "dialog closes. Exit 0 only on \"SUCCESS 0 Errors\".\n\n"
+            "Scripts 4 to 7 (the test script and the three for the LEA-M8T-0-01 receiver) have\n"
+            "hidden radio buttons in the dialog, so it cannot run them; receiver-script prints\n"
+            "them all.\n\n"
+            "From the opening until the dialog has switched the clock back, Ctrl-C, SIGTERM and\n"
+            "a hang-up (SIGHUP) are held off with a notice: the run ends by itself and the exit\n"
+            "code is its verdict.\n\n") +
+        kExitCodes);
+    script_text->footer(
+        "Prints built-in script N exactly as the program holds and sends it: one line of\n"
+        "entries \"NAME - CC II LL LH PP ...\" (class, id, payload length, payload in hex),\n"
+        "the MON-VER record the receiver must report first. Reads no clock.\n\n"
+        "Exit codes: 0 printed; 2 usage error.\n");
     app.footer(std::string(kScriptHelp) + "\n" + kExitCodes +
                "\nExamples:\n"
                "  zelmon --port /dev/ttyUSB0                 the program on screen\n"
@@ -105,6 +180,8 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
                "  zelmon identify --port /dev/ttyUSB0\n"
                "  zelmon update --port /dev/ttyUSB0\n"
                "  zelmon monitor --port /dev/ttyUSB0 --interval 10 --samples 600\n"
+               "  zelmon configure-receiver --port /dev/ttyUSB0 --script 1\n"
+               "  zelmon receiver-script 5\n"
                "  zelmon --simulate                          the program with a simulated clock\n");
 
     try {
@@ -121,17 +198,19 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
 
     if (!inv.port.empty() && inv.simulate) return usage("--port and --simulate exclude each other");
     bool port_given = !inv.port.empty() || inv.simulate;
-    if (identify->parsed() || update->parsed() || monitor->parsed() || firmware->parsed()) {
+    if (!app.get_subcommands().empty()) {
         if (*headless || *run) return usage("--headless and --run do not go with a subcommand");
-        if (firmware->parsed()) {
-            if (port_given) return usage("firmware-info reads no clock: it takes no --port");
-            inv.mode = Mode::kFirmwareInfo;
+        if (firmware->parsed() || script_text->parsed()) {
+            const char* name = firmware->parsed() ? "firmware-info" : "receiver-script";
+            if (port_given) return usage(std::string(name) + " reads no clock: it takes no --port");
+            inv.mode = firmware->parsed() ? Mode::kFirmwareInfo : Mode::kReceiverScript;
             return std::nullopt;
         }
         if (!port_given) return usage("the clock's --port DEVICE (or --simulate) is required");
-        inv.mode = identify->parsed() ? Mode::kIdentify
-                   : update->parsed() ? Mode::kUpdate
-                                      : Mode::kMonitor;
+        inv.mode = identify->parsed()  ? Mode::kIdentify
+                   : update->parsed()  ? Mode::kUpdate
+                   : monitor->parsed() ? Mode::kMonitor
+                                       : Mode::kConfigureReceiver;
         return std::nullopt;
     }
     if (*run) {

@@ -16,6 +16,8 @@ enum class Mode {
     kUpdate,        // update [--force]
     kMonitor,       // monitor --interval N --samples K
     kFirmwareInfo,  // firmware-info
+    kConfigureReceiver,  // configure-receiver --script N [--no-save] [--stop-on-warning] ...
+    kReceiverScript,     // receiver-script N
 };
 
 struct Invocation {
@@ -27,6 +29,11 @@ struct Invocation {
     bool force = false;     // update: hold Ctrl, which offers the update whatever the clock is
     unsigned interval = 1;  // monitor: every interval-th sample goes to Mlog.txt
     unsigned samples = 10;  // monitor: samples to take, one a second
+
+    int receiver_script = 0;       // configure-receiver, receiver-script: the script's number
+    bool no_save = false;          // configure-receiver: "Save in flash" unticked
+    bool stop_on_warning = false;  // configure-receiver: "Stop on Warning" ticked
+    bool keep_going = false;       // configure-receiver: "Stop on Error" unticked
 };
 
 // Reads the command line into `invocation`. Returns an exit code when the program should end

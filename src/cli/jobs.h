@@ -24,6 +24,22 @@ std::vector<Step> update_job(const std::string& device, bool force);
 // `interval`-th written to the file.
 std::vector<Step> monitor_job(const std::string& device, unsigned interval, unsigned samples);
 
+// What configure-receiver is asked for; each option is a control of the receiver dialog.
+struct ReceiverOptions {
+    int script = 1;                // 1 to 3, the scripts whose radio buttons the dialog shows
+    bool no_save = false;          // "Save in flash" unticked (offered with Ctrl held)
+    bool stop_on_warning = false;  // "Stop on Warning" ticked
+    bool keep_going = false;       // "Stop on Error" unticked
+};
+
+// The receiver configuration dialog's run with CONTINUE after the version check: prints each
+// history line as it completes and the counters; Return switches the clock back. Exit 0 only
+// on "SUCCESS 0 Errors".
+std::vector<Step> configure_receiver_job(const std::string& device, const ReceiverOptions& options);
+
+// The text of built-in receiver script `script` (1 to 7) as the program holds it, on a line.
+int receiver_script(int script, Reporter& reporter);
+
 // The embedded image: version, records, address ranges, data bytes, checksums. Exit 1 when a
 // record is malformed or a checksum does not hold.
 int firmware_info(Reporter& reporter);

@@ -13,6 +13,7 @@
 #include "cli/exit_codes.h"
 #include "cli/jobs.h"
 #include "cli/session.h"
+#include "cli/signal_shield.h"
 #include "cli/simulated_clock.h"
 
 namespace cli {
@@ -52,6 +53,8 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
                      bool terminal) {
     Reporter reporter(out, err, terminal);
     if (inv.mode == Mode::kFirmwareInfo) return jobs::firmware_info(reporter);
+    if (inv.mode == Mode::kReceiverScript)
+        return jobs::receiver_script(inv.receiver_script, reporter);
 
     Script script;
     if (inv.mode == Mode::kScript && !read_script(inv.script, in, script, err)) return kExitUsage;
@@ -59,6 +62,7 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
     std::unique_ptr<SimulatedClock> simulated;
     std::string device = inv.port;
     if (inv.simulate) {
+        SignalsStayOnThisThread simulator_thread_without_signals;
         simulated = SimulatedClock::start(err);
         if (!simulated) return kExitNoPort;
         device = simulated->device();
@@ -85,6 +89,11 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
             break;
         case Mode::kMonitor:
             steps = jobs::monitor_job(device, inv.interval, inv.samples);
+            break;
+        case Mode::kConfigureReceiver:
+            steps = jobs::configure_receiver_job(
+                device, jobs::ReceiverOptions{inv.receiver_script, inv.no_save, inv.stop_on_warning,
+                                              inv.keep_going});
             break;
         default:
             return kExitUsage;

@@ -4,6 +4,7 @@
 #include "app/shell.h"
 #include "cli/exit_codes.h"
 #include "cli/port_names.h"
+#include "cli/signal_shield.h"
 #include "cli/step_runner.h"
 #include "link/serial_link.h"
 #include "link/serial_posix.h"
@@ -27,7 +28,13 @@ int run_program_with_steps(const std::string& device, std::vector<Step> steps, b
             comm::make_posix_serial_port);
         link.set_port_name(device);
         comm::set_current(&link);
-        if (!app::StartMainWindow(host)) {
+        bool started = false;
+        {
+            // The link thread starts as the main panel opens the port.
+            SignalsStayOnThisThread link_thread_without_signals;
+            started = app::StartMainWindow(host);
+        }
+        if (!started) {
             comm::set_current(nullptr);
             reporter.error("ZELMon couldn't start!");
             return kExitFailed;

@@ -1,12 +1,14 @@
 // The update job: the firmware update dialog (132) worked as an operator would. The dialog
 // reads the clock when it opens; Update is pressed when the dialog offers it; the job then
-// prints every status text and the records sent until the dialog is idle again.
+// prints every status text and the records sent until the dialog is idle again. Meanwhile
+// SIGINT, SIGTERM and SIGHUP are held off.
 #include <memory>
 
 #include "cli/exit_codes.h"
 #include "cli/job_steps.h"
 #include "cli/jobs.h"
 #include "cli/progress_bar.h"
+#include "cli/signal_shield.h"
 #include "update/firmware_image.h"
 #include "update/srec_lines.h"
 #include "update/update_dialog.h"
@@ -19,6 +21,9 @@ constexpr int kUpdateDialog = 132;
 constexpr int kUpdateCommand = 40031;
 constexpr char kReading[] = "Reading device";
 constexpr char kEverythingOk[] = "!!! EVERYTHING OK !!!";
+constexpr char kUpdateNotice[] =
+    "an update is in progress: stopping now would leave the clock without firmware; it goes on "
+    "and ends by itself";
 // The dialog answers within its own 11-tick limit; this only catches a dialog that never came.
 constexpr std::chrono::seconds kReadLimit{10};
 // Every step of the sequence has a limit of its own in the dialog; this one only bounds a
@@ -31,6 +36,7 @@ struct UpdateWatch {
     double pressed_at = 0;  // when Update was pressed
     std::string final_status;
     std::string final_current;
+    std::unique_ptr<SignalShield> shield;  // up while the sequence runs
 };
 
 void watch_dialog(RunContext& ctx, UpdateWatch& w, const ui::headless::HeadlessDialog& d,
@@ -121,11 +127,18 @@ std::vector<Step> update_job(const std::string& device, bool force) {
         return std::nullopt;
     }));
 
-    steps.push_back(call([watch](RunContext& ctx) -> std::optional<Ending> {
-        watch->pressed_at = ctx.reporter().elapsed_seconds();
-        return std::nullopt;
-    }));
-    steps.push_back(click(update::kUpdUpdate, "pressing Update"));
+    // From the press until the dialog is idle again a signal would leave the clock without
+    // firmware: the shield goes up in the same step as the press.
+    steps.push_back(call(
+        [watch](RunContext& ctx) -> std::optional<Ending> {
+            watch->pressed_at = ctx.reporter().elapsed_seconds();
+            watch->shield = std::make_unique<SignalShield>(kUpdateNotice);
+            ui::headless::HeadlessDialog* d = ctx.open_dialog(kUpdateDialog);
+            if (!d || !ctx.host().click(d->id(), update::kUpdUpdate))
+                return Ending{kExitFailed, "pressing Update: the dialog does not offer it"};
+            return std::nullopt;
+        },
+        "pressing Update"));
     steps.push_back(wait_for(
         "the update runs; the dialog ends every step that takes too long", kSequenceLimit,
         [](RunContext& ctx) {
@@ -137,6 +150,10 @@ std::vector<Step> update_job(const std::string& device, bool force) {
         ui::headless::HeadlessDialog* d = ctx.open_dialog(kUpdateDialog);
         watch->final_status = text_of(d, update::kUpdStatus);
         watch->final_current = text_of(d, update::kUpdCurrent);
+        int held = watch->shield ? watch->shield->held_signal() : 0;
+        watch->shield.reset();
+        if (held != 0)
+            ctx.reporter().line(signal_name(held) + " came during the update and was held off");
         return std::nullopt;
     }));
     steps.push_back(click(update::kUpdReturn, "pressing Return"));

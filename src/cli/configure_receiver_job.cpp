@@ -1,0 +1,308 @@
+// The configure-receiver job: the receiver configuration dialog (168) worked as an operator
+// would. Opening it switches the clock into pass-through and checks the receiver's version
+// with script 1; another script is chosen with its radio button and Start. After the version
+// check CONTINUE runs the datum check, the configuration messages and the save; Return then
+// switches the clock back and closes the dialog. Every history line is printed as it
+// completes. The clock is shielded from Ctrl-C from the opening until the dialog has closed.
+#include <charconv>
+#include <memory>
+
+#include "app/shell.h"
+#include "cli/exit_codes.h"
+#include "cli/history_follower.h"
+#include "cli/job_steps.h"
+#include "cli/jobs.h"
+#include "cli/signal_shield.h"
+#include "gnss/receiver_config_dialog.h"
+#include "gnss/receiver_controls.h"
+#include "gnss/receiver_scripts.h"
+#include "ui/templates.h"
+
+namespace cli::jobs {
+
+namespace {
+
+using ui::headless::HeadlessDialog;
+
+constexpr int kReceiverDialog = gnss::kReceiverConfigTemplate;
+constexpr int kConfigureCommand = 40067;
+constexpr char kCleanSuccess[] = "SUCCESS 0 Errors";
+constexpr char kSuccessPrefix[] = "SUCCESS ";
+constexpr char kVersionTimeout[] = " TIMEOUT ERROR_I";
+constexpr char kExtensionLine[] = "Extension ? ";
+// The lines with which a run ends by itself, short of the success line.
+constexpr const char* kRunEndings[] = {" TIMEOUT ERROR_D", " TIMEOUT ERROR_S", " NAK ERROR_S"};
+
+constexpr char kReceiverNotice[] =
+    "a receiver configuration is in progress: stopping now would leave the clock in "
+    "pass-through to its receiver; it goes on and ends by itself";
+
+// The dialog ends each of these waits by itself (2 + 2 ticks switching, 4 ticks for the
+// version, 2 ticks closing); the limits only catch a dialog that never came or never went.
+constexpr std::chrono::seconds kOpenLimit{5};
+constexpr std::chrono::seconds kVersionLimit{15};
+constexpr std::chrono::seconds kCloseLimit{5};
+// Every message has its limit in the dialog (three sends of 6 ticks at most); this one only
+// bounds a receiver that keeps answering something else without end.
+constexpr std::chrono::minutes kRunLimit{30};
+// The clock's answers to "ID", "SN" and "ST"; a clock left in pass-through gives none.
+constexpr std::chrono::seconds kIdentificationLimit{5};
+
+// Controls of the main panel (dialog 102).
+constexpr int kPanelIdentification = 1042;
+
+struct ReceiverWatch {
+    HistoryFollower history;
+    std::unique_ptr<SignalShield> shield;
+    bool awaiting_version = false;  // a start of ours is under way
+    bool version_checked = false;   // ... and its version check has been shown
+    bool continued = false;         // CONTINUE has been pressed
+    bool run_over = false;          // the run has ended by itself
+    unsigned long long identification_until = 0;
+    std::string end_line;  // the bottom history line when the run was over
+    std::string failure;   // why CONTINUE was not pressed
+};
+
+bool ends_with(const std::string& text, std::string_view end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end.data(), end.size()) == 0;
+}
+
+// The number in a counter field ("Errors: 2").
+int counter_value(const HeadlessDialog* d, int control) {
+    std::string text = text_of(d, control);
+    std::size_t colon = text.find(": ");
+    int value = 0;
+    if (colon != std::string::npos)
+        std::from_chars(text.data() + colon + 2, text.data() + text.size(), value);
+    return value;
+}
+
+void print_lines(Reporter& r, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) r.line("  " + printable(line));
+}
+
+void watch_history(RunContext& ctx, ReceiverWatch& w, const HeadlessDialog& d, int control) {
+    if (d.template_id() != kReceiverDialog || control != gnss::kRcvHistory) return;
+    print_lines(ctx.reporter(), w.history.follow(d.text(control)));
+    const std::string& bottom = w.history.bottom();
+    if (w.awaiting_version &&
+        ((bottom.starts_with(kExtensionLine) && bottom.size() > std::size(kExtensionLine) - 1) ||
+         ends_with(bottom, kVersionTimeout))) {
+        w.awaiting_version = false;
+        w.version_checked = true;
+        // The dialog now waits for the operator: the line is complete.
+        print_lines(ctx.reporter(), w.history.flush());
+    }
+    if (w.continued && !w.run_over) {
+        bool over = bottom.starts_with(kSuccessPrefix);
+        for (const char* ending : kRunEndings) over = over || ends_with(bottom, ending);
+        if (over) {
+            w.run_over = true;
+            w.end_line = bottom;
+            print_lines(ctx.reporter(), w.history.flush());
+        }
+    }
+}
+
+HeadlessDialog* receiver_dialog(RunContext& ctx) { return ctx.open_dialog(kReceiverDialog); }
+
+std::string counters_text(const HeadlessDialog* d) {
+    return text_of(d, gnss::kRcvSteps) + ", " + text_of(d, gnss::kRcvErrors) + ", " +
+           text_of(d, gnss::kRcvWarnings);
+}
+
+// A button of the receiver dialog, clicked from a job's own step; a failure ends the run.
+std::optional<Ending> press(RunContext& ctx, int control, const char* name) {
+    HeadlessDialog* d = receiver_dialog(ctx);
+    if (!d || !ctx.host().click(d->id(), control))
+        return Ending{kExitFailed, std::string("the dialog does not offer ") + name};
+    return std::nullopt;
+}
+
+// The text of the script's radio button.
+std::string script_title(int script) {
+    if (const ui::DialogTemplate* t = ui::find_template(kReceiverDialog)) {
+        for (const ui::ControlTemplate& c : t->controls)
+            if (c.id == gnss::kRcvScriptButtons[script - 1]) return c.text;
+    }
+    return "";
+}
+
+// The main panel has the clock's three answers (its step is back at 0 once the status came).
+bool identified(HeadlessDialog* panel) {
+    return panel && app::panel_state().ident_step == 0 &&
+           text_of(panel, kPanelIdentification) != "?";
+}
+
+// The clock's identification as the main panel has it. A clock left in pass-through by an
+// earlier run does not answer; the dialog's start ends a pass-through first, so the job goes
+// on without it.
+void add_identification_if_answered(std::vector<Step>& steps, const std::string& device,
+                                    std::shared_ptr<ReceiverWatch> watch) {
+    steps.push_back(call([watch](RunContext& ctx) -> std::optional<Ending> {
+        watch->identification_until = ctx.host().now_ms() + kIdentificationLimit.count() * 1000;
+        return std::nullopt;
+    }));
+    steps.push_back(wait_for(
+        "waiting for the clock's identification on " + device, kIdentificationLimit * 2,
+        [watch](RunContext& ctx) {
+            return identified(ctx.host().panel()) ||
+                   ctx.host().now_ms() >= watch->identification_until;
+        },
+        [](RunContext&) { return std::string(); }));
+    steps.push_back(call([](RunContext& ctx) -> std::optional<Ending> {
+        HeadlessDialog* panel = ctx.host().panel();
+        if (identified(panel)) {
+            ctx.reporter().plain("Identification: " +
+                                 printable(text_of(panel, kPanelIdentification)));
+            ctx.reporter().plain("Title:          " + printable(ctx.host().main_title()));
+        } else {
+            ctx.reporter().line(
+                "the clock did not answer \"ID\" (a clock left in pass-through answers "
+                "nothing); the dialog's start switches it back first");
+        }
+        return std::nullopt;
+    }));
+}
+
+}  // namespace
+
+std::vector<Step> configure_receiver_job(const std::string& device, const ReceiverOptions& o) {
+    auto watch = std::make_shared<ReceiverWatch>();
+    std::vector<Step> steps;
+
+    steps.push_back(call([watch, o](RunContext& ctx) -> std::optional<Ending> {
+        ctx.reporter().line("script " + std::to_string(o.script) + " " +
+                            quoted(script_title(o.script)) + ", " +
+                            std::to_string(gnss::BuiltinScript(o.script).size()) + " characters");
+        RunContext* context = &ctx;
+        ctx.set_control_watch([context, watch](const HeadlessDialog& d, int control) {
+            watch_history(*context, *watch, d, control);
+        });
+        return std::nullopt;
+    }));
+    add_identification_if_answered(steps, device, watch);
+
+    // "Save in flash" is offered only when Ctrl is held as the run starts.
+    if (o.no_save)
+        steps.push_back(ctrl(true, "holding Ctrl: the start then offers \"Save in flash\""));
+    steps.push_back(call([watch](RunContext&) -> std::optional<Ending> {
+        watch->shield = std::make_unique<SignalShield>(kReceiverNotice);
+        watch->awaiting_version = true;
+        return std::nullopt;
+    }));
+    steps.push_back(menu(kConfigureCommand,
+                         "choosing \"Configure LEA-M8T\": the dialog switches the clock into "
+                         "pass-through and checks the receiver"));
+    steps.push_back(wait_for(
+        "waiting for the dialog", kOpenLimit,
+        [](RunContext& ctx) { return receiver_dialog(ctx) != nullptr; },
+        [](RunContext&) { return std::string("the receiver configuration dialog did not open"); }));
+    if (o.script != 1) {
+        // The dialog starts with script 1 as it opens; the radio buttons are offered until
+        // its version check, and Start begins again with the one ticked.
+        steps.push_back(click(
+            gnss::kRcvScriptButtons[o.script - 1],
+            "ticking script " + std::to_string(o.script) + " " + quoted(script_title(o.script))));
+        steps.push_back(call(
+            [watch](RunContext& ctx) -> std::optional<Ending> {
+                watch->awaiting_version = true;
+                watch->version_checked = false;
+                return press(ctx, gnss::kRcvStart, "Start");
+            },
+            "pressing Start: the run begins again with this script"));
+    }
+    if (o.no_save) {
+        steps.push_back(ctrl(false, "releasing Ctrl"));
+        steps.push_back(click(gnss::kRcvSaveInFlash, "unticking \"Save in flash\""));
+    }
+    if (o.stop_on_warning)
+        steps.push_back(click(gnss::kRcvStopOnWarning, "ticking \"Stop on Warning\""));
+    if (o.keep_going) steps.push_back(click(gnss::kRcvStopOnError, "unticking \"Stop on Error\""));
+
+    steps.push_back(wait_for(
+        "waiting for the version check", kVersionLimit,
+        [watch](RunContext&) { return watch->version_checked; },
+        [watch](RunContext&) {
+            return "the history's last line is " + quoted(watch->history.bottom());
+        }));
+
+    steps.push_back(call([watch, o](RunContext& ctx) -> std::optional<Ending> {
+        HeadlessDialog* d = receiver_dialog(ctx);
+        print_lines(ctx.reporter(), watch->history.flush());
+        int errors = counter_value(d, gnss::kRcvErrors);
+        int warnings = counter_value(d, gnss::kRcvWarnings);
+        if (ends_with(watch->history.bottom(), kVersionTimeout)) {
+            watch->failure =
+                "the receiver did not answer the version poll (the clock did not switch to "
+                "pass-through, or its receiver is silent)";
+        } else if (errors > 0 && !o.keep_going) {
+            watch->failure = "the receiver's version is not the one script " +
+                             std::to_string(o.script) +
+                             " expects; CONTINUE is not pressed (--keep-going presses it)";
+        } else if (warnings > 0 && o.stop_on_warning) {
+            watch->failure = "the receiver's first extension differs from script " +
+                             std::to_string(o.script) + "'s, and --stop-on-warning stops there";
+        }
+        if (!watch->failure.empty()) return std::nullopt;
+        ctx.reporter().line("pressing CONTINUE: datum, configuration messages" +
+                            std::string(o.no_save ? "" : ", save"));
+        watch->continued = true;
+        return press(ctx, gnss::kRcvContinue, "CONTINUE");
+    }));
+
+    steps.push_back(wait_for(
+        "the run goes on; the dialog ends every step that takes too long", kRunLimit,
+        [watch](RunContext& ctx) {
+            if (!watch->continued || watch->run_over) return true;
+            // Paused on an error or a warning: CONTINUE is offered again.
+            HeadlessDialog* d = receiver_dialog(ctx);
+            return d && d->enabled(gnss::kRcvContinue);
+        },
+        [watch](RunContext&) {
+            return "the history's last line is " + quoted(watch->history.bottom());
+        }));
+
+    steps.push_back(call([watch](RunContext& ctx) -> std::optional<Ending> {
+        HeadlessDialog* d = receiver_dialog(ctx);
+        print_lines(ctx.reporter(), watch->history.flush());
+        if (watch->end_line.empty()) watch->end_line = watch->history.bottom();
+        ctx.reporter().line("counters: " + counters_text(d));
+        if (!d->checked(gnss::kRcvBackToClock))
+            return Ending{kExitFailed, "\"Back to Pelta on Return\" is not ticked"};
+        return std::nullopt;
+    }));
+    steps.push_back(click(gnss::kRcvReturn, "pressing Return: \"@@@@\" switches the clock back"));
+    steps.push_back(wait_for(
+        "waiting for the dialog to close", kCloseLimit,
+        [](RunContext& ctx) { return receiver_dialog(ctx) == nullptr; },
+        [](RunContext&) { return std::string("the dialog is still open"); }));
+
+    steps.push_back(call([watch, o](RunContext& ctx) -> std::optional<Ending> {
+        Reporter& r = ctx.reporter();
+        int held = watch->shield ? watch->shield->held_signal() : 0;
+        watch->shield.reset();
+        if (held != 0)
+            r.line(signal_name(held) +
+                   " came while the clock was in pass-through and was held off");
+        if (!watch->failure.empty()) {
+            r.plain("Verdict: " + watch->failure);
+            return Ending{kExitFailed, ""};
+        }
+        if (watch->end_line != kCleanSuccess) {
+            bool success = watch->end_line.starts_with(kSuccessPrefix);
+            r.plain(
+                "Verdict: " + std::string(success ? "the run ended with " : "the run stopped at ") +
+                quoted(watch->end_line));
+            return Ending{kExitFailed, ""};
+        }
+        r.plain("Verdict: " + std::string(kCleanSuccess) + ": script " + std::to_string(o.script) +
+                " configured" + (o.no_save ? " (not saved in flash)" : " and saved in flash") +
+                "; the clock is back in its own command mode");
+        return Ending{kExitOk, ""};
+    }));
+    return steps;
+}
+
+}  // namespace cli::jobs

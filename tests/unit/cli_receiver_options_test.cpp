@@ -1,0 +1,93 @@
+// The receiver jobs' command line: configure-receiver's script and options, receiver-script's
+// number, the scripts the dialog does not offer, and what --help says of the mapping onto the
+// dialog's controls and of the signals held off.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/exit_codes.h"
+
+namespace {
+
+struct Parsed {
+    std::optional<int> exit_code;
+    cli::Invocation invocation;
+    std::string out;
+    std::string err;
+};
+
+Parsed parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "zelmon");
+    Parsed p;
+    std::ostringstream out, err;
+    p.exit_code =
+        cli::parse_command_line(static_cast<int>(args.size()), args.data(), p.invocation, out, err);
+    p.out = out.str();
+    p.err = err.str();
+    return p;
+}
+
+TEST(ReceiverCommandLine, ConfigureReceiverTakesTheScriptAndTheDialogsBoxes) {
+    Parsed plain = parse({"configure-receiver", "--port", "/dev/ttyUSB0", "--script", "3"});
+    EXPECT_FALSE(plain.exit_code) << plain.err;
+    EXPECT_EQ(plain.invocation.mode, cli::Mode::kConfigureReceiver);
+    EXPECT_EQ(plain.invocation.receiver_script, 3);
+    EXPECT_FALSE(plain.invocation.no_save || plain.invocation.stop_on_warning ||
+                 plain.invocation.keep_going);
+
+    Parsed all = parse({"configure-receiver", "--simulate", "--script", "1", "--no-save",
+                        "--stop-on-warning", "--keep-going"});
+    EXPECT_FALSE(all.exit_code) << all.err;
+    EXPECT_TRUE(all.invocation.simulate);
+    EXPECT_TRUE(all.invocation.no_save && all.invocation.stop_on_warning &&
+                all.invocation.keep_going);
+
+    Parsed text = parse({"receiver-script", "7"});
+    EXPECT_FALSE(text.exit_code) << text.err;
+    EXPECT_EQ(text.invocation.mode, cli::Mode::kReceiverScript);
+    EXPECT_EQ(text.invocation.receiver_script, 7);
+}
+
+TEST(ReceiverCommandLine, UsageErrorsExitWithTwoAndSayWhy) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"configure-receiver", "--port", "/dev/x"}, "--script is required"},
+        {{"configure-receiver", "--script", "1"}, "--port DEVICE (or --simulate) is required"},
+        {{"configure-receiver", "--port", "/dev/x", "--script", "5"},
+         "script 5 is not offered by the receiver dialog"},
+        {{"configure-receiver", "--port", "/dev/x", "--script", "0"}, "not in range 1 to 3"},
+        {{"configure-receiver", "--port", "/dev/x", "--script", "two"}, "not in range 1 to 3"},
+        {{"receiver-script"}, "N is required"},
+        {{"receiver-script", "8"}, "not in range 1 to 7"},
+        {{"--port", "/dev/x", "receiver-script", "1"}, "receiver-script reads no clock"},
+    };
+    for (const Case& c : cases) {
+        Parsed p = parse(c.args);
+        EXPECT_EQ(p.exit_code, cli::kExitUsage) << c.says;
+        EXPECT_NE(p.err.find(c.says), std::string::npos) << p.err;
+    }
+}
+
+TEST(ReceiverCommandLine, HelpTellsTheControlsTheOptionsStandForAndTheSignalsHeldOff) {
+    Parsed configure = parse({"configure-receiver", "--help"});
+    EXPECT_EQ(configure.exit_code, cli::kExitOk);
+    for (const char* part :
+         {"Untick \"Save in flash\"", "Tick \"Stop on Warning\"", "Untick \"Stop on Error\"",
+          "Scripts 4 to 7", "Exit 0 only on \"SUCCESS 0 Errors\"", "SIGTERM",
+          "Exit codes: 0 success"})
+        EXPECT_NE(configure.out.find(part), std::string::npos) << part << "\n" << configure.out;
+
+    Parsed update = parse({"update", "--help"});
+    EXPECT_NE(update.out.find("(SIGHUP) are held off"), std::string::npos) << update.out;
+
+    Parsed text = parse({"receiver-script", "--help"});
+    EXPECT_EQ(text.exit_code, cli::kExitOk);
+    EXPECT_NE(text.out.find("exactly as the program holds and sends it"), std::string::npos);
+}
+
+}  // namespace
