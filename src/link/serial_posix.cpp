@@ -148,7 +148,9 @@ std::size_t PosixSerialPort::write(std::span<const std::uint8_t> bytes) {
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         pollfd fd{fd_, POLLOUT, 0};
-        if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
+        int r = ::poll(&fd, 1, static_cast<int>(left.count()));
+        if (r < 0 && errno == EINTR) continue;  // a signal is no reason to cut a record short
+        if (r <= 0) break;
     }
     return done;
 }
