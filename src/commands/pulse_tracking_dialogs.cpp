@@ -45,19 +45,19 @@ struct ValueCommand {
     int digits;               // fixed width of the setting
 };
 
-struct PairDialogSpec {
+struct PairDialogShape {
     ValueCommand first;   // shown in 1001
     ValueCommand second;  // shown in 1006, and read first when the dialog opens
     std::size_t answer_length;
 };
 
-constexpr PairDialogSpec kDelayWidthSpec{
+constexpr PairDialogShape kDelayWidthSpec{
     {"DE", "DE?????????", 10, 999999999, 9},
     {"PW", "PW?????????", 10, 999999999, 9},
     9,
 };
 
-constexpr PairDialogSpec kWindowsSpec{
+constexpr PairDialogShape kWindowsSpec{
     {"TW", "TW???", 6, 255, 3},
     {"AW", "AW???", 6, 255, 3},
     3,
@@ -93,16 +93,16 @@ std::string PairSetting(const ValueCommand& value, const ui::Dialog& d, int fiel
            FormatDecimal(LimitWithoutSign(typed, value.maximum), value.digits);
 }
 
-bool PairDialog(ui::Dialog& d, const ui::Message& m, const PairDialogSpec& spec, PairStep& step) {
+bool PairDialog(ui::Dialog& d, const ui::Message& m, const PairDialogShape& shape, PairStep& step) {
     switch (m.id) {
         case ui::kInitDialog:
             ShowMarker(d, {kFirstField, kSecondField}, kAwaiting);
             RegisterAsActive(d);
             step = PairStep::kOpeningToSecond;
-            SendCommand(spec.second.query);
+            SendCommand(shape.second.query);
             return true;
         case ui::kLineReceived:
-            if (!ExactAnswer(m.text, spec.answer_length)) return true;
+            if (!ExactAnswer(m.text, shape.answer_length)) return true;
             switch (step) {
                 case PairStep::kToFirst:
                     d.set_text(kFirstField, m.text);
@@ -116,7 +116,7 @@ bool PairDialog(ui::Dialog& d, const ui::Message& m, const PairDialogSpec& spec,
                     break;
                 case PairStep::kOpeningToSecond:
                     d.set_text(kSecondField, m.text);
-                    SendCommand(spec.first.query);
+                    SendCommand(shape.first.query);
                     step = PairStep::kOpeningToFirst;
                     break;
             }
@@ -124,22 +124,22 @@ bool PairDialog(ui::Dialog& d, const ui::Message& m, const PairDialogSpec& spec,
         case ui::kCommand:
             switch (CommandOf(m)) {
                 case kQueryFirst:
-                    SendCommand(spec.first.query);
+                    SendCommand(shape.first.query);
                     ShowMarker(d, {kFirstField}, kAwaiting);
                     step = PairStep::kToFirst;
                     return true;
                 case kSetFirst:
-                    SendCommand(PairSetting(spec.first, d, kFirstField));
+                    SendCommand(PairSetting(shape.first, d, kFirstField));
                     ShowMarker(d, {kFirstField}, kAwaiting);
                     step = PairStep::kToFirst;
                     return true;
                 case kQuerySecond:
-                    SendCommand(spec.second.query);
+                    SendCommand(shape.second.query);
                     ShowMarker(d, {kSecondField}, kAwaiting);
                     step = PairStep::kToSecond;
                     return true;
                 case kSetSecond:
-                    SendCommand(PairSetting(spec.second, d, kSecondField));
+                    SendCommand(PairSetting(shape.second, d, kSecondField));
                     ShowMarker(d, {kSecondField}, kAwaiting);
                     step = PairStep::kToSecond;
                     return true;
