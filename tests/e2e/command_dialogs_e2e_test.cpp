@@ -17,9 +17,7 @@
 #include <vector>
 
 #include "commands/command_dialogs.h"
-#include "link/serial_link.h"
-#include "link/serial_posix.h"
-#include "sim/simulator.h"
+#include "support/simulated_clock_link.h"
 #include "ui/headless/headless_host.h"
 
 namespace {
@@ -33,31 +31,12 @@ protected:
         sim::Options options;
         options.beat_interval_ms = 100;
         options.status_override = '2';
-        clock_ = std::make_unique<sim::Simulator>(options);
-        std::string path = clock_->start();
-        ASSERT_FALSE(path.empty()) << "the simulator could not open a pseudo-terminal";
-
-        host_.use_real_clock(true);
-        link_ = std::make_unique<comm::SerialLink>(
-            [this](ui::WindowId to, ui::Message m) { host_.post(to, std::move(m)); },
-            [](const std::string& text, const std::string&) { ADD_FAILURE() << text; },
-            comm::make_posix_serial_port);
-        link_->set_port_name(path);
-        comm::set_current(link_.get());
         commands::ResetStatusDialogs();
         commands::ResetMemoryDialogs();
-        ASSERT_TRUE(link_->open_link());
+        ASSERT_TRUE(clock_link_.start(options)) << clock_link_.open_error();
     }
 
-    void TearDown() override {
-        if (link_) {
-            link_->close_link();
-            host_.pump_until([this] { return link_->thread_finished(); }, 2s);
-        }
-        comm::set_current(nullptr);
-        link_.reset();
-        clock_.reset();
-    }
+    void TearDown() override { clock_link_.stop(); }
 
     void open(int template_id, ui::DialogProc proc) {
         dialog_ = host_.open(template_id, proc);
@@ -76,8 +55,7 @@ protected:
     }
 
     ui::headless::HeadlessHost host_;
-    std::unique_ptr<sim::Simulator> clock_;
-    std::unique_ptr<comm::SerialLink> link_;
+    testing_support::SimulatedClockLink clock_link_{host_};
     ui::WindowId dialog_ = ui::kNoWindow;
 };
 

@@ -16,9 +16,7 @@
 #include "gnss/receiver_controls.h"
 #include "gnss/receiver_run.h"
 #include "gnss/script_walker.h"
-#include "link/serial_link.h"
-#include "link/serial_posix.h"
-#include "sim/simulator.h"
+#include "support/simulated_clock_link.h"
 #include "ui/headless/headless_host.h"
 
 namespace {
@@ -98,9 +96,7 @@ void expect_holds(const sim::ReceiverConfig& record, const std::vector<sim::CfgF
 class ConfigureOnSimulator : public ::testing::Test {
 protected:
     ~ConfigureOnSimulator() override {
-        if (link) link->close_link();
-        link.reset();
-        comm::set_current(nullptr);
+        clock_link.stop();
         gnss::reset_receiver_run();
         gnss::reset_script_walk();
     }
@@ -109,17 +105,9 @@ protected:
     void start(sim::Options options, int script = 1) {
         gnss::reset_receiver_run();
         gnss::reset_script_walk();
-        host.use_real_clock(true);
-        clock = std::make_unique<sim::Simulator>(options);
-        std::string path = clock->start();
-        ASSERT_FALSE(path.empty()) << "no pseudo-terminal for the simulator";
-        link = std::make_unique<comm::SerialLink>(
-            [this](ui::WindowId to, ui::Message m) { host.post(to, std::move(m)); },
-            [this](const std::string& text, const std::string&) { open_error = text; },
-            [] { return comm::make_posix_serial_port(); });
-        comm::set_current(link.get());
-        link->set_port_name(path);
-        ASSERT_TRUE(link->open_link()) << open_error;
+        ASSERT_TRUE(clock_link.start(options)) << clock_link.open_error();
+        clock = clock_link.clock();
+        link = clock_link.link();
         dialog = host.open(gnss::kReceiverConfigTemplate, gnss::ReceiverConfigDialog);
         ASSERT_NE(dialog, ui::kNoWindow);
         if (script != 1) {
@@ -171,9 +159,9 @@ protected:
     }
 
     ui::headless::HeadlessHost host;
-    std::unique_ptr<sim::Simulator> clock;
-    std::unique_ptr<comm::SerialLink> link;
-    std::string open_error;
+    testing_support::SimulatedClockLink clock_link{host};
+    sim::Simulator* clock = nullptr;
+    comm::SerialLink* link = nullptr;
     ui::WindowId dialog = ui::kNoWindow;
 };
 

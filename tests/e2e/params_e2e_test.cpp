@@ -8,12 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "link/serial_link.h"
-#include "link/serial_posix.h"
 #include "params/ma_exchange.h"
 #include "params/ma_state.h"
 #include "params/module_adjust_dialog.h"
-#include "sim/simulator.h"
+#include "support/simulated_clock_link.h"
 #include "ui/headless/headless_host.h"
 
 namespace {
@@ -24,19 +22,8 @@ using namespace params;
 class ModuleAdjustOnTheSimulator : public ::testing::Test {
 protected:
     void SetUp() override {
-        clock_ = std::make_unique<sim::Simulator>(sim::Options{});
-        std::string path = clock_->start();
-        ASSERT_FALSE(path.empty()) << "the simulator could not open a pseudo-terminal";
-
-        host_.use_real_clock(true);
-        link_ = std::make_unique<comm::SerialLink>(
-            [this](ui::WindowId to, ui::Message m) { host_.post(to, std::move(m)); },
-            [](const std::string& text, const std::string&) { ADD_FAILURE() << text; },
-            comm::make_posix_serial_port);
-        link_->set_port_name(path);
-        comm::set_current(link_.get());
         ResetModuleAdjustState();
-        ASSERT_TRUE(link_->open_link());
+        ASSERT_TRUE(clock_link_.start()) << clock_link_.open_error();
 
         dialog_ = host_.open(166, ModuleAdjustDialog);
         ASSERT_NE(dialog_, ui::kNoWindow);
@@ -45,13 +32,7 @@ protected:
 
     void TearDown() override {
         if (host_.window_exists(dialog_)) host_.click(dialog_, kMaReturn);
-        if (link_) {
-            link_->close_link();
-            host_.pump_until([this] { return link_->thread_finished(); }, 2s);
-        }
-        comm::set_current(nullptr);
-        link_.reset();
-        clock_.reset();
+        clock_link_.stop();
         ResetModuleAdjustState();
     }
 
@@ -93,8 +74,7 @@ protected:
     }
 
     ui::headless::HeadlessHost host_;
-    std::unique_ptr<sim::Simulator> clock_;
-    std::unique_ptr<comm::SerialLink> link_;
+    testing_support::SimulatedClockLink clock_link_{host_};
     ui::WindowId dialog_ = ui::kNoWindow;
 };
 

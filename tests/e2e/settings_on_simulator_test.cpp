@@ -14,9 +14,7 @@
 #include <vector>
 
 #include "commands/command_dialogs.h"
-#include "link/serial_link.h"
-#include "link/serial_posix.h"
-#include "sim/simulator.h"
+#include "support/simulated_clock_link.h"
 #include "ui/headless/headless_host.h"
 
 namespace {
@@ -32,31 +30,10 @@ protected:
         commands::ResetFrequencyDialogs();
         sim::Options options;
         options.beat_interval_ms = 40;
-        clock_ = std::make_unique<sim::Simulator>(options);
-        std::string device = clock_->start();
-        ASSERT_FALSE(device.empty());
-
-        host_.use_real_clock(true);
-        link_ = std::make_unique<comm::SerialLink>(
-            [this](ui::WindowId to, ui::Message m) { host_.post(to, std::move(m)); },
-            [this](const std::string& text, const std::string& caption) {
-                host_.message_box(text, caption, ui::kMbOk | ui::kMbIconError);
-            },
-            [] { return comm::make_posix_serial_port(); });
-        link_->set_port_name(device);
-        comm::set_current(link_.get());
-        ASSERT_TRUE(link_->open_link());
+        ASSERT_TRUE(clock_link_.start(options)) << clock_link_.open_error();
     }
 
-    void TearDown() override {
-        if (link_) {
-            link_->close_link();
-            host_.pump_until([this] { return link_->thread_finished(); }, 5s);
-        }
-        comm::set_current(nullptr);
-        link_.reset();
-        if (clock_) clock_->stop();
-    }
+    void TearDown() override { clock_link_.stop(); }
 
     bool WaitFor(const std::function<bool()>& condition) {
         return host_.pump_until(condition, 5s);
@@ -70,8 +47,7 @@ protected:
     }
 
     ui::headless::HeadlessHost host_;
-    std::unique_ptr<sim::Simulator> clock_;
-    std::unique_ptr<comm::SerialLink> link_;
+    testing_support::SimulatedClockLink clock_link_{host_};
     ui::WindowId opened_ = ui::kNoWindow;
 };
 

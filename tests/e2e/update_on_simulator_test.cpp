@@ -9,9 +9,7 @@
 #include <string>
 
 #include "build_settings.h"
-#include "link/serial_link.h"
-#include "link/serial_posix.h"
-#include "sim/simulator.h"
+#include "support/simulated_clock_link.h"
 #include "ui/headless/headless_host.h"
 #include "update/srec_lines.h"
 #include "update/update_dialog.h"
@@ -64,9 +62,7 @@ private:
 class UpdateOnSimulator : public ::testing::Test {
 protected:
     ~UpdateOnSimulator() override {
-        if (link) link->close_link();
-        link.reset();
-        comm::set_current(nullptr);
+        clock_link.stop();
         update::reset_update_run();
         update::reset_srec_walk();
     }
@@ -74,18 +70,11 @@ protected:
     void start(sim::Options options) {
         update::reset_update_run();
         update::reset_srec_walk();
-        host.use_real_clock(true);
-        clock = std::make_unique<sim::Simulator>(options);
-        std::string path = clock->start();
-        ASSERT_FALSE(path.empty()) << "no pseudo-terminal for the simulator";
-        link = std::make_unique<comm::SerialLink>(
-            [this](ui::WindowId to, ui::Message m) { host.post(to, std::move(m)); },
-            [this](const std::string& text, const std::string&) { open_error = text; },
-            [] { return comm::make_posix_serial_port(); });
+        ASSERT_TRUE(clock_link.start(options)) << clock_link.open_error();
+        clock = clock_link.clock();
+        link = clock_link.link();
         counting = std::make_unique<CountingLink>(*link);
         comm::set_current(counting.get());
-        link->set_port_name(path);
-        ASSERT_TRUE(link->open_link()) << open_error;
         dialog = host.open(132, update::FirmwareUpdateDialog);
         ASSERT_NE(dialog, ui::kNoWindow);
     }
@@ -122,10 +111,10 @@ protected:
     }
 
     ui::headless::HeadlessHost host;
-    std::unique_ptr<sim::Simulator> clock;
-    std::unique_ptr<comm::SerialLink> link;
+    testing_support::SimulatedClockLink clock_link{host};
+    sim::Simulator* clock = nullptr;
+    comm::SerialLink* link = nullptr;
     std::unique_ptr<CountingLink> counting;
-    std::string open_error;
     ui::WindowId dialog = ui::kNoWindow;
 };
 
