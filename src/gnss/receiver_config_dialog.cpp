@@ -42,23 +42,30 @@ void OnInit(ui::Dialog& d) {
     Post(d, kRcvStart);
 }
 
-void OnContinue(ui::Dialog& d, ReceiverRun& run) {
-    TakeStopFlags(d, run);
+// CONTINUE and STEP both move a paused run on to what follows the step it paused at: the
+// next CFG message after an acknowledgement or the datum, the datum after the version.
+// Returns false when the run is paused anywhere else.
+bool AdvancePastPause(ui::Dialog& d, ReceiverRun& run) {
     switch (run.rcv_state) {
         case RCV_AWAIT_ACK:
             Post(d, kRcvNextCfg);
-            break;
+            return true;
         case RCV_AWAIT_DATUM:
             run.rcv_state = RCV_AWAIT_ACK;
             Post(d, kRcvNextCfg);
-            break;
+            return true;
         case RCV_AWAIT_VERSION:
             run.rcv_state = RCV_AWAIT_DATUM;
             Post(d, kRcvDatumStep);
-            break;
+            return true;
         default:
-            break;
+            return false;
     }
+}
+
+void OnContinue(ui::Dialog& d, ReceiverRun& run) {
+    TakeStopFlags(d, run);
+    AdvancePastPause(d, run);
     run.auto_run = true;
     run.reply_handled = false;
     LockControls(d);
@@ -66,24 +73,9 @@ void OnContinue(ui::Dialog& d, ReceiverRun& run) {
 
 void OnStep(ui::Dialog& d, ReceiverRun& run) {
     TakeStopFlags(d, run);
-    switch (run.rcv_state) {
-        case RCV_AWAIT_ACK:
-            Post(d, kRcvNextCfg);
-            break;
-        case RCV_AWAIT_DATUM:
-            run.rcv_state = RCV_AWAIT_ACK;
-            Post(d, kRcvNextCfg);
-            break;
-        case RCV_AWAIT_VERSION:
-            run.rcv_state = RCV_AWAIT_DATUM;
-            Post(d, kRcvDatumStep);
-            break;
-        case RCV_AWAIT_SAVE:
-            run.rcv_state = RCV_SUCCESS_DUE;
-            run.rcv_ticks = 0;
-            break;
-        default:
-            break;
+    if (!AdvancePastPause(d, run) && run.rcv_state == RCV_AWAIT_SAVE) {
+        run.rcv_state = RCV_SUCCESS_DUE;
+        run.rcv_ticks = 0;
     }
     run.reply_handled = false;
     run.auto_run = false;
