@@ -1,0 +1,117 @@
+// The control records of a headless dialog: texts, states and timers, as a dialog procedure
+// sets them and a test or an operator script reads them. Built from the dialog's template.
+#include "ui/headless/headless_host.h"
+
+#include <algorithm>
+
+namespace ui::headless {
+
+HeadlessDialog::HeadlessDialog(HeadlessHost& host, WindowId id, const DialogTemplate* tpl,
+                               DialogProc proc)
+    : host_(host), id_(id), tpl_(tpl), proc_(proc) {
+    if (!tpl_) return;
+    for (const ControlTemplate& c : tpl_->controls) {
+        ControlState s;
+        s.id = c.id;
+        s.kind = c.kind;
+        s.text = c.text ? c.text : "";
+        s.enabled = (c.style & kDisabled) == 0;
+        s.visible = (c.style & kHidden) == 0;
+        s.style = c.style;
+        controls_.push_back(std::move(s));
+    }
+}
+
+Host& HeadlessDialog::host() { return host_; }
+
+ControlState* HeadlessDialog::find(int id) {
+    if (id < 0) return nullptr;
+    for (ControlState& c : controls_)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+const ControlState* HeadlessDialog::control(int id) const {
+    return const_cast<HeadlessDialog*>(this)->find(id);
+}
+
+std::string HeadlessDialog::text(int control) const {
+    const ControlState* c = this->control(control);
+    return c ? c->text : std::string();
+}
+
+void HeadlessDialog::set_text(int control, std::string_view text) {
+    ControlState* c = find(control);
+    if (!c) return;
+    c->text = std::string(text);
+    if (host_.control_observer_) host_.control_observer_(*this, control);
+}
+
+bool HeadlessDialog::enabled(int control) const {
+    const ControlState* c = this->control(control);
+    return c && c->enabled;
+}
+
+void HeadlessDialog::set_enabled(int control, bool on) {
+    if (ControlState* c = find(control)) c->enabled = on;
+}
+
+bool HeadlessDialog::checked(int control) const {
+    const ControlState* c = this->control(control);
+    return c && c->checked;
+}
+
+void HeadlessDialog::set_checked(int control, bool on) {
+    if (ControlState* c = find(control)) c->checked = on;
+}
+
+bool HeadlessDialog::visible(int control) const {
+    const ControlState* c = this->control(control);
+    return c && c->visible;
+}
+
+void HeadlessDialog::set_visible(int control, bool on) {
+    if (ControlState* c = find(control)) c->visible = on;
+}
+
+void HeadlessDialog::set_focus(int control) {
+    if (find(control)) focus_ = control;
+}
+
+void HeadlessDialog::add_item(int control, std::string_view text) {
+    ControlState* c = find(control);
+    if (!c) return;
+    c->items.emplace_back(text);
+    if (c->style & kSorted) std::sort(c->items.begin(), c->items.end());
+}
+
+void HeadlessDialog::set_progress(int control, int value, int maximum) {
+    if (ControlState* c = find(control)) {
+        c->progress_max = maximum > 0 ? maximum : 1;
+        c->progress = std::clamp(value, 0, c->progress_max);
+        if (host_.control_observer_) host_.control_observer_(*this, control);
+    }
+}
+
+void HeadlessDialog::set_timer(int timer, unsigned ms) {
+    timers_[timer] = Timer{ms, host_.now_ms() + ms};
+}
+
+void HeadlessDialog::kill_timer(int timer) { timers_.erase(timer); }
+
+void HeadlessDialog::post(Message message) { host_.post(id_, std::move(message)); }
+
+void HeadlessDialog::end(int result) {
+    if (ended_) return;
+    ended_ = true;
+    result_ = result;
+    timers_.clear();
+}
+
+int HeadlessDialog::default_button() const {
+    for (const ControlState& c : controls_)
+        if (c.kind == ControlKind::DefaultButton) return c.id;
+    return 0;
+}
+
+}  // namespace ui::headless
