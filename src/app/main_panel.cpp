@@ -9,8 +9,15 @@ namespace app {
 
 namespace {
 
-enum Control { kRefresh = 1000, kIdentification = 1042, kSerial = 1043, kStatus = 1044,
-               kTrace = 1034, kOpenComm = 1, kCloseComm = 202 };
+enum Control {
+    kRefresh = 1000,
+    kIdentification = 1042,
+    kSerial = 1043,
+    kStatus = 1044,
+    kTrace = 1034,
+    kOpenComm = 1,
+    kCloseComm = 202
+};
 
 void show_unknown(ui::Dialog& panel) {
     panel.set_text(kIdentification, "?");
@@ -94,8 +101,7 @@ bool MainPanelProc(ui::Dialog& panel, const ui::Message& m) {
             panel.set_text(kTrace, "Stop COM");
             link.mark_closed();
             pass_to_active_dialog(panel, m);
-            if (panel_state().close_requested)
-                panel.host().post(panel.host().main_window(), m);
+            if (panel_state().close_requested) panel.host().post(panel.host().main_window(), m);
             return true;
         default:
             return false;

@@ -30,7 +30,9 @@ ReplyFilter unpack(std::uint32_t v) {
 
 SerialLink::SerialLink(Poster poster, ErrorBox error_box,
                        std::function<std::unique_ptr<SerialPort>()> make_port, LinkTiming timing)
-    : timing_(timing), poster_(std::move(poster)), error_box_(std::move(error_box)),
+    : timing_(timing),
+      poster_(std::move(poster)),
+      error_box_(std::move(error_box)),
       make_port_(std::move(make_port)) {}
 
 SerialLink::~SerialLink() {
@@ -90,7 +92,8 @@ bool SerialLink::open_link() {
         }
     }
     if (code != 0) {
-        if (error_box_) error_box_("Error " + std::to_string(code) + " open " + port_name_, "RS232");
+        if (error_box_)
+            error_box_("Error " + std::to_string(code) + " open " + port_name_, "RS232");
         return false;
     }
     open_.store(true, std::memory_order_release);

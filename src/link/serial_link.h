@@ -53,9 +53,7 @@ public:
     int prompt_switch() const override { return prompt_.load(std::memory_order_acquire); }
     void set_prompt_switch(int v) override { prompt_.store(v, std::memory_order_release); }
     ui::WindowId active_dialog() const override { return active_.load(std::memory_order_acquire); }
-    void set_active_dialog(ui::WindowId d) override {
-        active_.store(d, std::memory_order_release);
-    }
+    void set_active_dialog(ui::WindowId d) override { active_.store(d, std::memory_order_release); }
     ui::WindowId main_panel() const override { return panel_.load(std::memory_order_acquire); }
     void set_main_panel(ui::WindowId p) override { panel_.store(p, std::memory_order_release); }
     bool port_open() const override { return open_.load(std::memory_order_acquire); }

@@ -134,8 +134,8 @@ bool PosixSerialPort::wait_wake(std::chrono::microseconds timeout) {
 std::size_t PosixSerialPort::write(std::span<const std::uint8_t> bytes) {
     if (fd_ < 0) return 0;
     // As the port's write time-out: 10 ms per byte plus 10 ms.
-    auto deadline = std::chrono::steady_clock::now() +
-                    std::chrono::milliseconds(10 * bytes.size() + 10);
+    auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(10 * bytes.size() + 10);
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
@@ -174,8 +174,6 @@ void PosixSerialPort::close() {
     fd_ = wake_read_ = wake_write_ = -1;
 }
 
-std::unique_ptr<SerialPort> make_posix_serial_port() {
-    return std::make_unique<PosixSerialPort>();
-}
+std::unique_ptr<SerialPort> make_posix_serial_port() { return std::make_unique<PosixSerialPort>(); }
 
 }  // namespace comm

@@ -10,8 +10,13 @@ namespace app {
 
 namespace {
 
-enum Control { kSend = 1, kCommandField = 1003, kSentLines = 1002, kReceivedLines = 1001,
-               kReturn = 2 };
+enum Control {
+    kSend = 1,
+    kCommandField = 1003,
+    kSentLines = 1002,
+    kReceivedLines = 1001,
+    kReturn = 2
+};
 
 constexpr std::size_t kSentWidth = 46;
 constexpr std::size_t kReceivedWidth = 66;

@@ -17,7 +17,7 @@ struct UbxEvent {
     bool matched = false;  // true: a reply frame (payload kept); false: another frame, skipped
     std::uint8_t cls = 0;
     std::uint8_t id = 0;
-    std::size_t length = 0;  // matched: payload length + 2 checksum bytes, at most 290
+    std::size_t length = 0;              // matched: payload length + 2 checksum bytes, at most 290
     const std::uint8_t* data = nullptr;  // matched: the stored bytes, valid until the next feed
 };
 

@@ -55,10 +55,10 @@ constexpr ControlTemplate kTerminalControls[] = {
 }  // namespace
 
 const ui::DialogTemplate kMainPanel = {102, "", 344, 95, kMainPanelControls, ui::kChildPanel};
-const ui::DialogTemplate kSerialPort = {123, "Serial Port Dialog", 182, 58, kSerialPortControls,
-                                        ui::kModalFrame};
+const ui::DialogTemplate kSerialPort = {123, "Serial Port Dialog", 182,
+                                        58,  kSerialPortControls,  ui::kModalFrame};
 const ui::DialogTemplate kAboutBox = {127, "About", 200, 74, kAboutControls, ui::kModalFrame};
-const ui::DialogTemplate kTerminal = {169, "Terminal", 370, 171, kTerminalControls,
-                                      ui::kModalFrame};
+const ui::DialogTemplate kTerminal = {169, "Terminal",        370,
+                                      171, kTerminalControls, ui::kModalFrame};
 
 }  // namespace resources

@@ -1,9 +1,10 @@
 // The application shell in the headless host: identification by the main panel, the close
 // order of the main window, the menu dispatch, the Serial Port dialog and the About box.
+#include "app/shell.h"
+
 #include <gtest/gtest.h>
 
 #include "app/model_table.h"
-#include "app/shell.h"
 #include "support/dialog_fixture.h"
 
 namespace {
@@ -26,7 +27,8 @@ TEST_F(ShellTest, TheHalvornAnswerNamesTheDeviceAndTheIdentificationRunsIdSnSt) 
     EXPECT_EQ(link.sent_texts(), (std::vector<std::string>{"ID"}));
     EXPECT_EQ(panel_text(1034), "Start COM");
     link.deliver_line("QENDYV-002/00/2.10 2017-06-19");
-    EXPECT_EQ(host.main_title(), "Pelta HalvornUpDate_2018-03-16. Special LEA-xxT. Device: Halvorn");
+    EXPECT_EQ(host.main_title(),
+              "Pelta HalvornUpDate_2018-03-16. Special LEA-xxT. Device: Halvorn");
     EXPECT_EQ(panel_text(1042), "QENDYV-002/00/2.10 2017-06-19");
     link.deliver_line("SN 1234");
     link.deliver_line("0");
@@ -193,7 +195,8 @@ TEST_F(ShellTest, TheMenuHasItsPopupsThenFourBarCommandsAndGrayedItems) {
         if (item.popup < 0) bar.push_back(item.text);
         if (item.grayed) grayed.push_back(item.text);
     }
-    EXPECT_EQ(bar, (std::vector<std::string>{"Serial Port", "Update", "Configure LEA-M8T", "About"}));
+    EXPECT_EQ(bar,
+              (std::vector<std::string>{"Serial Port", "Update", "Configure LEA-M8T", "About"}));
     EXPECT_EQ(grayed, (std::vector<std::string>{"MW", "Cxxxx", "Txxxxxxxx", "ID", "SN"}));
 }
 

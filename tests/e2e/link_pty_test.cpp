@@ -2,8 +2,8 @@
 // the transmit rule, closing during a read, open failures and an unplugged peer.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -213,9 +213,10 @@ TEST_F(LinkOnPty, OpenFailuresShowTheirCodeAndPortNameAndStartNoThread) {
         std::string name;
         std::string box;
     };
-    for (const Case& c : {Case{"COM0", "RS232: Error 1 open COM0"},
-                          Case{"/dev/zelmon-no-such-device", "RS232: Error 1 open /dev/zelmon-no-such-device"},
-                          Case{"/dev/null", "RS232: Error 2 open /dev/null"}}) {
+    for (const Case& c :
+         {Case{"COM0", "RS232: Error 1 open COM0"},
+          Case{"/dev/zelmon-no-such-device", "RS232: Error 1 open /dev/zelmon-no-such-device"},
+          Case{"/dev/null", "RS232: Error 2 open /dev/null"}}) {
         boxes.clear();
         auto link = make_link();
         link->set_port_name(c.name);
@@ -264,8 +265,8 @@ TEST_F(LinkOnPty, ALongDevicePathIsOpenedWholeNotCutShort) {
     // A /dev/serial/by-id name is usually longer than any COM name.
     char dir_template[] = "/tmp/zelmon-by-id-XXXXXX";
     ASSERT_NE(::mkdtemp(dir_template), nullptr);
-    std::string link_path = std::string(dir_template) +
-                            "/usb-Halvorn_Clock_Interface_A1B2C3D4-if00-port0";
+    std::string link_path =
+        std::string(dir_template) + "/usb-Halvorn_Clock_Interface_A1B2C3D4-if00-port0";
     ASSERT_EQ(::symlink(peer.slave_path().c_str(), link_path.c_str()), 0);
     auto link = make_link();
     link->set_port_name(link_path);

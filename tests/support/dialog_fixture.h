@@ -25,7 +25,9 @@ protected:
     void type(int control, const std::string& t) { host.type(opened_, control, t); }
     void enter() { host.press_enter(opened_); }
     // Advance the virtual clock by `ticks` timer periods of `ms` milliseconds each.
-    void ticks(int count, unsigned ms) { for (int i = 0; i < count; ++i) host.advance(ms); }
+    void ticks(int count, unsigned ms) {
+        for (int i = 0; i < count; ++i) host.advance(ms);
+    }
     bool is_open() { return host.window_exists(opened_); }
 
     ui::headless::HeadlessHost host;

@@ -79,7 +79,8 @@ std::string PtyPeer::read_for(std::chrono::milliseconds window) {
 
 std::string PtyPeer::read_until(const std::string& suffix, std::chrono::milliseconds timeout) {
     return read_while(master_, timeout, [&](const std::string& s) {
-        return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+        return s.size() >= suffix.size() &&
+               s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
     });
 }
 

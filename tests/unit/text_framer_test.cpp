@@ -59,8 +59,7 @@ TEST(TextFramer, AtThreadStartTheFirstCutComesAfter99Characters) {
 
 TEST(TextFramer, PromptSwitchOnTurnsTheStarIntoAPromptAndLeavesItOutOfTheLine) {
     comm::TextFramer on;
-    EXPECT_EQ(feed_all(on, "AB*CD\r", 1),
-              (std::vector<Out>{{K::kPrompt, ""}, {K::kLine, "ABCD"}}));
+    EXPECT_EQ(feed_all(on, "AB*CD\r", 1), (std::vector<Out>{{K::kPrompt, ""}, {K::kLine, "ABCD"}}));
     comm::TextFramer off;
     EXPECT_EQ(feed_all(off, "AB*CD\r", 0), (std::vector<Out>{{K::kLine, "AB*CD"}}));
     comm::TextFramer two;

@@ -32,8 +32,8 @@ const comm::ReplyFilter kMonVerFilter{0x05, 0x01, 0x00};
 
 TEST(UbxRecogniser, AMatchingFrameKeepsItsPayloadAndChecksum) {
     comm::UbxRecogniser r;
-    auto out = feed_all(r, {0xB5, 0x62, 0x05, 0x01, 0x02, 0x00, 0x06, 0x09, 0x17, 0x40},
-                        kMonVerFilter);
+    auto out =
+        feed_all(r, {0xB5, 0x62, 0x05, 0x01, 0x02, 0x00, 0x06, 0x09, 0x17, 0x40}, kMonVerFilter);
     EXPECT_EQ(out, (std::vector<Frame>{{true, 5, 1, {0x06, 0x09, 0x17, 0x40}}}));
 }
 
@@ -48,8 +48,7 @@ TEST(UbxRecogniser, ASecondSyncByteDoesNotResynchroniseAndTheFrameIsMissed) {
     auto out = feed_all(r, {0xB5, 0xB5, 0x62, 0x05, 0x01, 0x02, 0x00, 0x06, 0x09, 0x17, 0x40},
                         kMonVerFilter);
     EXPECT_TRUE(out.empty());
-    out = feed_all(r, {0xB5, 0x62, 0x05, 0x00, 0x02, 0x00, 0x05, 0x01, 0x0D, 0x38},
-                   kMonVerFilter);
+    out = feed_all(r, {0xB5, 0x62, 0x05, 0x00, 0x02, 0x00, 0x05, 0x01, 0x0D, 0x38}, kMonVerFilter);
     EXPECT_EQ(out, (std::vector<Frame>{{true, 5, 0, {0x05, 0x01, 0x0D, 0x38}}}));
 }
 
@@ -71,11 +70,11 @@ TEST(UbxRecogniser, AFrameLongerThan288IsCutAt290AndTheRestIsSearched) {
 }
 
 TEST(UbxRecogniser, ANonMatchingFrameIsSkippedByItsOwnLengthAfterALongerMatchingOne) {
-    std::vector<std::uint8_t> bytes = {0xB5, 0x62, 0x05, 0x01, 0x08, 0x00, 1, 2, 3, 4, 5, 6, 7, 8,
-                                       0x11, 0x22};
+    std::vector<std::uint8_t> bytes = {0xB5, 0x62, 0x05, 0x01, 0x08, 0x00, 1,    2,
+                                       3,    4,    5,    6,    7,    8,    0x11, 0x22};
     // The skipped frame's payload holds B5 62: it must not be taken for a new frame.
-    std::vector<std::uint8_t> other = {0xB5, 0x62, 0x01, 0x20, 0x03, 0x00, 0xB5, 0x62, 0x05,
-                                       0x33, 0x44};
+    std::vector<std::uint8_t> other = {0xB5, 0x62, 0x01, 0x20, 0x03, 0x00,
+                                       0xB5, 0x62, 0x05, 0x33, 0x44};
     bytes.insert(bytes.end(), other.begin(), other.end());
     comm::UbxRecogniser r;
     auto out = feed_all(r, bytes, kMonVerFilter);
@@ -85,8 +84,8 @@ TEST(UbxRecogniser, ANonMatchingFrameIsSkippedByItsOwnLengthAfterALongerMatching
 
 TEST(UbxRecogniser, AWrongChecksumIsDeliveredLikeACorrectOne) {
     comm::UbxRecogniser r;
-    auto out = feed_all(r, {0xB5, 0x62, 0x05, 0x01, 0x02, 0x00, 0x06, 0x09, 0x00, 0x00},
-                        kMonVerFilter);
+    auto out =
+        feed_all(r, {0xB5, 0x62, 0x05, 0x01, 0x02, 0x00, 0x06, 0x09, 0x00, 0x00}, kMonVerFilter);
     EXPECT_EQ(out, (std::vector<Frame>{{true, 5, 1, {0x06, 0x09, 0x00, 0x00}}}));
 }
 

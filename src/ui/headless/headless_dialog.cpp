@@ -1,8 +1,8 @@
 // The control records of a headless dialog: texts, states and timers, as a dialog procedure
 // sets them and a test or an operator script reads them. Built from the dialog's template.
-#include "ui/headless/headless_host.h"
-
 #include <algorithm>
+
+#include "ui/headless/headless_host.h"
 
 namespace ui::headless {
 

@@ -170,7 +170,8 @@ int HeadlessHost::run() {
         unsigned long long now = now_ms();
         unsigned long long wait = due > now ? std::min(due - now, 50ull) : 0;
         if (queue_.empty() && wait > 0)
-            queue_cv_.wait_for(lock, std::chrono::milliseconds(idle_hook_ ? std::min(wait, 5ull) : wait));
+            queue_cv_.wait_for(lock,
+                               std::chrono::milliseconds(idle_hook_ ? std::min(wait, 5ull) : wait));
     }
     return exit_code_;
 }
@@ -252,7 +253,8 @@ std::size_t HeadlessHost::pump() {
     return handled;
 }
 
-bool HeadlessHost::pump_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+bool HeadlessHost::pump_until(const std::function<bool()>& done,
+                              std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         pump();
@@ -262,7 +264,7 @@ bool HeadlessHost::pump_until(const std::function<bool()>& done, std::chrono::mi
         std::unique_lock lock(queue_mutex_);
         if (!queue_.empty()) continue;
         auto wait = std::min<std::chrono::steady_clock::duration>(deadline - now,
-                                                                 std::chrono::milliseconds(5));
+                                                                  std::chrono::milliseconds(5));
         if (real_clock_) {
             unsigned long long due = next_timer_due();
             unsigned long long ms = now_ms();
