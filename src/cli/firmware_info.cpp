@@ -19,6 +19,8 @@ std::string hex(std::uint32_t value) {
 int firmware_info(Reporter& r) {
     FirmwareSummary s = summarize_firmware(update::firmware_image());
     r.plain("Version:        " + std::string(update::UPDATE_VERSION_TEXT));
+    if (build_settings::kPlaceholderImage)
+        r.plain("Kind:           the placeholder, a test pattern for the simulator (not firmware)");
     r.plain("Offered to:     a clock whose \"ID\" answer begins with " +
             quoted(update::UPDATE_VERSION_PREFIX));
     r.plain("Header:         " + quoted(s.header_text));

@@ -84,6 +84,10 @@ std::vector<Step> update_job(const std::string& device, bool force) {
         auto image = update::firmware_image();
         ctx.reporter().line("embedded image " + std::string(update::UPDATE_VERSION_TEXT) + ", " +
                             std::to_string(update::srec_record_count(image)) + " records");
+        if (build_settings::kPlaceholderImage)
+            ctx.reporter().line(
+                "warning: this build carries the placeholder image, a test pattern for the "
+                "simulator: it is not firmware for a clock");
         watch->progress = std::make_unique<RecordProgress>(ctx.reporter().terminal());
         RunContext* context = &ctx;
         ctx.set_control_watch([context, watch](const ui::headless::HeadlessDialog& d, int c) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "build_settings.h"
 #include "cli/command_line.h"
 #include "cli/exit_codes.h"
 #include "cli/run.h"
@@ -271,6 +272,8 @@ TEST_F(CommandLineOnSimulator, FirmwareInfoDescribesTheEmbeddedImage) {
     EXPECT_TRUE(said("Address ranges: 0x4000-0xB7D8 (30681 bytes)\n"));
     EXPECT_TRUE(said("Data bytes:     31053\n"));
     EXPECT_TRUE(said("Checksums:      all 973 hold\n"));
+    // A build with the placeholder says so, so that nobody takes it for clock firmware.
+    EXPECT_EQ(said("Kind:           the placeholder"), build_settings::kPlaceholderImage);
 }
 
 // ---- The program as a process ---------------------------------------------------------------
