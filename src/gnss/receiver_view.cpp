@@ -36,7 +36,8 @@ void UpdateHistory(ui::Dialog& d, int mode, std::string_view text) {
     switch (mode) {
         case kHistoryClear:
             for (std::string& line : run.history) line.clear();
-            break;
+            d.set_text(kRcvHistory, "");  // empty, not four empty lines
+            return;
         case kHistoryAppend: {
             std::string& bottom = run.history.back();
             if (bottom.size() + text.size() <= kHistoryLineLimit) bottom += text;

@@ -114,6 +114,13 @@ TEST_F(ReceiverDialogTest, FramesShowTheirClassAndIdInTheirFields) {
     EXPECT_EQ(text(gnss::kRcvOtherFrame), "01 07");
 }
 
+TEST_F(ReceiverDialogTest, AClearedHistoryLeavesItsFieldEmpty) {
+    // The opening clears the history before its posted start runs.
+    open(gnss::kReceiverConfigTemplate, gnss::ReceiverConfigDialog);
+    EXPECT_EQ(history(), (Wire{"", "", "", ""}));
+    EXPECT_EQ(text(gnss::kRcvHistory), "");
+}
+
 TEST_F(ReceiverDialogTest, TheHistoryKeepsFourLinesCutsNewOnesAndDropsATooLongVerdict) {
     open_dialog();
     for (const char* line : {"one", "two", "three", "four", "five"}) link.deliver_line(line);
