@@ -1,5 +1,6 @@
 // Template of the firmware update dialog (132). The progress bar (1035) shows the record lines
-// sent out of the image's total; the counter in 1034 shows the same as a number.
+// sent out of the image's total; the counter in 1034 shows the same as a number. The note 1045
+// is shown only in a build that carries the placeholder image.
 #include "resources/template_table.h"
 
 namespace resources {
@@ -24,11 +25,13 @@ constexpr ControlTemplate kUpdateControls[] = {
     {1036, ControlKind::PushButton, "Read device", 7, 110, 55, 14, 0},
     {1037, ControlKind::PushButton, "Update", 68, 110, 55, 14, ui::kDisabled},
     {2, ControlKind::DefaultButton, "Return", 240, 110, 50, 14, 0},
+    {1045, ControlKind::Static, "Placeholder image: for the simulator, not for a clock", 7, 130,
+     283, 9, ui::kHidden},
 };
 
 }  // namespace
 
 const ui::DialogTemplate kFirmwareUpdate = {
-    132, "Update Halvorn 2017-06-19", 297, 131, kUpdateControls, ui::kModalFrame};
+    132, "Update Halvorn 2017-06-19", 297, 144, kUpdateControls, ui::kModalFrame};
 
 }  // namespace resources

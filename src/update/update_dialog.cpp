@@ -96,6 +96,9 @@ void on_init(ui::Dialog& d, UpdateRun& run) {
     comm::current().set_active_dialog(d.id());
     d.set_text(kUpdTrace, "");
     d.set_progress(kUpdProgress, 0, image_records());
+    // A build without a firmware image embeds a test pattern for the simulator; say so where
+    // the operator decides to update.
+    d.set_visible(kUpdPlaceholderNote, build_settings::kPlaceholderImage);
     start_reading_id(d, run);
 }
 

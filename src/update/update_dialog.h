@@ -64,6 +64,7 @@ enum UpdControl : int {
     kUpdReadDevice = 1036,
     kUpdUpdate = 1037,
     kUpdReturn = 2,
+    kUpdPlaceholderNote = 1045,  // shown only in a build that carries the placeholder image
 };
 
 bool FirmwareUpdateDialog(ui::Dialog& dialog, const ui::Message& message);

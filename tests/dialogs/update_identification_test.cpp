@@ -23,6 +23,8 @@ TEST_F(UpdateDialogTest, OpeningAsksForTheIdentificationWithUpdateDisabled) {
     EXPECT_FALSE(dlg().enabled(kUpdUpdate));
     EXPECT_TRUE(dlg().timer_running(1));
     EXPECT_EQ(state(), update::UPD_READ_ID);
+    EXPECT_EQ(dlg().visible(update::kUpdPlaceholderNote), build_settings::kPlaceholderImage)
+        << "a build with the placeholder image must say so";
 }
 
 TEST_F(UpdateDialogTest, OnlyALongerAnswerWithTheVersionPrefixOffersTheUpdate) {
