@@ -94,6 +94,38 @@ const TimeOutCase kTimeOuts[] = {
 INSTANTIATE_TEST_SUITE_P(EveryWait, UpdateTimeOutTest, ::testing::ValuesIn(kTimeOuts),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The waits for one particular text: a line that is not it is no progress, and the limit still
+// counts from the step before (the waits that take any line are left out).
+class UpdateNoiseTest : public UpdateDialogTest,
+                        public ::testing::WithParamInterface<TimeOutCase> {};
+
+TEST_P(UpdateNoiseTest, ALineThatIsNotTheAwaitedOneDoesNotStartTheLimitAfresh) {
+    const TimeOutCase& c = GetParam();
+    c.drive(*this);
+    tick(c.limit - 1);
+    line("noise from the line");
+    EXPECT_EQ(state(), c.state);
+    tick();
+    EXPECT_EQ(status(), c.message);
+    EXPECT_EQ(sent(), Wire{});
+}
+
+bool WaitsForOneText(const TimeOutCase& c) {
+    for (const char* any : {"ReadId", "WaitLoader", "ReadNewId"})
+        if (std::string(c.name) == any) return false;
+    return true;
+}
+
+std::vector<TimeOutCase> OneTextWaits() {
+    std::vector<TimeOutCase> out;
+    for (const TimeOutCase& c : kTimeOuts)
+        if (WaitsForOneText(c)) out.push_back(c);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWaitForOneText, UpdateNoiseTest, ::testing::ValuesIn(OneTextWaits()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(UpdateDialogTest, ErasedOnThe51stTickIsTooLate) {
     to_erasing();
     tick(51);
