@@ -62,6 +62,9 @@ TEST_F(UpdateDialogTest, AWholeUpdateSendsEachItemWhenTheBootLoaderAsksForIt) {
     EXPECT_EQ(sent(), Wire{});
     tick();
     EXPECT_EQ(link.prompt_switch(), 1);
+    // On before the header record goes out, or its first prompt could arrive as text.
+    ASSERT_FALSE(link.sent().empty());
+    EXPECT_EQ(link.sent().back().prompt_switch, 1);
     EXPECT_EQ(status(), "!!! FLASHING IN PROGRESS !!! ***");
     Wire first = sent();
     ASSERT_EQ(first.size(), 1u);

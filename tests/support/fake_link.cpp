@@ -7,20 +7,21 @@ bool FakeLink::send_command(std::string_view text) {
     if (!open_) return false;
     // In receive mode 3 the link writes the binary buffer instead of any text.
     if (rx_mode_ == comm::kRxUbx) {
-        sent_.push_back(Sent{Sent::kFrame, "", filter_});
+        sent_.push_back(Sent{Sent::kFrame, "", filter_, prompt_});
         return true;
     }
-    sent_.push_back(Sent{Sent::kCommand, std::string(text.substr(0, comm::kMaxCommandLength)), {}});
+    sent_.push_back(
+        Sent{Sent::kCommand, std::string(text.substr(0, comm::kMaxCommandLength)), {}, prompt_});
     return true;
 }
 
 bool FakeLink::send_raw(std::string_view text) {
     if (!open_) return false;
     if (rx_mode_ == comm::kRxUbx) {
-        sent_.push_back(Sent{Sent::kFrame, "", filter_});
+        sent_.push_back(Sent{Sent::kFrame, "", filter_, prompt_});
         return true;
     }
-    sent_.push_back(Sent{Sent::kRaw, std::string(text.substr(0, comm::kMaxRawLength)), {}});
+    sent_.push_back(Sent{Sent::kRaw, std::string(text.substr(0, comm::kMaxRawLength)), {}, prompt_});
     return true;
 }
 
@@ -28,7 +29,7 @@ bool FakeLink::send_frame(std::span<const std::uint8_t> frame, comm::ReplyFilter
     if (!open_ || frame.size() > comm::kBinaryTransmitCapacity) return false;
     filter_ = filter;
     rx_mode_ = comm::kRxUbx;
-    sent_.push_back(Sent{Sent::kFrame, std::string(frame.begin(), frame.end()), filter});
+    sent_.push_back(Sent{Sent::kFrame, std::string(frame.begin(), frame.end()), filter, prompt_});
     return true;
 }
 

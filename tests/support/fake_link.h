@@ -15,6 +15,7 @@ struct Sent {
     enum Kind { kCommand, kRaw, kFrame } kind;
     std::string bytes;  // command: without CR LF; frame: the frame bytes
     comm::ReplyFilter filter{};
+    int prompt_switch = 0;  // the prompt switch when the send was made
 
     bool operator==(const Sent&) const = default;
 };
