@@ -21,7 +21,8 @@ bool FakeLink::send_raw(std::string_view text) {
         sent_.push_back(Sent{Sent::kFrame, "", filter_, prompt_});
         return true;
     }
-    sent_.push_back(Sent{Sent::kRaw, std::string(text.substr(0, comm::kMaxRawLength)), {}, prompt_});
+    sent_.push_back(
+        Sent{Sent::kRaw, std::string(text.substr(0, comm::kMaxRawLength)), {}, prompt_});
     return true;
 }
 
