@@ -1,31 +1,11 @@
 // Reading the binary S-records of an image for firmware-info.
 #include "cli/firmware_summary.h"
 
+#include "srec_records.h"
+
 namespace cli {
 
-namespace {
-
-// Address width in bytes by record type; 0 for a type that does not exist.
-std::size_t address_width(unsigned type) {
-    switch (type) {
-        case 0:
-        case 1:
-        case 5:
-        case 9:
-            return 2;
-        case 2:
-        case 6:
-        case 8:
-            return 3;
-        case 3:
-        case 7:
-            return 4;
-        default:
-            return 0;
-    }
-}
-
-}  // namespace
+using srec_tools::address_width;
 
 FirmwareSummary summarize_firmware(std::span<const std::uint8_t> image) {
     FirmwareSummary s;
@@ -52,9 +32,9 @@ FirmwareSummary summarize_firmware(std::span<const std::uint8_t> image) {
             break;
         }
         const std::uint8_t* body = image.data() + at + 2;
-        unsigned sum = static_cast<unsigned>(count);
-        for (std::size_t i = 0; i + 1 < count; ++i) sum += body[i];
-        if (static_cast<std::uint8_t>(~sum) != body[count - 1]) ++s.bad_checksums;
+        if (srec_tools::record_checksum(static_cast<std::uint8_t>(count), body, count - 1) !=
+            body[count - 1])
+            ++s.bad_checksums;
         std::uint32_t address = 0;
         for (std::size_t i = 0; i < width; ++i) address = address << 8 | body[i];
         std::size_t data = count - width - 1;

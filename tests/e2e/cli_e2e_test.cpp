@@ -22,6 +22,7 @@
 #include "cli/run.h"
 #include "commands/command_dialogs.h"
 #include "sim/simulator.h"
+#include "support/cli_in_process.h"
 #include "update/srec_lines.h"
 #include "update/update_dialog.h"
 
@@ -52,26 +53,11 @@ protected:
     // simulated clock replaces "DEVICE".
     int run(std::vector<std::string> args, const std::string& input = "") {
         reset_program_state();
-        args.insert(args.begin(), "zelmon");
-        std::vector<const char*> argv;
-        for (std::string& a : args) {
-            if (a == "DEVICE") a = device;
-            argv.push_back(a.c_str());
-        }
-        std::ostringstream o, e;
-        cli::Invocation invocation;
-        std::optional<int> done =
-            cli::parse_command_line(static_cast<int>(argv.size()), argv.data(), invocation, o, e);
-        int code = 0;
-        if (done) {
-            code = *done;
-        } else {
-            std::istringstream in(input);
-            code = cli::run_command_line(invocation, in, o, e, false);
-        }
-        out = o.str();
-        err = e.str();
-        return code;
+        testing_support::CliResult r =
+            testing_support::RunCliInProcess(std::move(args), device, input);
+        out = r.out;
+        err = r.err;
+        return r.exit_code;
     }
 
     bool said(const std::string& part) const { return out.find(part) != std::string::npos; }
