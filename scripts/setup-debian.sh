@@ -4,7 +4,12 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  libfltk1.3-dev fonts-liberation2
+  # FLTK's CMake package files (found through CMake's FindFLTK) name the fluid program as an
+  # imported target and stop the configure when its file is missing; libfltk1.3-dev only
+  # recommends fluid, and recommends are not installed here. Installing fluid keeps FLTK's
+  # own package files as the one source of its include paths and libraries, which is less
+  # fragile than finding the headers and libraries by hand past them.
+  libfltk1.3-dev fluid fonts-liberation2
   xvfb xdotool x11-utils imagemagick
   clang libclang-rt-14-dev
 )
