@@ -1,107 +1,27 @@
-// The dialog procedure of the receiver configuration: opening, the operator's buttons, and the
-// routing of the timer and the link notifications to the run.
+// The dialog procedure of the receiver configuration: opening, and the routing of the
+// operator's buttons, the timer and the link notifications to the run (receiver_run.h), which
+// owns the run's state.
 #include "gnss/receiver_config_dialog.h"
-
-#include <cstdio>
 
 #include "gnss/receiver_controls.h"
 #include "gnss/receiver_run.h"
 #include "gnss/receiver_view.h"
-#include "gnss/script_walker.h"
 #include "link/link_api.h"
 
 namespace gnss {
 
 namespace {
 
-void TakeStopFlags(ui::Dialog& d, ReceiverRun& run) {
-    run.stop_on_warning = d.checked(kRcvStopOnWarning);
-    run.stop_on_error = d.checked(kRcvStopOnError);
-}
-
-void Post(ui::Dialog& d, int command) { d.post(ui::command_message(command)); }
-
 void OnInit(ui::Dialog& d) {
-    ReceiverRun& run = receiver_run();
     d.set_text(kRcvOtherFrame, "");
     comm::current().set_active_dialog(d.id());
     d.set_timer(RCV_TIMER, RCV_TICK_MS);
-    run.rcv_ticks = 0;
     d.set_checked(kRcvScript1, true);
-    LoadScript(1);
-    run.auto_run = false;
-    run.stop_on_warning = false;
-    run.stop_on_error = true;
     d.set_checked(kRcvStopOnWarning, false);
     d.set_checked(kRcvStopOnError, true);
     d.set_checked(kRcvSaveInFlash, true);
     d.set_checked(kRcvBackToClock, true);
-    SetReceiveMode(d, comm::kRxText);
-    run.reply_handled = false;
-    UpdateHistory(d, kHistoryClear, "");
-    Post(d, kRcvStart);
-}
-
-// CONTINUE and STEP both move a paused run on to what follows the step it paused at: the
-// next CFG message after an acknowledgement or the datum, the datum after the version.
-// Returns false when the run is paused anywhere else.
-bool AdvancePastPause(ui::Dialog& d, ReceiverRun& run) {
-    switch (run.rcv_state) {
-        case RCV_AWAIT_ACK:
-            Post(d, kRcvNextCfg);
-            return true;
-        case RCV_AWAIT_DATUM:
-            run.rcv_state = RCV_AWAIT_ACK;
-            Post(d, kRcvNextCfg);
-            return true;
-        case RCV_AWAIT_VERSION:
-            run.rcv_state = RCV_AWAIT_DATUM;
-            Post(d, kRcvDatumStep);
-            return true;
-        default:
-            return false;
-    }
-}
-
-void OnContinue(ui::Dialog& d, ReceiverRun& run) {
-    TakeStopFlags(d, run);
-    AdvancePastPause(d, run);
-    run.auto_run = true;
-    run.reply_handled = false;
-    LockControls(d);
-}
-
-void OnStep(ui::Dialog& d, ReceiverRun& run) {
-    TakeStopFlags(d, run);
-    if (!AdvancePastPause(d, run) && run.rcv_state == RCV_AWAIT_SAVE) {
-        run.rcv_state = RCV_SUCCESS_DUE;
-        run.rcv_ticks = 0;
-    }
-    run.reply_handled = false;
-    run.auto_run = false;
-    d.set_enabled(kRcvContinue, true);
-}
-
-void OnRepeat(ui::Dialog& d, ReceiverRun& run) {
-    d.set_text(kRcvReplyFrame, "");
-    TakeStopFlags(d, run);
-    switch (run.rcv_state) {
-        case RCV_AWAIT_ACK:
-            Post(d, kRcvSend);
-            break;
-        case RCV_AWAIT_DATUM:
-            Post(d, kRcvDatumStep);
-            break;
-        case RCV_AWAIT_VERSION:
-            Post(d, kRcvVersionStep);
-            break;
-        default:
-            break;
-    }
-    run.reply_handled = false;
-    run.auto_run = false;
-    run.rcv_ticks = 0;
-    d.set_enabled(kRcvContinue, true);
+    OpenRun(d);
 }
 
 void OnReturn(ui::Dialog& d) {
@@ -114,36 +34,7 @@ void OnReturn(ui::Dialog& d) {
     d.end(1);
 }
 
-void OnOk(ui::Dialog& d, ReceiverRun& run) {
-    run.rcv_state = RCV_IDLE;
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", Selector(d));
-    d.set_text(kRcvOtherFrame, text);
-}
-
-void OnResetCfg(ui::Dialog& d, ReceiverRun& run) {
-    LoadScript(1);
-    d.set_text(kRcvOtherFrame, "00");
-    run.warnings = run.errors = run.steps = 0;
-    ShowCounters(d);
-    d.set_enabled(kRcvContinue, false);
-    run.auto_run = false;
-    run.reply_handled = false;
-    TakeStopFlags(d, run);
-    run.rcv_state = RCV_IDLE;
-}
-
-// CFG-RST controlled stop or start of the GNSS part; no reply is awaited, so filter and state
-// stay as they are.
-void SendReset(ui::Dialog& d, ReceiverRun& run, const UbxFrame& frame) {
-    SetReceiveMode(d, comm::kRxUbx);
-    run.transmit = frame;
-    comm::current().send_frame(run.transmit.wire(), run.filter);
-}
-
 void OnCommand(ui::Dialog& d, int command) {
-    ReceiverRun& run = receiver_run();
-    comm::LinkApi& link = comm::current();
     switch (command) {
         case kRcvStart:
             StartRun(d);
@@ -164,13 +55,13 @@ void OnCommand(ui::Dialog& d, int command) {
             SendAgain(d);
             break;
         case kRcvContinue:
-            OnContinue(d, run);
+            ContinueRun(d);
             break;
         case kRcvStep:
-            OnStep(d, run);
+            StepRun(d);
             break;
         case kRcvRepeat:
-            OnRepeat(d, run);
+            RepeatStep(d);
             break;
         case kRcvTestClock:
             TestClock(d);
@@ -179,37 +70,31 @@ void OnCommand(ui::Dialog& d, int command) {
             OnReturn(d);
             break;
         case kRcvSwitchToClock:
-            SetReceiveMode(d, comm::kRxText);
-            link.send_raw("@@@@");
+            SwitchToClock(d);
             break;
         case kRcvSwitchToGnss:
-            SetReceiveMode(d, comm::kRxText);
-            link.send_command("@@@@GPS");
-            d.set_text(kRcvDiagnostic, "@@@@GPS");
+            SwitchToGnss(d);
             break;
         case kRcvClockId:
-            SetReceiveMode(d, comm::kRxText);
-            link.send_command("ID");
+            AskClockId(d);
             break;
         case kRcvOk:
-            OnOk(d, run);
+            StopRun(d);
             break;
         case kRcvResetCfg:
-            OnResetCfg(d, run);
+            ResetRun(d);
             break;
         case kRcvTestBox:
-            // Walks without sending; "Send" puts the frame built on the line.
-            WalkToNextEntry(run);
-            UpdateHistory(d, kHistoryNewLine, script_walk().entry_name);
+            WalkByHand(d);
             break;
         case kRcvStopGnss:
-            SendReset(d, run, CfgRstGnssStop());
+            StopGnss(d);
             break;
         case kRcvStartGnss:
-            SendReset(d, run, CfgRstGnssStart());
+            StartGnss(d);
             break;
         case kRcvAscii:
-            SetReceiveMode(d, link.rx_mode() == comm::kRxUbx ? comm::kRxText : comm::kRxUbx);
+            ToggleReceiveMode(d);
             break;
         default:
             break;
@@ -230,7 +115,7 @@ bool ReceiverConfigDialog(ui::Dialog& d, const ui::Message& m) {
             if (m.wparam == static_cast<std::uintptr_t>(RCV_TIMER)) OnRunTick(d);
             return true;
         case ui::kLineReceived:
-            UpdateHistory(d, kHistoryNewLine, m.text);
+            OnLineReceived(d, m.text);
             return true;
         case ui::kReplyFrame:
             OnReplyFrame(d, m);

@@ -1,24 +1,68 @@
 // The receiver configuration run: switching the clock into pass-through, the version and
 // datum checks, one configuration message at a time with its acknowledgement, repeats and
-// time-outs, the save and the success report.
+// time-outs, the save and the success report; and the run's own changes of its state (the
+// receive mode, the history and the counters), each followed by the view showing it.
 #include "gnss/receiver_run.h"
 
 #include "gnss/receiver_controls.h"
 #include "gnss/receiver_view.h"
 #include "gnss/ubx_replies.h"
+#include "link/link_api.h"
 
 namespace gnss {
 
 namespace {
 
-// The clock's commands for its pass-through to the receiver.
-constexpr const char* kLeavePassThrough = "@@@@";
-constexpr const char* kEnterPassThrough = "@@@@GPS";
-constexpr const char* kClockId = "ID";
-
 void Go(ReceiverRun& run, int code) { run.rcv_state = code; }
 
 void Post(ui::Dialog& d, int command) { d.post(ui::command_message(command)); }
+
+}  // namespace
+
+// ---- The run's changes of its state ------------------------------------------------------------
+
+void SetReceiveMode(ui::Dialog& d, int mode) {
+    comm::current().set_rx_mode(mode);
+    ShowReceiveMode(d, comm::current().rx_mode());
+}
+
+void UpdateHistory(ui::Dialog& d, HistoryMode mode, std::string_view text) {
+    ReceiverRun& run = receiver_run();
+    switch (mode) {
+        case kHistoryClear:
+            for (std::string& line : run.history) line.clear();
+            ShowClearedHistory(d);
+            return;
+        case kHistoryAppend: {
+            std::string& bottom = run.history.back();
+            if (bottom.size() + text.size() <= kHistoryLineLimit) bottom += text;
+            break;
+        }
+        case kHistoryNewLine:
+            for (std::size_t i = 1; i < run.history.size(); ++i)
+                run.history[i - 1] = std::move(run.history[i]);
+            run.history.back() = std::string(text.substr(0, kHistoryLineLimit - 1));
+            break;
+    }
+    ShowHistory(d, run);
+}
+
+void CountStep(ui::Dialog& d) {
+    ++receiver_run().steps;
+    ShowSteps(d, receiver_run());
+}
+
+void CountError(ui::Dialog& d) {
+    ++receiver_run().errors;
+    ShowErrors(d, receiver_run());
+}
+
+void CountWarning(ui::Dialog& d) {
+    ++receiver_run().warnings;
+    ShowWarnings(d, receiver_run());
+}
+
+namespace {
 
 // The binary hand-over: the frame goes into the transmit buffer, then filter, receive mode 3
 // and the pending flag, in that order (the link's send_frame keeps the order).
@@ -172,13 +216,6 @@ void OnAckWaitOver(ui::Dialog& d, ReceiverRun& run) {
 
 }  // namespace
 
-ReceiverRun& receiver_run() {
-    static ReceiverRun run;
-    return run;
-}
-
-void reset_receiver_run() { receiver_run() = ReceiverRun{}; }
-
 WalkResult WalkToNextEntry(ReceiverRun& run) {
     WalkResult result = NextCfgMessage(run.transmit);
     if (result == WalkResult::kRefused) run.transmit = UbxFrame{};
@@ -201,7 +238,7 @@ void StartRun(ui::Dialog& d) {
     run.rcv_ticks = 0;
     Go(run, RCV_LEAVE_CLOCK);
     run.warnings = run.errors = run.steps = 0;
-    ShowCounters(d);
+    ShowCounters(d, run);
     run.reply_handled = false;
     run.auto_run = false;
     // Ends a pass-through left on by an earlier run, so that "@@@@GPS" reaches the clock.

@@ -1,65 +1,30 @@
-// The receiver configuration run: its state (kept for the life of the program, reset by
-// tests), the state codes and tick limits, and the steps, reply checks and time-outs that
-// advance it. Every step is started by a command the dialog posts to itself; replies arrive as
-// link notifications; a 250 ms timer paces the waits. Controls are touched only through the
-// dialog (receiver_view.h); the operator's buttons are the dialog procedure's.
+// The receiver configuration run: the steps, reply checks and time-outs that advance it, and
+// the operator's buttons as far as they change it. The run is the only owner of its state
+// (receiver_state.h) and the only one that sets the link's receive mode; after each change it
+// has the view (receiver_view.h) show what changed. Every step is started by a command the
+// dialog posts to itself; replies arrive as link notifications; a 250 ms timer paces the waits.
 #pragma once
 
-#include <array>
-#include <string>
+#include <string_view>
 
+#include "gnss/receiver_state.h"
 #include "gnss/script_walker.h"
-#include "gnss/ubx_frame.h"
-#include "link/link_api.h"
 #include "ui/dialog.h"
 
 namespace gnss {
 
-enum RcvCode : int {
-    RCV_IDLE = 1000,
-    RCV_AWAIT_ACK = 1050,      // a configuration message is out
-    RCV_AWAIT_DATUM = 1060,    // the CFG-DAT poll is out
-    RCV_AWAIT_VERSION = 1070,  // the MON-VER poll is out
-    RCV_CLOCK_TEST = 1100,     // "@@@@" sent by Test Pelta
-    RCV_LEAVE_CLOCK = 1200,    // "@@@@" sent at the start
-    RCV_ENTER_GNSS = 1210,     // "@@@@GPS" sent at the start
-    RCV_REENABLE = 1510,       // the script choice is to be offered again
-    RCV_AWAIT_SAVE = 1600,     // the CFG-CFG save is out
-    RCV_SUCCESS_DUE = 1650,    // the success line is due
-    RCV_CLOSING = 1700,        // "@@@@" sent on Return; the dialog closes
+// The run's changes of its history, counters and receive mode, each shown by the view.
+enum HistoryMode : int {
+    kHistoryClear = 0,    // all four lines empty
+    kHistoryAppend = 1,   // add to the bottom line if it then holds at most 64 characters
+    kHistoryNewLine = 2,  // drop the top line; the text (cut to 63) becomes the bottom line
 };
-
-inline constexpr int RCV_TIMER = 1;
-inline constexpr unsigned RCV_TICK_MS = 250;
-inline constexpr int RCV_TICK_WRAP = 100;      // a counter above this goes back to 0
-inline constexpr int RCV_SWITCH_TICKS = 2;     // after a clock command ("@@@@", "@@@@GPS", "ID")
-inline constexpr int RCV_VERSION_TICKS = 4;    // MON-VER reply
-inline constexpr int RCV_DATUM_TICKS = 4;      // CFG-DAT reply
-inline constexpr int RCV_ACK_TICKS = 6;        // acknowledgement of a configuration message
-inline constexpr int RCV_SAVE_TICKS = 6;       // acknowledgement of the save
-inline constexpr int RCV_REPORT_TICKS = 2;     // success line
-inline constexpr int RCV_CLOSE_TICKS = 2;      // closing after "@@@@"
-inline constexpr int RCV_RETRIES = 2;          // repeats of an unanswered configuration message
-inline constexpr int RCV_QUIET_END_STEPS = 5;  // "END" with no more steps ends without a report
-inline constexpr int RCV_HISTORY_LINES = 4;
-
-struct ReceiverRun {
-    int rcv_state = RCV_IDLE;
-    int rcv_ticks = 0;           // ticks since the last reset, 0 to 101
-    bool reply_handled = false;  // the awaited reply or its time-out has been dealt with
-    int retries_left = 0;        // repeats left for the current configuration message
-    bool auto_run = false;       // CONTINUE: every successful step posts the next
-    bool stop_on_warning = false;
-    bool stop_on_error = true;
-    int steps = 0;
-    int errors = 0;
-    int warnings = 0;
-    std::array<std::string, RCV_HISTORY_LINES> history;  // top to bottom, newest last
-    UbxFrame transmit;         // the frame in the link's binary transmit buffer
-    comm::ReplyFilter filter;  // the reply filter last set
-};
-ReceiverRun& receiver_run();
-void reset_receiver_run();
+void UpdateHistory(ui::Dialog& d, HistoryMode mode, std::string_view text);
+void CountStep(ui::Dialog& d);
+void CountError(ui::Dialog& d);
+void CountWarning(ui::Dialog& d);
+// The one place where the link's receive mode is set; box 1161 follows.
+void SetReceiveMode(ui::Dialog& d, int mode);
 
 // Steps (each the handler of the command the run posts for it).
 void StartRun(ui::Dialog& d);              // 19: "@@@@", then "@@@@GPS", then the version step
@@ -71,12 +36,28 @@ void SendAgain(ui::Dialog& d);             // 11: the frame in the transmit buff
 void TestClock(ui::Dialog& d);             // 18: "@@@@", then "ID"
 void CloseAfterSwitchBack(ui::Dialog& d);  // 2 with "Back to Pelta on Return" ticked
 
+// The operator's side (the dialog procedure routes its buttons here).
+void OpenRun(ui::Dialog& d);            // the dialog has opened: script 1, flags, mode 1, start
+void ContinueRun(ui::Dialog& d);        // 17 CONTINUE
+void StepRun(ui::Dialog& d);            // 20 STEP
+void RepeatStep(ui::Dialog& d);         // 21 Repeat
+void StopRun(ui::Dialog& d);            // 1 OK
+void ResetRun(ui::Dialog& d);           // 8 Reset CFG
+void WalkByHand(ui::Dialog& d);         // 9 Test box: the next entry, not sent
+void SwitchToClock(ui::Dialog& d);      // 6: "@@@@" without line end
+void SwitchToGnss(ui::Dialog& d);       // 4: "@@@@GPS"
+void AskClockId(ui::Dialog& d);         // 12: "ID"
+void StopGnss(ui::Dialog& d);           // 13: CFG-RST controlled stop
+void StartGnss(ui::Dialog& d);          // 14: CFG-RST controlled start
+void ToggleReceiveMode(ui::Dialog& d);  // 1161 ASCII
+
 // Walks to the next script entry into the transmit buffer (also "Test box"); an entry that is
 // refused leaves the transmit buffer empty, so that nothing stale is sent or acknowledged.
 WalkResult WalkToNextEntry(ReceiverRun& run);
 
 // Inputs.
 void OnRunTick(ui::Dialog& d);
-void OnReplyFrame(ui::Dialog& d, const ui::Message& m);  // 1029
+void OnLineReceived(ui::Dialog& d, std::string_view line);  // 1025
+void OnReplyFrame(ui::Dialog& d, const ui::Message& m);     // 1029
 
 }  // namespace gnss

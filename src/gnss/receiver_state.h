@@ -1,0 +1,67 @@
+// The receiver configuration run's state: the state codes and tick limits, and the one run
+// state kept for the life of the program (reset by tests). Only the run (receiver_run.h)
+// changes it; the view (receiver_view.h) draws from it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "gnss/ubx_frame.h"
+#include "link/link_api.h"
+
+namespace gnss {
+
+enum RcvCode : int {
+    RCV_IDLE = 1000,
+    RCV_AWAIT_ACK = 1050,      // a configuration message is out
+    RCV_AWAIT_DATUM = 1060,    // the CFG-DAT poll is out
+    RCV_AWAIT_VERSION = 1070,  // the MON-VER poll is out
+    RCV_CLOCK_TEST = 1100,     // "@@@@" sent by Test Pelta
+    RCV_LEAVE_CLOCK = 1200,    // "@@@@" sent at the start
+    RCV_ENTER_GNSS = 1210,     // "@@@@GPS" sent at the start
+    RCV_REENABLE = 1510,       // the script choice is to be offered again
+    RCV_AWAIT_SAVE = 1600,     // the CFG-CFG save is out
+    RCV_SUCCESS_DUE = 1650,    // the success line is due
+    RCV_CLOSING = 1700,        // "@@@@" sent on Return; the dialog closes
+};
+
+// The clock's commands for its pass-through to the receiver.
+inline constexpr const char* kLeavePassThrough = "@@@@";
+inline constexpr const char* kEnterPassThrough = "@@@@GPS";
+inline constexpr const char* kClockId = "ID";
+
+inline constexpr int RCV_TIMER = 1;
+inline constexpr unsigned RCV_TICK_MS = 250;
+inline constexpr int RCV_TICK_WRAP = 100;      // a counter above this goes back to 0
+inline constexpr int RCV_SWITCH_TICKS = 2;     // after a clock command ("@@@@", "@@@@GPS", "ID")
+inline constexpr int RCV_VERSION_TICKS = 4;    // MON-VER reply
+inline constexpr int RCV_DATUM_TICKS = 4;      // CFG-DAT reply
+inline constexpr int RCV_ACK_TICKS = 6;        // acknowledgement of a configuration message
+inline constexpr int RCV_SAVE_TICKS = 6;       // acknowledgement of the save
+inline constexpr int RCV_REPORT_TICKS = 2;     // success line
+inline constexpr int RCV_CLOSE_TICKS = 2;      // closing after "@@@@"
+inline constexpr int RCV_RETRIES = 2;          // repeats of an unanswered configuration message
+inline constexpr int RCV_QUIET_END_STEPS = 5;  // "END" with no more steps ends without a report
+inline constexpr int RCV_HISTORY_LINES = 4;
+inline constexpr std::size_t kHistoryLineLimit = 64;
+
+struct ReceiverRun {
+    int rcv_state = RCV_IDLE;
+    int rcv_ticks = 0;           // ticks since the last reset, 0 to 101
+    bool reply_handled = false;  // the awaited reply or its time-out has been dealt with
+    int retries_left = 0;        // repeats left for the current configuration message
+    bool auto_run = false;       // CONTINUE: every successful step posts the next
+    bool stop_on_warning = false;
+    bool stop_on_error = true;
+    int steps = 0;
+    int errors = 0;
+    int warnings = 0;
+    std::array<std::string, RCV_HISTORY_LINES> history;  // top to bottom, newest last
+    UbxFrame transmit;         // the frame in the link's binary transmit buffer
+    comm::ReplyFilter filter;  // the reply filter last set
+};
+ReceiverRun& receiver_run();
+void reset_receiver_run();
+
+}  // namespace gnss
