@@ -5,6 +5,7 @@
 #include "commands/command_dialogs.h"
 #include "gnss/receiver_config_dialog.h"
 #include "link/link_api.h"
+#include "link/link_dialogs.h"
 #include "params/module_adjust_dialog.h"
 #include "update/update_dialog.h"
 
@@ -27,7 +28,7 @@ constexpr MenuCommand kCommands[] = {
     {40003, Action::kDialog, 105, commands::MemoryReadDialog, nullptr},
     {40004, Action::kDialog, 105, commands::MemoryReadDialog, nullptr},
     {40005, Action::kDialog, 107, commands::MonitorDialog, nullptr},
-    {40066, Action::kDialog, 169, TerminalDialog, nullptr},
+    {40066, Action::kDialog, 169, comm::TerminalDialog, nullptr},
     {40006, Action::kTestBox, 0, nullptr, "Cxxxx"},
     {40007, Action::kDialog, 108, commands::DdsFrequencyDialog, nullptr},
     {40008, Action::kTestBox, 0, nullptr, "ID"},
@@ -52,7 +53,7 @@ constexpr MenuCommand kCommands[] = {
     {40033, Action::kDialog, 135, commands::ViewTauDialog, nullptr},
     {40035, Action::kDialog, 145, commands::FreezeDialog, nullptr},
     {40036, Action::kReset, 0, nullptr, nullptr},
-    {40022, Action::kDialog, 123, SerialPortDialog, nullptr},
+    {40022, Action::kDialog, 123, comm::SerialPortDialog, nullptr},
     {40031, Action::kDialog, 132, update::FirmwareUpdateDialog, nullptr},
     {40067, Action::kDialog, 168, gnss::ReceiverConfigDialog, nullptr},
     {40026, Action::kDialog, 127, AboutDialog, nullptr},

@@ -1,8 +1,6 @@
 // The application shell: the main window, the main panel that identifies the clock, the menu
-// dispatch, and the small dialogs of the shell (About, Serial Port, Terminal).
+// dispatch and the About box. The Serial Port and Terminal dialogs belong to the link.
 #pragma once
-
-#include <string>
 
 #include "ui/dialog.h"
 
@@ -15,14 +13,7 @@ struct PanelState {
 };
 PanelState& panel_state();
 
-// Serial Port dialog state: the number last entered (or, on Linux, the device path typed).
-struct SerialPortState {
-    unsigned port_number = 1;
-    std::string typed_path;  // non-empty when the last Open Port opened a path
-};
-SerialPortState& serial_port_state();
-
-// Back to the state of a freshly started program.
+// Back to the state of a freshly started program, the link's dialogs included.
 void reset_shell_state();
 
 bool MainWindowProc(ui::Dialog& window, const ui::Message& message);
@@ -30,8 +21,6 @@ bool MainPanelProc(ui::Dialog& panel, const ui::Message& message);
 void OnMenuCommand(int command, ui::Host& host);
 
 bool AboutDialog(ui::Dialog& dialog, const ui::Message& message);
-bool SerialPortDialog(ui::Dialog& dialog, const ui::Message& message);
-bool TerminalDialog(ui::Dialog& dialog, const ui::Message& message);
 
 // Starts the program on `host`: creates the main window (whose panel opens the port). Returns
 // false when the window could not be created.

@@ -1,5 +1,6 @@
 // Program-lifetime state of the shell, in one place so that tests can start afresh.
 #include "app/shell.h"
+#include "link/link_dialogs.h"
 
 namespace app {
 
@@ -8,14 +9,9 @@ PanelState& panel_state() {
     return state;
 }
 
-SerialPortState& serial_port_state() {
-    static SerialPortState state;
-    return state;
-}
-
 void reset_shell_state() {
     panel_state() = PanelState{};
-    serial_port_state() = SerialPortState{};
+    comm::reset_link_dialog_state();
 }
 
 }  // namespace app

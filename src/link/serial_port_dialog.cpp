@@ -2,10 +2,17 @@
 // follow the link's start and stop, so a new link thread never starts while the old one runs.
 #include <string>
 
-#include "app/shell.h"
 #include "link/link_api.h"
+#include "link/link_dialogs.h"
 
-namespace app {
+namespace comm {
+
+SerialPortState& serial_port_state() {
+    static SerialPortState state;
+    return state;
+}
+
+void reset_link_dialog_state() { serial_port_state() = SerialPortState{}; }
 
 namespace {
 
@@ -36,7 +43,7 @@ unsigned read_unsigned(const std::string& text) {
 void open_port(ui::Dialog& d) {
     SerialPortState& s = serial_port_state();
     std::string typed = d.text(kPortNumber);
-    comm::LinkApi& link = comm::current();
+    LinkApi& link = current();
     std::size_t first = typed.find_first_not_of(' ');
 #ifndef _WIN32
     // On Linux a typed path opens that device (a USB adapter, /dev/serial/by-id/...).
@@ -60,7 +67,7 @@ void open_port(ui::Dialog& d) {
 }  // namespace
 
 bool SerialPortDialog(ui::Dialog& d, const ui::Message& m) {
-    comm::LinkApi& link = comm::current();
+    LinkApi& link = current();
     switch (m.id) {
         case ui::kInitDialog: {
             for (const char* item : {"1", "2", "3", "4", "5", "6", "7", "8"})
@@ -97,4 +104,4 @@ bool SerialPortDialog(ui::Dialog& d, const ui::Message& m) {
     }
 }
 
-}  // namespace app
+}  // namespace comm

@@ -3,10 +3,10 @@
 #include <array>
 #include <string>
 
-#include "app/shell.h"
 #include "link/link_api.h"
+#include "link/link_dialogs.h"
 
-namespace app {
+namespace comm {
 
 namespace {
 
@@ -53,7 +53,7 @@ bool TerminalDialog(ui::Dialog& d, const ui::Message& m) {
             d.set_text(kSentLines, "");
             d.set_text(kCommandField, "ID");
             h = TerminalHistory{};
-            comm::current().set_active_dialog(d.id());
+            current().set_active_dialog(d.id());
             return true;
         case ui::kLineReceived:
             push(h.received, m.text.substr(0, kReceivedWidth));
@@ -64,7 +64,7 @@ bool TerminalDialog(ui::Dialog& d, const ui::Message& m) {
                 case kSend: {
                     std::string command = d.text(kCommandField).substr(0, kSentWidth);
                     push(h.sent, command);
-                    comm::current().send_command(command);
+                    current().send_command(command);
                     d.set_text(kSentLines, joined(h.sent));
                     d.set_text(kCommandField, "");
                     d.set_focus(kCommandField);
@@ -81,4 +81,4 @@ bool TerminalDialog(ui::Dialog& d, const ui::Message& m) {
     }
 }
 
-}  // namespace app
+}  // namespace comm

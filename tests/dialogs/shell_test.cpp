@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/model_table.h"
+#include "link/link_dialogs.h"
 #include "support/dialog_fixture.h"
 
 namespace {
@@ -128,7 +129,7 @@ TEST_F(ShellTest, ClosingWithThePortClosedEndsAtOnce) {
 
 TEST_F(ShellTest, ClosingWithThePortOpenEndsOnlyAfterLinkStoppedCameBackThroughThePanel) {
     start();
-    ui::WindowId serial = host.open(123, app::SerialPortDialog);
+    ui::WindowId serial = host.open(123, comm::SerialPortDialog);
     ASSERT_NE(serial, ui::kNoWindow);
     host.press_close_box(host.main_window());
     EXPECT_TRUE(link.stopping());
@@ -213,7 +214,7 @@ TEST_F(ShellTest, TheAboutBoxEndsOnOkAndOnTheCloseBox) {
 class SerialPortTest : public DialogTest {};
 
 TEST_F(SerialPortTest, ButtonsFollowTheLinkAndCloseChangesNothingUntilLinkStopped) {
-    open(123, app::SerialPortDialog);
+    open(123, comm::SerialPortDialog);
     EXPECT_EQ(link.active_dialog(), opened_);
     EXPECT_EQ(text(1012), "1");
     EXPECT_EQ(dlg().control(1012)->items.size(), 8u);
@@ -235,7 +236,7 @@ TEST_F(SerialPortTest, OpenPortNamesTheDeviceFromTheNumber) {
     for (const Case& c : {Case{"9", "COM9"}, Case{"12", "\\\\.\\COM12"}, Case{"abc", "COM0"},
                           Case{" 3 ", "COM3"}, Case{"/dev/ttyUSB0", "/dev/ttyUSB0"}}) {
         link.set_port_open(false);
-        open(123, app::SerialPortDialog);
+        open(123, comm::SerialPortDialog);
         type(1012, c.typed);
         click(202);
         EXPECT_EQ(link.port_name(), c.port_name) << c.typed;
@@ -246,7 +247,7 @@ TEST_F(SerialPortTest, OpenPortNamesTheDeviceFromTheNumber) {
 
 TEST_F(SerialPortTest, AFailedOpenShowsTheBoxAndLeavesTheButtons) {
     link.set_port_open(false);
-    open(123, app::SerialPortDialog);
+    open(123, comm::SerialPortDialog);
     type(1012, "x");
     link.fail_next_open(1);
     click(202);
@@ -258,14 +259,14 @@ TEST_F(SerialPortTest, AFailedOpenShowsTheBoxAndLeavesTheButtons) {
 
 TEST_F(SerialPortTest, ReopeningShowsTheNumberLastEntered) {
     link.set_port_open(false);
-    open(123, app::SerialPortDialog);
+    open(123, comm::SerialPortDialog);
     type(1012, "5");
     click(202);
     link.deliver_started();
     EXPECT_TRUE(dlg().enabled(1));
     host.press_close_box(opened_);
     EXPECT_FALSE(is_open());
-    open(123, app::SerialPortDialog);
+    open(123, comm::SerialPortDialog);
     EXPECT_EQ(text(1012), "5");
 }
 
