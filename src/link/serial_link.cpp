@@ -2,6 +2,7 @@
 #include "link/serial_link.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "link/text_framer.h"
 #include "link/ubx_recogniser.h"
@@ -118,8 +119,19 @@ void SerialLink::mark_closed() {
 }
 
 void SerialLink::wake_thread() {
+    {
+        std::lock_guard lock(pause_mutex_);
+        woken_ = true;
+    }
+    pause_cv_.notify_all();
     std::lock_guard lock(port_mutex_);
     if (port_) port_->wake();
+}
+
+void SerialLink::pause_after_failure() {
+    std::unique_lock lock(pause_mutex_);
+    pause_cv_.wait_for(lock, timing_.read_timeout, [this] { return woken_; });
+    woken_ = false;
 }
 
 void SerialLink::join_thread() {
@@ -143,7 +155,7 @@ void SerialLink::transmit() {
     }
     // A failed or short write is not repeated: the dialog waiting for an answer notices
     // through its own time-out.
-    if (!bytes.empty()) port_->write(bytes);
+    if (!bytes.empty()) (void)port_->write(bytes);
 }
 
 std::chrono::microseconds SerialLink::wait_before_write(std::int64_t last_byte_us) const {
@@ -161,28 +173,32 @@ void SerialLink::thread_main() {
     post(main_panel(), ui::Message{ui::kLinkStarted, 0, 0, {}});
 
     std::int64_t last_byte_us = steady_us() - timing_.read_timeout.count();
+    std::uint8_t buffer[256];
     while (run_.load(std::memory_order_acquire)) {
-        bool pending = pending_.load(std::memory_order_acquire);
-        std::chrono::microseconds timeout =
-            pending ? wait_before_write(last_byte_us) : timing_.read_timeout;
-
-        std::uint8_t b = 0;
-        ReadResult r = port_->read_byte(b, timeout);
-        if (r == ReadResult::kByte) {
-            last_byte_us = steady_us();
-            receive(b, text, ubx);
-            continue;
+        // With nothing to send the thread sleeps until a byte arrives or it is woken.
+        std::optional<std::chrono::microseconds> timeout;
+        if (pending_.load(std::memory_order_acquire)) {
+            auto wait = wait_before_write(last_byte_us);
+            if (wait.count() == 0) {
+                transmit();
+                continue;
+            }
+            timeout = wait;
         }
-        if (r == ReadResult::kWoken) continue;
-        if (r == ReadResult::kError) {
-            // A failed read returns at once (an unplugged adapter reports an error on every
-            // call): wait out the read time-out so the loop does not spin, unless woken.
-            port_->wait_wake(timing_.read_timeout);
+        WaitResult r = port_->wait(timeout);
+        if (r == WaitResult::kReadable) {
+            ReadOutcome got = port_->read_available(buffer);
+            if (got.count > 0) last_byte_us = steady_us();
+            for (std::size_t i = 0; i < got.count; ++i) receive(buffer[i], text, ubx);
+            if (got.status == PortStatus::kOk) continue;
         }
-        // The line is idle. A failed read counts as idle whatever the gap: nothing will arrive.
-        if (pending_.load(std::memory_order_acquire) &&
-            (r == ReadResult::kError || wait_before_write(last_byte_us).count() == 0))
-            transmit();
+        if (r == WaitResult::kGone || r == WaitResult::kTransient || r == WaitResult::kReadable) {
+            // A failed wait or read returns at once (an unplugged adapter reports an error on
+            // every call): pause so the loop does not spin, unless woken.
+            pause_after_failure();
+            // Nothing will arrive: a pending send goes out now.
+            if (pending_.load(std::memory_order_acquire)) transmit();
+        }
     }
     {
         std::lock_guard lock(port_mutex_);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -73,6 +74,7 @@ private:
     void transmit();
     void post(ui::WindowId to, ui::Message message);
     void wake_thread();
+    void pause_after_failure();
     void join_thread();
     bool hand_over(std::string_view text, bool line_end);
 
@@ -85,6 +87,9 @@ private:
     std::unique_ptr<SerialPort> port_;  // owned by the link thread while it runs
     std::mutex port_mutex_;             // guards wake() against the thread closing the port
     std::thread thread_;
+    std::mutex pause_mutex_;  // with pause_cv_: the pause after a failure ends on a wake-up
+    std::condition_variable pause_cv_;
+    bool woken_ = false;
 
     std::atomic<bool> open_{false};  // the port counts as open (until mark_closed)
     std::atomic<bool> run_{false};

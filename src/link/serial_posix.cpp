@@ -1,5 +1,5 @@
-// termios serial port: raw 9600 8N1, exclusive, RTS up and DTR down, reads one byte with
-// poll() on the device and a wake pipe.
+// termios serial port: raw 9600 8N1, exclusive, RTS up and DTR down; waits with ppoll() on
+// the device and a wake pipe, with no time-out unless the link asks for one.
 #include "link/serial_posix.h"
 
 #include <fcntl.h>
@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -89,50 +90,56 @@ void PosixSerialPort::drain_wake() {
     }
 }
 
-static int poll_ms(std::chrono::microseconds timeout) {
-    if (timeout.count() <= 0) return 0;
-    return static_cast<int>((timeout.count() + 999) / 1000);
-}
+namespace {
 
-ReadResult PosixSerialPort::read_byte(std::uint8_t& byte, std::chrono::microseconds timeout) {
-    if (fd_ < 0) return ReadResult::kError;
-    // A byte already waiting is taken without a system call to poll.
-    ssize_t n = ::read(fd_, &byte, 1);
-    if (n == 1) return ReadResult::kByte;
-    if (n == 0 || (errno != EAGAIN && errno != EINTR)) return ReadResult::kError;
+// The errors of a tty that mean the device itself has gone: an unplugged USB adapter gives
+// EIO (or ENXIO once its node is being removed), a pseudo-terminal whose far end closed gives
+// EIO.
+bool device_gone(int err) { return err == EIO || err == ENXIO || err == ENODEV; }
+
+}  // namespace
+
+WaitResult PosixSerialPort::wait(std::optional<std::chrono::microseconds> timeout) {
+    if (fd_ < 0) return WaitResult::kGone;
     pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_read_, POLLIN, 0}};
-    timespec ts{static_cast<time_t>(timeout.count() / 1000000),
-                static_cast<long>((timeout.count() % 1000000) * 1000)};
-    if (timeout.count() < 0) ts = {0, 0};
-    int r = ::ppoll(fds, 2, &ts, nullptr);
-    if (r < 0) return errno == EINTR ? ReadResult::kTimeout : ReadResult::kError;
+    timespec ts{};
+    timespec* tsp = nullptr;
+    if (timeout) {
+        auto us = std::max<std::int64_t>(timeout->count(), 0);
+        ts = {static_cast<time_t>(us / 1000000), static_cast<long>((us % 1000000) * 1000)};
+        tsp = &ts;
+    }
+    int r = ::ppoll(fds, 2, tsp, nullptr);
+    if (r < 0) return errno == EINTR ? WaitResult::kTimeout : WaitResult::kTransient;
     if (fds[1].revents & POLLIN) {
         drain_wake();
-        return ReadResult::kWoken;
+        return WaitResult::kWoken;
     }
-    if (r == 0) return ReadResult::kTimeout;
-    if (fds[0].revents & POLLIN) {
-        n = ::read(fd_, &byte, 1);
-        if (n == 1) return ReadResult::kByte;
-        if (n < 0 && (errno == EAGAIN || errno == EINTR)) return ReadResult::kTimeout;
-        return ReadResult::kError;
-    }
-    return ReadResult::kError;  // POLLHUP / POLLERR: the device has gone
+    if (r == 0) return WaitResult::kTimeout;
+    // Bytes that arrived before a hang-up are still delivered; the read that follows them
+    // reports the loss.
+    if (fds[0].revents & POLLIN) return WaitResult::kReadable;
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return WaitResult::kGone;
+    return WaitResult::kTransient;
 }
 
-bool PosixSerialPort::wait_wake(std::chrono::microseconds timeout) {
-    if (wake_read_ < 0) return false;
-    pollfd fd{wake_read_, POLLIN, 0};
-    int r = ::poll(&fd, 1, poll_ms(timeout));
-    if (r > 0 && (fd.revents & POLLIN)) {
-        drain_wake();
-        return true;
+ReadOutcome PosixSerialPort::read_available(std::span<std::uint8_t> buffer) {
+    if (fd_ < 0) return {0, PortStatus::kGone};
+    if (buffer.empty()) return {};
+    for (;;) {
+        ssize_t n = ::read(fd_, buffer.data(), buffer.size());
+        if (n > 0) return {static_cast<std::size_t>(n), PortStatus::kOk};
+        // With VMIN 1 on a non-blocking descriptor, "nothing yet" is EAGAIN; end of file is a
+        // hang-up.
+        if (n == 0) return {0, PortStatus::kGone};
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return {0, PortStatus::kOk};
+        return {0, device_gone(errno) ? PortStatus::kGone : PortStatus::kTransient};
     }
-    return false;
 }
 
-std::size_t PosixSerialPort::write(std::span<const std::uint8_t> bytes) {
-    if (fd_ < 0) return 0;
+WriteOutcome PosixSerialPort::write(std::span<const std::uint8_t> bytes) {
+    if (fd_ < 0) return {0, PortStatus::kGone};
     // As the port's write time-out: 10 ms per byte plus 10 ms.
     auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(10 * bytes.size() + 10);
@@ -143,7 +150,8 @@ std::size_t PosixSerialPort::write(std::span<const std::uint8_t> bytes) {
             done += static_cast<std::size_t>(n);
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return {done, device_gone(errno) ? PortStatus::kGone : PortStatus::kTransient};
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
@@ -151,8 +159,10 @@ std::size_t PosixSerialPort::write(std::span<const std::uint8_t> bytes) {
         int r = ::poll(&fd, 1, static_cast<int>(left.count()));
         if (r < 0 && errno == EINTR) continue;  // a signal is no reason to cut a record short
         if (r <= 0) break;
+        if (!(fd.revents & POLLOUT) && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            return {done, PortStatus::kGone};
     }
-    return done;
+    return {done, PortStatus::kOk};
 }
 
 void PosixSerialPort::wake() {

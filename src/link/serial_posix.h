@@ -1,5 +1,5 @@
 // The serial port on POSIX systems through termios. A wake pipe lets another thread end a
-// read in progress without closing the descriptor under it.
+// wait in progress without closing the descriptor under it.
 #pragma once
 
 #include <string>
@@ -19,9 +19,9 @@ public:
     ~PosixSerialPort() override;
 
     int open(std::string_view port_name) override;
-    ReadResult read_byte(std::uint8_t& byte, std::chrono::microseconds timeout) override;
-    bool wait_wake(std::chrono::microseconds timeout) override;
-    std::size_t write(std::span<const std::uint8_t> bytes) override;
+    WaitResult wait(std::optional<std::chrono::microseconds> timeout) override;
+    ReadOutcome read_available(std::span<std::uint8_t> buffer) override;
+    WriteOutcome write(std::span<const std::uint8_t> bytes) override;
     void wake() override;
     void close() override;
 

@@ -60,17 +60,21 @@ private:
     std::vector<std::pair<ui::WindowId, ui::Message>> items_;
 };
 
-// Counts the reads that the link thread makes, to tell a waiting loop from a spinning one.
+// Counts the waits and reads that the link thread makes, to tell a waiting loop from a
+// spinning one.
 class CountingPort final : public comm::SerialPort {
 public:
     explicit CountingPort(std::atomic<int>& reads) : reads_(reads) {}
     int open(std::string_view name) override { return inner_.open(name); }
-    comm::ReadResult read_byte(std::uint8_t& b, std::chrono::microseconds t) override {
+    comm::WaitResult wait(std::optional<std::chrono::microseconds> t) override {
         reads_.fetch_add(1, std::memory_order_relaxed);
-        return inner_.read_byte(b, t);
+        return inner_.wait(t);
     }
-    bool wait_wake(std::chrono::microseconds t) override { return inner_.wait_wake(t); }
-    std::size_t write(std::span<const std::uint8_t> b) override { return inner_.write(b); }
+    comm::ReadOutcome read_available(std::span<std::uint8_t> b) override {
+        reads_.fetch_add(1, std::memory_order_relaxed);
+        return inner_.read_available(b);
+    }
+    comm::WriteOutcome write(std::span<const std::uint8_t> b) override { return inner_.write(b); }
     void wake() override { inner_.wake(); }
     void close() override { inner_.close(); }
 
