@@ -1,61 +1,44 @@
 // Reading the binary S-records of an image for firmware-info.
 #include "cli/firmware_summary.h"
 
-#include "srec_records.h"
+#include "srec/binary_records.h"
 
 namespace cli {
-
-using srec_tools::address_width;
 
 FirmwareSummary summarize_firmware(std::span<const std::uint8_t> image) {
     FirmwareSummary s;
     s.image_bytes = image.size();
-    std::size_t at = 0;
-    while (at < image.size()) {
-        if (image.size() - at < 2) {
-            s.fault = "a lone byte after the last record at offset " + std::to_string(at);
+    // A bad checksum is counted and the summary goes on; a record too long for the update's
+    // line is whole and is summarised too (the build refuses both before an image is embedded).
+    constexpr unsigned kCounted =
+        srec::bit(srec::Fault::bad_checksum) | srec::bit(srec::Fault::count_too_large);
+    for (const srec::Record& r : srec::Records(image)) {
+        if (std::optional<srec::Fault> fault = r.first_fault(kCounted)) {
+            s.fault = srec::fault_text(r, *fault) + " at offset " + std::to_string(r.offset);
             break;
         }
-        unsigned type = image[at];
-        std::size_t count = image[at + 1];
-        std::size_t width = address_width(type);
-        if (width == 0) {
-            s.fault = "record type " + std::to_string(type) + " at offset " + std::to_string(at);
-            break;
-        }
-        if (count < width + 1) {
-            s.fault = "a count too small for the address at offset " + std::to_string(at);
-            break;
-        }
-        if (image.size() - at - 2 < count) {
-            s.fault = "the record at offset " + std::to_string(at) + " runs past the end";
-            break;
-        }
-        const std::uint8_t* body = image.data() + at + 2;
-        if (srec_tools::record_checksum(static_cast<std::uint8_t>(count), body, count - 1) !=
-            body[count - 1])
-            ++s.bad_checksums;
-        std::uint32_t address = 0;
-        for (std::size_t i = 0; i < width; ++i) address = address << 8 | body[i];
-        std::size_t data = count - width - 1;
+        if (r.has(srec::Fault::bad_checksum)) ++s.bad_checksums;
+        std::uint32_t address = r.address();
+        std::span<const std::uint8_t> data = r.data();
         ++s.records;
-        switch (type) {
+        switch (r.type) {
             case 0:
                 ++s.header_records;
-                s.header_text.assign(reinterpret_cast<const char*>(body + width), data);
+                s.header_text.assign(reinterpret_cast<const char*>(data.data()), data.size());
                 break;
             case 1:
             case 2:
             case 3:
                 ++s.data_records;
-                s.data_bytes += data;
-                if (data == 0) break;
+                s.data_bytes += data.size();
+                if (data.empty()) break;
                 if (!s.runs.empty() && s.runs.back().last + 1 == address) {
-                    s.runs.back().last = address + static_cast<std::uint32_t>(data) - 1;
-                    s.runs.back().bytes += data;
+                    s.runs.back().last = address + static_cast<std::uint32_t>(data.size()) - 1;
+                    s.runs.back().bytes += data.size();
                 } else {
-                    s.runs.push_back(
-                        {address, address + static_cast<std::uint32_t>(data) - 1, data});
+                    s.runs.push_back({address,
+                                      address + static_cast<std::uint32_t>(data.size()) - 1,
+                                      data.size()});
                 }
                 break;
             case 5:
@@ -67,7 +50,6 @@ FirmwareSummary summarize_firmware(std::span<const std::uint8_t> image) {
                 s.start_address = address;
                 break;
         }
-        at += 2 + count;
     }
     if (s.fault.empty() && s.end_records == 0) s.fault = "no end record";
     return s;

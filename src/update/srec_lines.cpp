@@ -3,19 +3,20 @@
 
 #include <cstdio>
 
+#include "srec/binary_records.h"
 #include "update/firmware_image.h"
 
 namespace update {
 
 namespace {
 
-// Whether a whole record, with a line that fits the buffer, starts at `at`.
-bool record_at(std::span<const std::uint8_t> image, std::size_t at) {
-    // The highest start of a record is the image length minus 2: type and count must remain.
-    if (image.size() < 2 || at > image.size() - 2) return false;
-    std::size_t count = image[at + 1];
-    if (image.size() - at - 2 < count) return false;
-    return 4 + 2 * count < kSrecLineCapacity;
+// The line buffer and the reader's longest line agree: a count the reader lets through fits.
+static_assert(4 + 2 * srec::kMaxCount < kSrecLineCapacity);
+
+// Whether the record is one the walk turns into a line: whole, with a line that fits the
+// buffer. Its type, count and checksum are passed on as they stand; the build checks those.
+bool sendable(const srec::Record& record) {
+    return !record.cut() && !record.has(srec::Fault::count_too_large);
 }
 
 }  // namespace
@@ -34,24 +35,26 @@ int srec_emit(std::span<const std::uint8_t> image, SrecWalk& walk, int next) {
         walk.srec_cursor = 0;
         return 1;
     }
-    if (!record_at(image, walk.srec_cursor)) return 0;
-    std::size_t at = walk.srec_cursor;
+    std::optional<srec::Record> record = srec::read_record(image, walk.srec_cursor);
+    if (!record || !sendable(*record)) return 0;
     char buf[kSrecLineCapacity];
     // The type digit is written with "%x" (one digit for the types in use), the count and every
     // following byte as two upper-case hex digits.
-    int n = std::snprintf(buf, sizeof buf, "S%x%02X", image[at], image[at + 1]);
-    std::size_t count = image[at + 1];
-    for (std::size_t i = 0; i < count; ++i)
-        n += std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), "%02X",
-                           image[at + 2 + i]);
+    int n = std::snprintf(buf, sizeof buf, "S%x%02X", record->type,
+                          static_cast<unsigned>(record->count));
+    for (std::uint8_t byte : record->body)
+        n += std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), "%02X", byte);
     walk.srec_line.assign(buf, static_cast<std::size_t>(n));
-    walk.srec_cursor = at + 2 + count;
+    walk.srec_cursor = record->end_offset();
     return 1;
 }
 
 std::size_t srec_record_count(std::span<const std::uint8_t> image) {
     std::size_t records = 0;
-    for (std::size_t at = 0; record_at(image, at); at += 2u + image[at + 1]) ++records;
+    for (const srec::Record& r : srec::Records(image)) {
+        if (!sendable(r)) break;
+        ++records;
+    }
     return records;
 }
 
