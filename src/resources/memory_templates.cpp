@@ -1,5 +1,6 @@
 // Templates of the memory dialogs: Rxx Lxx Commands (105) and M Command (107), the monitor
-// with its eight value rows and the recording controls beside them.
+// with its eight value rows and the recording controls beside them, and the monitor's plot
+// window (170) with its span choice and the canvas of the eight lanes.
 #include "resources/template_table.h"
 
 namespace resources {
@@ -60,13 +61,27 @@ constexpr ControlTemplate kMonitorControls[] = {
     {1151, ControlKind::Edit, "1", 176, 88, 54, 13, ui::kBorder},
     // Enter starts or stops the recording.
     {3, ControlKind::DefaultButton, "Record", 176, 108, 54, 14, 0},
+    // Opens the plot window of the eight quantities.
+    {1160, ControlKind::PushButton, "Plot", 176, 127, 54, 14, 0},
     {2, ControlKind::PushButton, "Return", 176, 146, 54, 14, 0},
     // Empty until a record line could not be written to the file.
     {1152, ControlKind::Static, "", 10, 154, 160, 9, 0},
 };
 
+constexpr ControlTemplate kMonitorPlotControls[] = {
+    {-1, ControlKind::Static, "Time span:", 8, 8, 40, 9, 0},
+    {1201, ControlKind::RadioButton, "10 minutes", 50, 7, 52, 10, ui::kGroupStart},
+    {1202, ControlKind::RadioButton, "1 hour", 104, 7, 40, 10, 0},
+    {1203, ControlKind::RadioButton, "Everything", 146, 7, 56, 10, 0},
+    {2, ControlKind::PushButton, "Close", 366, 5, 48, 14, 0},
+    {1200, ControlKind::Canvas, "", 6, 24, 408, 290, 0},
+};
+
 }  // namespace
 
+const ui::DialogTemplate kMonitorPlot = {
+    170, "M Command Plot", 420, 320, kMonitorPlotControls, ui::kModalFrame,
+};
 const ui::DialogTemplate kMemoryRead = {
     105, "Rxx Lxx Commands", 184, 88, kMemoryReadControls, ui::kModalFrame,
 };

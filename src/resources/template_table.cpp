@@ -13,6 +13,7 @@ const DialogTemplate* find_template(int id) {
         &resources::kFirmwareUpdate,
         &resources::kMemoryRead,
         &resources::kMonitor,
+        &resources::kMonitorPlot,
         &resources::kStatus,
         &resources::kTrackSync,
         &resources::kTimeOfDay,

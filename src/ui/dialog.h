@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/drawing.h"
 #include "ui/message.h"
 #include "ui/templates.h"
 
@@ -37,6 +38,11 @@ public:
     virtual void set_focus(int control) = 0;
     virtual void add_item(int control, std::string_view text) = 0;  // combo box list
     virtual void set_progress(int control, int value, int maximum) = 0;
+    // Replace what canvas `control` (ControlKind::Canvas) shows with `drawing` (ui/drawing.h).
+    // The host keeps the drawing and repaints from it whenever the window needs it, and asks
+    // the procedure for nothing; a procedure calls this only when its picture has changed.
+    // Ignored for a control that is not a canvas.
+    virtual void draw(int control, const Drawing& drawing) = 0;
 
     // Window timer: a kTimer message with wparam = timer every `ms` milliseconds until killed.
     // Setting a running timer again restarts it with the new period.
@@ -69,6 +75,15 @@ public:
     // host this returns when the dialog has ended; a host may also return at once and keep the
     // dialog running (the headless host does so when it is not driving a loop of its own).
     virtual int run_modal(int template_id, DialogProc proc) = 0;
+
+    // Open dialog `template_id` as a modeless window owned by the dialog `owner`, run by
+    // `proc`, and return its id once it has handled kInitDialog and is shown; kNoWindow when
+    // the template does not exist or the owner is gone. It takes the operator's input even
+    // while its owner is a modal dialog (only the windows below the owner stay blocked). Its
+    // close box works as a dialog's (kClose, then command 2 when unhandled), and it ends with
+    // end() or destroy_window(). When its owner ends or is destroyed it goes with it: it gets
+    // kDestroy, then no further message.
+    virtual WindowId open_modeless(int template_id, DialogProc proc, WindowId owner) = 0;
 
     // A message box owned by the main window (or ownerless when there is no main window).
     // Returns kIdOk, kIdYes or kIdNo.

@@ -17,6 +17,7 @@ enum class ControlKind {
     ComboBox,     // drop-down combo box with an edit field
     Progress,     // a horizontal progress bar
     Icon,         // the program icon
+    Canvas,       // shows what the procedure draws (Dialog::draw); takes no input
 };
 
 enum ControlStyle : unsigned {

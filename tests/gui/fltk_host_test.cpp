@@ -3,7 +3,9 @@
 // hidden, and its handler sees the focused field; Escape and an unhandled close box send
 // command 2; check boxes and radio buttons toggle before their command; typing sends nothing;
 // timers arrive as kTimer with their number; posts from another thread arrive in order and a
-// post to a window that has gone is dropped; texts stay Latin-1.
+// post to a window that has gone is dropped; texts stay Latin-1; a modeless window owned by a
+// modal dialog takes its own clicks and close box and goes with its owner; a canvas keeps the
+// drawing it was given.
 //
 // Events are fed through FLTK's own event entry, as the X server would deliver them. Run under
 // a display of its own (with_xvfb.py).
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "ui/fltk/fltk_dialog.h"
+#include "ui/fltk/fltk_widgets.h"
 
 namespace {
 
@@ -361,6 +364,92 @@ TEST(FltkHost, TheMainWindowsCloseBoxReachesItsProcedureAndEscapeLeavesItAlone) 
     EXPECT_TRUE(window->shown());
     host().destroy_window(main);
     EXPECT_FALSE(window->shown());
+}
+
+// ---- A modeless window owned by the modal dialog ---------------------------------------------
+
+enum OwnedControl { kOwnedButton = 40, kOwnedCanvas = 41 };
+
+constexpr ui::ControlTemplate kOwnedControls[] = {
+    {kOwnedButton, ControlKind::PushButton, "Press", 10, 10, 50, 14, 0},
+    {kOwnedCanvas, ControlKind::Canvas, "", 10, 30, 100, 40, 0},
+};
+constexpr ui::DialogTemplate kOwnedWindow = {9002, "Owned",        120,
+                                             80,   kOwnedControls, ui::kModalFrame};
+
+std::vector<Message> g_owned_messages;
+
+bool OwnedProc(ui::Dialog&, const Message& m) {
+    g_owned_messages.push_back(m);
+    return m.id == ui::kInitDialog;
+}
+
+std::vector<unsigned> owned_ids() {
+    std::vector<unsigned> ids;
+    for (const Message& m : g_owned_messages)
+        ids.push_back(m.id == ui::kCommand ? 100000u + static_cast<unsigned>(m.wparam) : m.id);
+    return ids;
+}
+
+TEST(FltkHost, AModelessWindowTakesItsOwnInputWhileItsOwnerIsModalAndGoesWithTheOwner) {
+    g_owned_messages.clear();
+    ui::WindowId first = ui::kNoWindow;
+    ui::WindowId second = ui::kNoWindow;
+    Fl_Window* second_window = nullptr;
+    bool owner_still_shown = false;
+    run_dialog([&](FltkDialog& d) {
+        first = host().open_modeless(kOwnedWindow, OwnedProc, d.id());
+        ASSERT_NE(first, ui::kNoWindow);
+        FltkDialog* owned = host().find(first);
+        ASSERT_NE(owned, nullptr);
+        EXPECT_TRUE(owned->window()->shown());
+        EXPECT_EQ(Fl::modal(), d.window());
+        click(*owned, kOwnedButton);
+        close_box(*owned);  // unhandled: command 2, which this procedure leaves alone
+        owned->end(0);
+        EXPECT_FALSE(owned->window()->shown());
+        owner_still_shown = d.window()->shown();
+
+        second = host().open_modeless(kOwnedWindow, OwnedProc, d.id());
+        ASSERT_NE(second, ui::kNoWindow);
+        second_window = host().find(second)->window();
+        d.end(1);
+    });
+    EXPECT_TRUE(owner_still_shown);
+    EXPECT_EQ(owned_ids(),
+              (std::vector<unsigned>{ui::kInitDialog, 100000u + kOwnedButton, ui::kClose,
+                                     100000u + ui::kIdCancel, ui::kInitDialog, ui::kDestroy}));
+    ASSERT_NE(second_window, nullptr);
+    EXPECT_FALSE(second_window->shown());
+    // Closed windows are freed once no procedure can be running for them.
+    EXPECT_EQ(host().find(first), nullptr);
+    EXPECT_EQ(host().find(second), nullptr);
+    EXPECT_EQ(host().open_modeless(kOwnedWindow, OwnedProc, 424242), ui::kNoWindow);
+}
+
+TEST(FltkHost, ACanvasKeepsTheDrawingItWasGivenAndOtherControlsIgnoreOne) {
+    g_owned_messages.clear();
+    ui::Drawing drawing;
+    drawing.lines.push_back({{200, 0, 0}, 2, {{0, 0}, {50.5f, 20}, {100, 40}}});
+    drawing.labels.push_back({{0, 0, 0}, {5, 10}, ui::TextAlign::kLeft, "255 \xB5"});
+    const ui::fltk::CanvasView* canvas = nullptr;
+    ui::Drawing kept;
+    run_dialog([&](FltkDialog& d) {
+        ui::WindowId id = host().open_modeless(kOwnedWindow, OwnedProc, d.id());
+        FltkDialog* owned = host().find(id);
+        ASSERT_NE(owned, nullptr);
+        owned->draw(kOwnedCanvas, drawing);
+        owned->draw(kOwnedButton, drawing);
+        canvas = dynamic_cast<const ui::fltk::CanvasView*>(owned->widget(kOwnedCanvas));
+        if (canvas) kept = canvas->drawing();
+        Fl::flush();  // paints it once, through the same path an exposure takes
+        d.end(1);
+    });
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_EQ(kept.lines.size(), 1u);
+    EXPECT_EQ(kept.lines[0].points, drawing.lines[0].points);
+    ASSERT_EQ(kept.labels.size(), 1u);
+    EXPECT_EQ(kept.labels[0].text, "255 \xB5");
 }
 
 }  // namespace

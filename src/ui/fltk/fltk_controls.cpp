@@ -124,6 +124,9 @@ Fl_Widget* make_control_widget(const ControlTemplate& t, const DialogFonts& font
         case ControlKind::Icon:
             widget = new IconView(x, y, kIconSize, kIconSize);
             break;
+        case ControlKind::Canvas:
+            widget = new CanvasView(x, y, w, h, fonts.base_x, fonts.base_y);
+            break;
     }
     widget->labelfont(text_font);
     widget->labelsize(text_size);
@@ -173,6 +176,7 @@ void set_control_text(FltkControl& c, std::string_view text) {
             break;
         case ControlKind::Progress:
         case ControlKind::Icon:
+        case ControlKind::Canvas:
             break;
         default: {
             c.widget->copy_label(label_text(text).c_str());
@@ -211,6 +215,11 @@ void set_control_progress(FltkControl& c, int value, int maximum) {
     int top = maximum > 0 ? maximum : 1;
     p->maximum(static_cast<float>(top));
     p->value(static_cast<float>(std::clamp(value, 0, top)));
+}
+
+void set_control_drawing(FltkControl& c, const Drawing& drawing) {
+    if (c.kind != ControlKind::Canvas) return;
+    static_cast<CanvasView*>(c.widget)->set_drawing(drawing);
 }
 
 bool takes_focus(ControlKind kind) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/drawing.h"
 #include "ui/fltk/fltk_fonts.h"
 #include "ui/templates.h"
 
@@ -35,6 +36,7 @@ bool control_checked(const FltkControl& control);
 void set_control_checked(FltkControl& control, bool on);
 void add_control_item(FltkControl& control, std::string_view text);
 void set_control_progress(FltkControl& control, int value, int maximum);
+void set_control_drawing(FltkControl& control, const Drawing& drawing);
 
 // Whether the control's kind takes the keyboard focus at all.
 bool takes_focus(ControlKind kind);

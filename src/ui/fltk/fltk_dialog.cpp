@@ -164,6 +164,10 @@ void FltkDialog::set_progress(int control, int value, int maximum) {
     if (FltkControl* c = find(control)) set_control_progress(*c, value, maximum);
 }
 
+void FltkDialog::draw(int control, const Drawing& drawing) {
+    if (FltkControl* c = find(control)) set_control_drawing(*c, drawing);
+}
+
 void FltkDialog::set_timer(int timer, unsigned ms) {
     if (ended_) return;
     kill_timer(timer);
@@ -204,6 +208,7 @@ void FltkDialog::end(int result) {
     } else if (window_) {
         window_->hide();
     }
+    host_.end_owned(id_);
 }
 
 int FltkDialog::default_button() const {

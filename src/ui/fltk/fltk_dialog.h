@@ -1,7 +1,7 @@
 // One window of the FLTK host as the procedures see it: the main window, the main panel (a
-// group inside the main window) or a modal dialog. It owns its controls, its window timers
-// and, for the main window and the dialogs, its FLTK window. The host creates, places, shows
-// and delivers messages; this file keeps the controls and the timers.
+// group inside the main window), a modal dialog or a modeless window owned by a dialog. It owns its
+// controls, its window timers and, for the main window and the dialogs, its FLTK window. The host
+// creates, places, shows and delivers messages; this file keeps the controls and the timers.
 #pragma once
 
 #include <map>
@@ -21,7 +21,7 @@ namespace ui::fltk {
 
 class FltkHost;
 
-enum class WindowRole { kMainWindow, kPanel, kModal };
+enum class WindowRole { kMainWindow, kPanel, kModal, kModeless };
 
 class FltkDialog final : public Dialog {
 public:
@@ -46,6 +46,7 @@ public:
     void set_focus(int control) override;
     void add_item(int control, std::string_view text) override;
     void set_progress(int control, int value, int maximum) override;
+    void draw(int control, const Drawing& drawing) override;
     void set_timer(int timer, unsigned ms) override;
     void kill_timer(int timer) override;
     void post(Message message) override;
@@ -62,6 +63,8 @@ public:
     void apply_initial_focus();
 
     WindowRole role() const { return role_; }
+    WindowId owner() const { return owner_; }  // of a modeless window; kNoWindow otherwise
+    void set_owner(WindowId owner) { owner_ = owner; }
     DialogProc proc() const { return proc_; }
     const DialogTemplate* dialog_template() const { return tpl_; }
     Fl_Window* window() const { return window_; }
@@ -100,6 +103,7 @@ private:
     std::vector<Binding> bindings_;  // one per control, the callbacks' data
     std::map<int, std::unique_ptr<TimerSlot>> timers_;
     int pending_focus_ = 0;
+    WindowId owner_ = kNoWindow;
     bool ended_ = false;
     int result_ = 0;
 };

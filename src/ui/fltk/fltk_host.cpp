@@ -99,7 +99,29 @@ FltkDialog* FltkHost::dialog_of(const Fl_Window* window) {
 void FltkHost::deliver(WindowId to, const Message& message) {
     FltkDialog* d = find(to);
     if (!d || d->ended() || !d->proc()) return;
+    ++delivering_;
     d->proc()(*d, message);
+    --delivering_;
+}
+
+void FltkHost::end_owned(WindowId owner) {
+    std::vector<WindowId> owned;
+    for (auto& [id, d] : windows_)
+        if (d->role() == WindowRole::kModeless && d->owner() == owner && !d->ended())
+            owned.push_back(id);
+    for (WindowId id : owned) {
+        deliver(id, Message{kDestroy, 0, 0, {}});
+        if (FltkDialog* d = find(id)) d->end(0);
+    }
+}
+
+void FltkHost::reap_modeless(WindowId owner_gone) {
+    for (auto it = windows_.begin(); it != windows_.end();) {
+        const FltkDialog& d = *it->second;
+        bool free = d.role() == WindowRole::kModeless && d.ended() &&
+                    (delivering_ == 0 || d.owner() == owner_gone);
+        it = free ? windows_.erase(it) : std::next(it);
+    }
 }
 
 void FltkHost::deliver_close(WindowId to) {
@@ -155,6 +177,7 @@ void FltkHost::drain() {
 void FltkHost::wait_once() {
     Fl::wait();
     if (!queue_.empty()) drain();
+    if (delivering_ == 0) reap_modeless(kNoWindow);
 }
 
 // ---- Keys and the close box -----------------------------------------------------------------
@@ -163,15 +186,18 @@ void FltkHost::wait_once() {
 // group would take them (a focus move, or FLTK's own close on Escape) and the default button
 // would never fire.
 int FltkHost::event_dispatch(int event, Fl_Window* window) {
+    FltkDialog* modeless = g_host ? g_host->dialog_of(window) : nullptr;
+    if (modeless && (modeless->role() != WindowRole::kModeless || modeless->ended()))
+        modeless = nullptr;
     if (g_host && event == FL_KEYBOARD && !Fl::grab()) {
         int key = Fl::event_key();
         bool enter = key == FL_Enter || key == FL_KP_Enter;
         if (enter || key == FL_Escape) {
-            Fl_Window* target = Fl::modal() ? Fl::modal() : window;
+            Fl_Window* target = modeless ? window : Fl::modal() ? Fl::modal() : window;
             FltkDialog* d = g_host->dialog_of(target);
             if (d && !d->ended()) {
                 // The main window takes no dialog keys: its panel is worked with the mouse.
-                if (d->role() == WindowRole::kModal) {
+                if (d->role() == WindowRole::kModal || d->role() == WindowRole::kModeless) {
                     if (enter) {
                         g_host->deliver_enter(d->id());
                     } else {
@@ -181,6 +207,16 @@ int FltkHost::event_dispatch(int event, Fl_Window* window) {
                 return 1;
             }
         }
+    }
+    if (modeless && Fl::modal() && Fl::modal() != window) {
+        // FLTK gives a modal window every click, the close box included; a modeless window
+        // owned by a dialog takes its own, as on the desktop platforms, where a modal dialog
+        // blocks only the windows below it. The modal window is FLTK's again at once.
+        Fl_Window* modal = Fl::modal_;
+        Fl::modal_ = window;
+        int handled = Fl::handle_(event, window);
+        if (Fl::modal_ == window) Fl::modal_ = modal;
+        return handled;
     }
     return Fl::handle_(event, window);
 }
@@ -297,7 +333,55 @@ int FltkHost::run_modal(const DialogTemplate& dialog_template, DialogProc proc) 
     while (!d->ended() && !quit_) wait_once();
     int result = d->result();
     windows_.erase(id);
+    reap_modeless(id);
     return result;
+}
+
+WindowId FltkHost::open_modeless(int template_id, DialogProc proc, WindowId owner) {
+    const DialogTemplate* tpl = find_template(template_id);
+    if (!tpl) return kNoWindow;
+    return open_modeless(*tpl, proc, owner);
+}
+
+WindowId FltkHost::open_modeless(const DialogTemplate& dialog_template, DialogProc proc,
+                                 WindowId owner) {
+    FltkDialog* owner_dialog = find(owner);
+    if (!owner_dialog || owner_dialog->ended()) return kNoWindow;
+    const DialogTemplate* tpl = &dialog_template;
+    auto* window = new Fl_Double_Window(fonts_.x(tpl->w), fonts_.y(tpl->h));
+    window->copy_label(latin1_to_utf8(tpl->caption ? tpl->caption : "").c_str());
+    window->end();
+
+    WindowId id = next_id_++;
+    auto owned = std::make_unique<FltkDialog>(*this, id, WindowRole::kModeless, tpl, proc);
+    FltkDialog* d = owned.get();
+    d->set_owner(owner);
+    d->attach(window, window, window);
+    d->build_controls(fonts_, 0, 0);
+    window->callback(window_callback, d);
+    windows_.emplace(id, std::move(owned));
+
+    deliver(id, Message{kInitDialog, 0, 0, {}});
+    if (!d->ended() && !quit_) {
+        place_beside(*window, owner_dialog->window());
+        window->show();
+        d->apply_initial_focus();
+    }
+    return d->ended() ? kNoWindow : id;
+}
+
+void FltkHost::place_beside(Fl_Window& window, Fl_Window* owner) {
+    // To the right of the owner where the screen has room, else to its left, else over it.
+    int x = Fl::x() + (Fl::w() - window.w()) / 2;
+    int y = Fl::y() + (Fl::h() - window.h()) / 2;
+    if (owner && owner->shown()) {
+        y = owner->y();
+        x = owner->x() + owner->w() + 8;
+        if (x + window.w() > Fl::x() + Fl::w()) x = owner->x() - window.w() - 8;
+    }
+    x = std::clamp(x, Fl::x(), std::max(Fl::x(), Fl::x() + Fl::w() - window.w()));
+    y = std::clamp(y, Fl::y(), std::max(Fl::y(), Fl::y() + Fl::h() - window.h()));
+    window.position(x, y);
 }
 
 int FltkHost::message_box(std::string_view text, std::string_view caption, unsigned flags) {

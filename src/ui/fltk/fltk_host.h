@@ -31,6 +31,7 @@ public:
 
     // ---- Host ----
     int run_modal(int template_id, DialogProc proc) override;
+    WindowId open_modeless(int template_id, DialogProc proc, WindowId owner) override;
     int message_box(std::string_view text, std::string_view caption, unsigned flags) override;
     void set_main_title(std::string_view title) override;
     std::string main_title() const override { return title_; }
@@ -44,8 +45,12 @@ public:
     int run() override;
     void quit(int exit_code) override;
 
-    // A modal dialog from a template that need not be in the program's table (tests).
+    // A modal dialog or a modeless window from a template that need not be in the program's
+    // table (tests).
     int run_modal(const DialogTemplate& tpl, DialogProc proc);
+    WindowId open_modeless(const DialogTemplate& tpl, DialogProc proc, WindowId owner);
+    // The dialog of a window, nullptr when it is gone (tests).
+    FltkDialog* find(WindowId id);
 
     // ---- For the dialogs of this host ----
     // Hands `message` to the procedure of `to` now; dropped when the window is gone.
@@ -54,6 +59,8 @@ public:
     // the procedure does not handle it.
     void deliver_close(WindowId to);
     void deliver_enter(WindowId to);
+    // The modeless windows owned by `owner` go with it: kDestroy, then ended.
+    void end_owned(WindowId owner);
     const DialogFonts& fonts() const { return fonts_; }
 
 private:
@@ -62,9 +69,11 @@ private:
     static int event_dispatch(int event, Fl_Window* window);
     static void window_callback(Fl_Widget* window, void* dialog);
     void drain();
-    FltkDialog* find(WindowId id);
+    // Frees ended modeless windows whose procedures can no longer be running.
+    void reap_modeless(WindowId owner_gone);
     FltkDialog* dialog_of(const Fl_Window* window);
     void place_over_main(Fl_Window& window);
+    void place_beside(Fl_Window& window, Fl_Window* owner);
     void wait_once();
 
     DialogFonts fonts_;
@@ -77,6 +86,7 @@ private:
     Fl_Menu_Bar* menu_bar_ = nullptr;
     std::string title_;
     std::chrono::steady_clock::time_point start_;
+    int delivering_ = 0;  // depth of deliver() calls in progress
     bool quit_ = false;
     int exit_code_ = 0;
     bool warned_refused_wake_ = false;

@@ -6,7 +6,9 @@
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <cmath>
 
+#include "ui/fltk/latin1_text.h"
 #include "ui/fltk/program_icon.h"
 
 namespace ui::fltk {
@@ -96,5 +98,39 @@ void GroupFrame::draw() {
 }
 
 void IconView::draw() { program_icon().draw(x(), y()); }
+
+void CanvasView::set_drawing(const Drawing& drawing) {
+    drawing_ = drawing;
+    redraw();
+}
+
+void CanvasView::draw() {
+    auto px = [&](float units) { return x() + static_cast<int>(std::lround(units * base_x_ / 4)); };
+    auto py = [&](float units) { return y() + static_cast<int>(std::lround(units * base_y_ / 8)); };
+    auto colour = [](const Colour& c) { return fl_rgb_color(c.r, c.g, c.b); };
+    fl_push_clip(x(), y(), w(), h());
+    fl_color(colour(drawing_.background));
+    fl_rectf(x(), y(), w(), h());
+    for (const Polyline& line : drawing_.lines) {
+        if (line.points.size() < 2) continue;
+        fl_color(colour(line.colour));
+        fl_line_style(FL_SOLID | FL_CAP_FLAT | FL_JOIN_ROUND, std::max(1, line.width));
+        fl_begin_line();
+        for (const Point& p : line.points) fl_vertex(px(p.x), py(p.y));
+        fl_end_line();
+    }
+    fl_line_style(0);
+    fl_font(labelfont(), labelsize());
+    for (const Label& label : drawing_.labels) {
+        std::string text = latin1_to_utf8(label.text);
+        int width = static_cast<int>(std::lround(fl_width(text.c_str())));
+        int left = px(label.at.x);
+        if (label.align == TextAlign::kCentre) left -= width / 2;
+        if (label.align == TextAlign::kRight) left -= width;
+        fl_color(colour(label.colour));
+        fl_draw(text.c_str(), left, py(label.at.y));
+    }
+    fl_pop_clip();
+}
 
 }  // namespace ui::fltk

@@ -1,11 +1,14 @@
 // The widgets that FLTK does not draw the way a dialog does: static text without margins, the
 // framed default button, check boxes and radio buttons at the dialog's size, the group box
-// frame and the program icon. Drawing only; fltk_controls.h places them and reads their state.
+// frame, the program icon and the canvas that paints a procedure's drawing. Drawing only;
+// fltk_controls.h places them and reads their state.
 #pragma once
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Widget.H>
+
+#include "ui/drawing.h"
 
 namespace ui::fltk {
 
@@ -48,6 +51,22 @@ class IconView final : public Fl_Widget {
 public:
     IconView(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {}
     void draw() override;
+};
+
+// A canvas: paints the drawing it was last given, scaled from dialog units to pixels by the
+// dialog font's unit (`base_x` / 4 and `base_y` / 8 pixels).
+class CanvasView final : public Fl_Widget {
+public:
+    CanvasView(int x, int y, int w, int h, int base_x, int base_y)
+        : Fl_Widget(x, y, w, h), base_x_(base_x), base_y_(base_y) {}
+    void set_drawing(const Drawing& drawing);
+    const Drawing& drawing() const { return drawing_; }
+    void draw() override;
+
+private:
+    int base_x_;
+    int base_y_;
+    Drawing drawing_;
 };
 
 }  // namespace ui::fltk

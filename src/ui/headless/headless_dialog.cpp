@@ -93,6 +93,14 @@ void HeadlessDialog::set_progress(int control, int value, int maximum) {
     }
 }
 
+void HeadlessDialog::draw(int control, const Drawing& drawing) {
+    ControlState* c = find(control);
+    if (!c || c->kind != ControlKind::Canvas) return;
+    c->drawing = drawing;
+    ++c->draw_count;
+    if (host_.control_observer_) host_.control_observer_(*this, control);
+}
+
 void HeadlessDialog::set_timer(int timer, unsigned ms) {
     timers_[timer] = Timer{ms, host_.now_ms() + ms};
 }
@@ -106,6 +114,7 @@ void HeadlessDialog::end(int result) {
     ended_ = true;
     result_ = result;
     timers_.clear();
+    host_.end_owned(id_);
 }
 
 int HeadlessDialog::default_button() const {

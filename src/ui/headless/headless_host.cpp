@@ -28,9 +28,10 @@ unsigned long long HeadlessHost::now_ms() const {
 }
 
 WindowId HeadlessHost::create_window(const DialogTemplate* tpl, DialogProc proc,
-                                     unsigned first_message) {
+                                     unsigned first_message, WindowId owner) {
     WindowId id = next_id_++;
     auto dlg = std::make_unique<HeadlessDialog>(*this, id, tpl, proc);
+    dlg->owner_ = owner;
     windows_.emplace(id, std::move(dlg));
     open_order_.push_back(id);
     dispatch(id, Message{first_message, 0, 0, {}});
@@ -56,6 +57,24 @@ WindowId HeadlessHost::open(int template_id, DialogProc proc) {
     WindowId id = create_window(tpl, proc, kInitDialog);
     reap_ended();
     return id;
+}
+
+WindowId HeadlessHost::open_modeless(int template_id, DialogProc proc, WindowId owner) {
+    const DialogTemplate* tpl = find_template(template_id);
+    if (!tpl || !window_exists(owner)) return kNoWindow;
+    WindowId id = create_window(tpl, proc, kInitDialog, owner);
+    reap_ended();
+    return id;
+}
+
+void HeadlessHost::end_owned(WindowId owner) {
+    std::vector<WindowId> owned;
+    for (const auto& [id, w] : windows_)
+        if (w->owner_ == owner && !w->ended_) owned.push_back(id);
+    for (WindowId id : owned) {
+        dispatch(id, Message{kDestroy, 0, 0, {}});
+        if (HeadlessDialog* d = dialog(id)) d->end(0);
+    }
 }
 
 int HeadlessHost::run_modal(int template_id, DialogProc proc) {

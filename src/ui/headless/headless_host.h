@@ -28,6 +28,8 @@ struct ControlState {
     std::vector<std::string> items;  // combo box list
     int progress = 0;
     int progress_max = 100;
+    Drawing drawing;          // a canvas: what it shows now
+    unsigned draw_count = 0;  // a canvas: how often the procedure has drawn it
 };
 
 class HeadlessHost;
@@ -51,6 +53,7 @@ public:
     void set_focus(int control) override;
     void add_item(int control, std::string_view text) override;
     void set_progress(int control, int value, int maximum) override;
+    void draw(int control, const Drawing& drawing) override;
     void set_timer(int timer, unsigned ms) override;
     void kill_timer(int timer) override;
     void post(Message message) override;
@@ -64,7 +67,8 @@ public:
     bool ended() const { return ended_; }
     int result() const { return result_; }
     bool timer_running(int timer) const { return timers_.count(timer) != 0; }
-    int default_button() const;  // id of the DefaultButton control, 0 if none
+    int default_button() const;                // id of the DefaultButton control, 0 if none
+    WindowId owner() const { return owner_; }  // of a modeless window; kNoWindow otherwise
 
 private:
     friend class HeadlessHost;
@@ -81,6 +85,7 @@ private:
     std::vector<ControlState> controls_;
     std::map<int, Timer> timers_;
     int focus_ = 0;
+    WindowId owner_ = kNoWindow;
     bool ended_ = false;
     int result_ = 0;
 };
@@ -100,6 +105,7 @@ public:
 
     // ---- Host ----
     int run_modal(int template_id, DialogProc proc) override;
+    WindowId open_modeless(int template_id, DialogProc proc, WindowId owner) override;
     int message_box(std::string_view text, std::string_view caption, unsigned flags) override;
     void set_main_title(std::string_view title) override;
     std::string main_title() const override;
@@ -178,7 +184,10 @@ private:
         WindowId to;
         Message message;
     };
-    WindowId create_window(const DialogTemplate* tpl, DialogProc proc, unsigned first_message);
+    WindowId create_window(const DialogTemplate* tpl, DialogProc proc, unsigned first_message,
+                           WindowId owner = kNoWindow);
+    // The windows owned by `owner` go with it: kDestroy, then ended.
+    void end_owned(WindowId owner);
     void dispatch(WindowId to, const Message& message);
     void deliver_close(WindowId to);
     bool pop_posted(Posted& out);
