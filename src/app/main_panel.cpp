@@ -93,6 +93,9 @@ bool MainPanelProc(ui::Dialog& panel, const ui::Message& m) {
             return true;
         case ui::kLinkStarted:
             panel.set_text(kTrace, "Start COM");
+            // The port may now lead to another clock: nothing of the previous one's identity
+            // stays on screen while this one is asked.
+            show_unknown(panel);
             pass_to_active_dialog(panel, m);
             panel_state().ident_step = 3;
             link.send_command("ID");

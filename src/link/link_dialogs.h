@@ -3,16 +3,14 @@
 // the shell.
 #pragma once
 
-#include <string>
-
 #include "ui/dialog.h"
 
 namespace comm {
 
-// Serial Port dialog state: the number last entered (or, on Linux, the device path typed).
+// Serial Port dialog state: the number last entered. The field shows the link's own port name,
+// which Open Port rewrites, so a typed device path lives there.
 struct SerialPortState {
     unsigned port_number = 1;
-    std::string typed_path;  // non-empty when the last Open Port opened a path
 };
 SerialPortState& serial_port_state();
 

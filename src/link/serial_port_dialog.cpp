@@ -1,9 +1,11 @@
-// The Serial Port dialog: closes the link and opens it again on another port. The buttons
-// follow the link's start and stop, so a new link thread never starts while the old one runs.
+// The Serial Port dialog: closes the link and opens it again on another port. The field shows
+// the port the link has; the buttons follow the link's start and stop, so a new link thread
+// never starts while the old one runs.
 #include <string>
 
 #include "link/link_api.h"
 #include "link/link_dialogs.h"
+#include "link/port_choices.h"
 
 namespace comm {
 
@@ -41,22 +43,20 @@ unsigned read_unsigned(const std::string& text) {
 }
 
 void open_port(ui::Dialog& d) {
-    SerialPortState& s = serial_port_state();
     std::string typed = d.text(kPortNumber);
     LinkApi& link = current();
-    std::size_t first = typed.find_first_not_of(' ');
 #ifndef _WIN32
     // On Linux a typed path opens that device (a USB adapter, /dev/serial/by-id/...).
+    std::size_t first = typed.find_first_not_of(' ');
     if (first != std::string::npos && typed[first] == '/') {
-        s.typed_path = typed.substr(first);
-        while (!s.typed_path.empty() && s.typed_path.back() == ' ') s.typed_path.pop_back();
-        link.set_port_name(s.typed_path);
+        std::string path = typed.substr(first);
+        while (!path.empty() && path.back() == ' ') path.pop_back();
+        link.set_port_name(path);
         link.open_link();
         return;
     }
 #endif
-    (void)first;
-    s.typed_path.clear();
+    SerialPortState& s = serial_port_state();
     s.port_number = read_unsigned(typed);
     std::string name = s.port_number < 10 ? "COM" + std::to_string(s.port_number)
                                           : "\\\\.\\COM" + std::to_string(s.port_number);
@@ -70,11 +70,10 @@ bool SerialPortDialog(ui::Dialog& d, const ui::Message& m) {
     LinkApi& link = current();
     switch (m.id) {
         case ui::kInitDialog: {
-            for (const char* item : {"1", "2", "3", "4", "5", "6", "7", "8"})
-                d.add_item(kPortNumber, item);
-            const SerialPortState& s = serial_port_state();
-            d.set_text(kPortNumber,
-                       s.typed_path.empty() ? std::to_string(s.port_number) : s.typed_path);
+            for (const std::string& item : serial_port_choices()) d.add_item(kPortNumber, item);
+            // The port the link has, whoever named it (the command line, or this dialog): an
+            // Open Port without typing reopens that same device.
+            d.set_text(kPortNumber, port_field_text(link.port_name()));
             link.set_active_dialog(d.id());
             show_open(d, link.port_open());
             return true;

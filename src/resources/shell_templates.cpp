@@ -23,7 +23,9 @@ constexpr ControlTemplate kMainPanelControls[] = {
 
 constexpr ControlTemplate kSerialPortControls[] = {
     {-1, ControlKind::Static, "Port number:", 10, 12, 50, 9, 0},
-    {1012, ControlKind::ComboBox, "", 62, 10, 48, 80, ui::kSorted},
+    // Wide enough for a /dev/serial/by-id path; the list keeps the order it is given in (the
+    // by-id names first).
+    {1012, ControlKind::ComboBox, "", 62, 10, 270, 80, 0},
     {1, ControlKind::PushButton, "Close Port", 10, 34, 50, 14, 0},
     {202, ControlKind::PushButton, "Open Port", 66, 34, 50, 14, 0},
     {2, ControlKind::DefaultButton, "Return", 122, 34, 50, 14, 0},
@@ -55,7 +57,7 @@ constexpr ControlTemplate kTerminalControls[] = {
 }  // namespace
 
 const ui::DialogTemplate kMainPanel = {102, "", 344, 95, kMainPanelControls, ui::kChildPanel};
-const ui::DialogTemplate kSerialPort = {123, "Serial Port Dialog", 182,
+const ui::DialogTemplate kSerialPort = {123, "Serial Port Dialog", 342,
                                         58,  kSerialPortControls,  ui::kModalFrame};
 const ui::DialogTemplate kAboutBox = {127, "About", 200, 74, kAboutControls, ui::kModalFrame};
 const ui::DialogTemplate kTerminal = {169, "Terminal",        370,

@@ -6,6 +6,7 @@
 
 #include "app/model_table.h"
 #include "link/link_dialogs.h"
+#include "link/port_choices.h"
 #include "support/dialog_fixture.h"
 
 namespace {
@@ -104,6 +105,27 @@ TEST_F(ShellTest, RefreshRestartsTheIdentificationWithId) {
     EXPECT_EQ(link.last_text(), "ID");
     link.deliver_line("JORZEL-100/99/1.00 2001-01-01");
     EXPECT_EQ(host.main_title(), "PeltaMgr. Device: JORZEL-100 Error");
+}
+
+TEST_F(ShellTest, ALinkStartForgetsThePreviousClockAndIdentifiesAgain) {
+    start();
+    link.deliver_line("QENDYV-002/00/2.10 2017-06-19");
+    link.deliver_line("SN 1234");
+    link.deliver_line("3");
+    ASSERT_EQ(host.main_title(), app::kHalvornTitle);
+    // Closed and opened again, perhaps on another clock.
+    link.close_link();
+    link.deliver_stopped();
+    link.clear_sent();
+    link.set_port_open(true);
+    link.deliver_started();
+    for (int field : {1042, 1043, 1044}) EXPECT_EQ(panel_text(field), "?") << field;
+    EXPECT_EQ(host.main_title(), app::kUnknownDeviceTitle);
+    EXPECT_EQ(link.sent_texts(), (std::vector<std::string>{"ID"}));
+    // A model the table does not know leaves the title unknown, not the previous clock's.
+    link.deliver_line("ABCDEF-999/00/1.00 2020-01-01");
+    EXPECT_EQ(host.main_title(), app::kUnknownDeviceTitle);
+    EXPECT_EQ(panel_text(1042), "ABCDEF-999/00/1.00 2020-01-01");
 }
 
 TEST_F(ShellTest, AFailedOpenAtStartLeavesTheQuestionMarksAndTheBoxWasShown) {
@@ -217,7 +239,7 @@ TEST_F(SerialPortTest, ButtonsFollowTheLinkAndCloseChangesNothingUntilLinkStoppe
     open(123, comm::SerialPortDialog);
     EXPECT_EQ(link.active_dialog(), opened_);
     EXPECT_EQ(text(1012), "1");
-    EXPECT_EQ(dlg().control(1012)->items.size(), 8u);
+    EXPECT_EQ(dlg().control(1012)->items, comm::serial_port_choices());
     EXPECT_TRUE(dlg().enabled(1));
     EXPECT_FALSE(dlg().enabled(202));
     click(1);
@@ -242,6 +264,32 @@ TEST_F(SerialPortTest, OpenPortNamesTheDeviceFromTheNumber) {
         EXPECT_EQ(link.port_name(), c.port_name) << c.typed;
         click(2);
         EXPECT_FALSE(is_open());
+    }
+}
+
+TEST_F(SerialPortTest, TheFieldShowsTheLinksPortAndOpenPortReopensIt) {
+    struct Case {
+        const char* port_name;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"COM1", "1"},
+        {"COM7", "7"},
+        {"\\\\.\\COM12", "12"},
+        {"/dev/pts/7", "/dev/pts/7"},
+        {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0",
+         "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"},
+    };
+    for (const Case& c : cases) {
+        link.set_port_name(c.port_name);
+        link.set_port_open(true);
+        open(123, comm::SerialPortDialog);
+        EXPECT_EQ(text(1012), c.field) << c.port_name;
+        click(1);
+        link.deliver_stopped();
+        click(202);  // nothing typed: the same device again, never another
+        EXPECT_EQ(link.port_name(), c.port_name);
+        click(2);
     }
 }
 
