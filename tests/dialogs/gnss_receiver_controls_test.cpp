@@ -141,7 +141,7 @@ TEST_F(ReceiverDialogTest, AVerdictThatFillsTheLineToSixtyFourIsKept) {
     to_version_poll();
     link.deliver_line(std::string(48, 'z'));
     tick(4);
-    EXPECT_EQ(bottom(), std::string(48, 'z') + " TIMEOUT ERROR_I");
+    EXPECT_EQ(bottom(), std::string(48, 'z').append(" TIMEOUT ERROR_I"));
     EXPECT_EQ(bottom().size(), 64u);
 }
 

@@ -176,8 +176,10 @@ TEST_F(MonitorDialog, ShowsTheTwoCharactersOfEachValueAsReceived) {
 TEST_F(MonitorDialog, IgnoresShortAnswersAndAnswersBeginningWithAQuestionMark) {
     link.deliver_line(kAnswer);
     click(3);
+    // Appended rather than `"?" + ...`: GCC 12 warns falsely (-Wstringop-overflow) on that
+    // shape when optimising.
     for (const std::string& ignored :
-         {kAnswer.substr(0, 23), "?" + kAnswer.substr(1), std::string()}) {
+         {kAnswer.substr(0, 23), std::string("?").append(kAnswer, 1), std::string()}) {
         sample(ignored);
         EXPECT_EQ(values(), "1A 2B 3C 4D 5E 6F 70 81 ");
     }

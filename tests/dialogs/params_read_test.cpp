@@ -105,7 +105,7 @@ TEST_F(ModuleAdjustRead, AOneByteParameterWithEveryMemoryIsReadInFourteenExchang
     EXPECT_EQ(st().ma_flags, 0x70u);
     EXPECT_EQ(text(kMaDescription), "Lamp heating set point");
     for (int bit = 0; bit < 8; ++bit)
-        EXPECT_EQ(text(kMaBitDescription0 + bit), "b" + std::to_string(bit));
+        EXPECT_EQ(text(kMaBitDescription0 + bit), (std::string{'b', static_cast<char>('0' + bit)}));
     EXPECT_EQ(text(kMaTypeText), "Unsigned 1 byte");
     EXPECT_EQ(text(kMaFlash), "3C");
     EXPECT_EQ(text(kMaEeprom), "3A");
@@ -177,11 +177,7 @@ TEST_F(ModuleAdjustRead, TheTypeAnswerDecidesWhichMemoriesAreRead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("type answer \"") + c.type + "\"");
-        ClockParam p;
-        p.type = c.type;
-        p.flash = "F";
-        p.eeprom = "E";
-        p.ram = "R";
+        ClockParam p{.type = c.type, .flash = "F", .eeprom = "E", .ram = "R"};
         open_editor();
         answer(p);
         Texts sent = link.sent_texts();

@@ -45,7 +45,7 @@ protected:
         for (; seen_ < all.size(); ++seen_) {
             const Sent& s = all[seen_];
             if (s.kind == Sent::kRaw && s.bytes == key)
-                out.push_back(kAccessMarker);
+                out.emplace_back(kAccessMarker);
             else
                 out.push_back(s.kind == Sent::kCommand ? s.bytes + "\r\n" : s.bytes);
         }

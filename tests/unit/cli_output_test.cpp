@@ -2,6 +2,7 @@
 // progress line with its estimate, and the summary of a firmware image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <vector>
@@ -85,10 +86,14 @@ TEST(RecordProgress, OnATerminalRedrawsAtMostTenTimesASecond) {
 // A small image of binary records: header, data, end.
 std::vector<std::uint8_t> record(std::uint8_t type, std::uint16_t address,
                                  std::vector<std::uint8_t> data, bool good_checksum = true) {
-    std::vector<std::uint8_t> r = {type, static_cast<std::uint8_t>(data.size() + 3),
-                                   static_cast<std::uint8_t>(address >> 8),
-                                   static_cast<std::uint8_t>(address & 0xFF)};
-    r.insert(r.end(), data.begin(), data.end());
+    // Sized first and filled: GCC 12 warns falsely (-Warray-bounds) on an insert at the end of
+    // a four-byte vector when optimising.
+    std::vector<std::uint8_t> r(4 + data.size());
+    r[0] = type;
+    r[1] = static_cast<std::uint8_t>(data.size() + 3);
+    r[2] = static_cast<std::uint8_t>(address >> 8);
+    r[3] = static_cast<std::uint8_t>(address & 0xFF);
+    std::copy(data.begin(), data.end(), r.begin() + 4);
     unsigned sum = 0;
     for (std::size_t i = 1; i < r.size(); ++i) sum += r[i];
     r.push_back(static_cast<std::uint8_t>(~sum ^ (good_checksum ? 0 : 1)));
