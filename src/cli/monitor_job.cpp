@@ -31,6 +31,9 @@ struct MonitorWatch {
     double last_seen = 0;        // when it changed (or recording started)
     bool recording = false;
     std::string lost_lines;
+    // Changes of the lost-lines field since the last sample: the dialog counts a line it could
+    // not write there before it shows the sample's number.
+    bool line_lost = false;
 };
 
 }  // namespace
@@ -46,7 +49,11 @@ std::vector<Step> monitor_job(const std::string& device, unsigned interval, unsi
         ctx.set_control_watch(
             [context, watch, interval](const ui::headless::HeadlessDialog& d, int control) {
                 if (d.template_id() != kMonitorDialog) return;
-                if (control == kLostLines) watch->lost_lines = d.text(control);
+                if (control == kLostLines) {
+                    watch->line_lost = watch->line_lost || (!d.text(control).empty() &&
+                                                            d.text(control) != watch->lost_lines);
+                    watch->lost_lines = d.text(control);
+                }
                 if (control != kSampleCount || !watch->recording) return;
                 // The dialog shows the sample's number once it has taken the sample.
                 long long n = std::stoll("0" + d.text(control));
@@ -55,7 +62,8 @@ std::vector<Step> monitor_job(const std::string& device, unsigned interval, unsi
                 std::string values;
                 for (int i = 0; i < kValueCount; ++i)
                     values += (i ? " " : "") + printable(d.text(kFirstValue + i));
-                bool written = n % interval == 0;
+                bool written = n % interval == 0 && !watch->line_lost;
+                watch->line_lost = false;
                 context->reporter().line("sample " + std::to_string(n) + ": " + values +
                                          (written ? "  -> " + std::string(kRecordFile) : ""));
             });

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "cli/run.h"
 #include "commands/command_dialogs.h"
 #include "sim/simulator.h"
+#include "support/child_process.h"
 #include "support/cli_in_process.h"
 #include "update/srec_lines.h"
 #include "update/update_dialog.h"
@@ -233,6 +236,7 @@ TEST_F(CommandLineOnSimulator, MonitorAppendsEveryIntervalthSampleToMlogInTheWor
         << err;
     EXPECT_TRUE(said("sample 0: "));
     EXPECT_TRUE(said("sample 2: "));
+    EXPECT_EQ(testing_support::occurrences(out, "-> Mlog.txt"), 2u) << out;
     EXPECT_TRUE(said("Verdict: 3 samples taken, 2 lines appended to"));
     std::vector<std::string> lines = lines_of(scratch.path() / "Mlog.txt");
     ASSERT_EQ(lines.size(), 2u);
@@ -241,12 +245,24 @@ TEST_F(CommandLineOnSimulator, MonitorAppendsEveryIntervalthSampleToMlogInTheWor
     EXPECT_EQ(lines[0].back(), '\r');  // each line ends with CR LF
 }
 
+// A directory or a FIFO named Mlog.txt takes no line: the job neither hangs on the FIFO nor
+// marks a sample as written, and its verdict counts the lines lost.
 TEST_F(CommandLineOnSimulator, MonitorFailsWhenMlogCannotBeWritten) {
     start();
-    InScratchDirectory scratch;
-    std::filesystem::create_directory(scratch.path() / "Mlog.txt");
-    EXPECT_EQ(run({"monitor", "--port", "DEVICE", "--samples", "1"}), cli::kExitFailed);
-    EXPECT_TRUE(said("Lines not written to Mlog.txt: 1"));
+    const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>>
+        kinds = {
+            {"a directory", [](const auto& p) { std::filesystem::create_directory(p); }},
+            {"a FIFO", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        };
+    for (const auto& [kind, make] : kinds) {
+        SCOPED_TRACE(kind);
+        InScratchDirectory scratch;
+        make(scratch.path() / "Mlog.txt");
+        EXPECT_EQ(run({"monitor", "--port", "DEVICE", "--samples", "2"}), cli::kExitFailed);
+        EXPECT_TRUE(said("sample 1: ")) << out;
+        EXPECT_FALSE(said("-> Mlog.txt")) << out;
+        EXPECT_TRUE(said("Lines not written to Mlog.txt: 2")) << out;
+    }
 }
 
 // ---- firmware-info --------------------------------------------------------------------------
