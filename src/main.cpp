@@ -7,6 +7,7 @@
 
 #include "app/shell.h"
 #include "cli/command_line.h"
+#include "cli/core_dumps.h"
 #include "cli/run.h"
 #include "cli/simulated_clock.h"
 #include "link/serial_link.h"
@@ -17,6 +18,8 @@
 #endif
 
 int main(int argc, char** argv) {
+    // Before anything else: no dump of this process may carry the boot loader's key.
+    cli::DisableCoreDumps();
     cli::Invocation options;
     if (std::optional<int> done =
             cli::parse_command_line(argc, argv, options, std::cout, std::cerr))

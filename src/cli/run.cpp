@@ -2,10 +2,14 @@
 // handing the steps to the headless program.
 #include "cli/run.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -20,23 +24,71 @@ namespace cli {
 
 namespace {
 
+// A script is a page of steps; anything past this is not one (a device, /dev/zero, a log
+// given by mistake) and is refused before it fills the memory.
+constexpr std::size_t kMaxScriptBytes = 1 << 20;
+
+enum class ScriptRead { kOk, kUnreadable, kTooLarge };
+
+// Reads up to one byte past the limit, so that a script of exactly 1 MiB is taken.
+ScriptRead read_bounded(std::istream& in, std::string& text) {
+    text.clear();
+    char chunk[65536];
+    while (text.size() <= kMaxScriptBytes) {
+        std::size_t want = std::min(sizeof chunk, kMaxScriptBytes + 1 - text.size());
+        in.read(chunk, static_cast<std::streamsize>(want));
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (in.gcount() == 0) break;
+    }
+    if (in.bad()) return ScriptRead::kUnreadable;
+    return text.size() > kMaxScriptBytes ? ScriptRead::kTooLarge : ScriptRead::kOk;
+}
+
+ScriptRead read_bounded(int fd, std::string& text) {
+    text.clear();
+    char chunk[65536];
+    while (text.size() <= kMaxScriptBytes) {
+        std::size_t want = std::min(sizeof chunk, kMaxScriptBytes + 1 - text.size());
+        ssize_t n = ::read(fd, chunk, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return ScriptRead::kUnreadable;
+        if (n == 0) break;
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+    return text.size() > kMaxScriptBytes ? ScriptRead::kTooLarge : ScriptRead::kOk;
+}
+
 // Reads the whole script before the port is opened, so that a fault in it stops the run
 // before anything reaches the clock.
 bool read_script(const std::string& path, std::istream& in, Script& script, std::ostream& err) {
     std::string text;
+    ScriptRead result = ScriptRead::kOk;
+    std::string why;
     if (path == "-") {
-        std::ostringstream all;
-        all << in.rdbuf();
-        text = all.str();
+        result = read_bounded(in, text);
     } else {
-        std::ifstream file(path, std::ios::binary);
-        if (!file) {
-            err << "zelmon: cannot read the script " << path << "\n";
-            return false;
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        struct stat kind {};
+        if (fd < 0) {
+            result = ScriptRead::kUnreadable;
+            why = std::strerror(errno);
+        } else if (::fstat(fd, &kind) == 0 && S_ISDIR(kind.st_mode)) {
+            result = ScriptRead::kUnreadable;
+            why = "it is a directory";
+        } else {
+            result = read_bounded(fd, text);
+            if (result == ScriptRead::kUnreadable) why = std::strerror(errno);
         }
-        std::ostringstream all;
-        all << file.rdbuf();
-        text = all.str();
+        if (fd >= 0) ::close(fd);
+    }
+    const std::string name = path == "-" ? "from standard input" : path;
+    if (result == ScriptRead::kUnreadable) {
+        err << "zelmon: cannot read the script " << name << (why.empty() ? "" : ": " + why) << "\n";
+        return false;
+    }
+    if (result == ScriptRead::kTooLarge) {
+        err << "zelmon: cannot read the script " << name << ": it is larger than 1 MiB\n";
+        return false;
     }
     script = parse_script(text);
     if (script.error) {

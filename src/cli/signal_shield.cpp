@@ -1,5 +1,5 @@
 // The signal shield: a handler that only notes the signal and writes the notice once, and the
-// signal mask that keeps the three signals off the threads started meanwhile.
+// signal mask that keeps the four signals off the threads started meanwhile.
 #include "cli/signal_shield.h"
 
 #include <pthread.h>
@@ -22,14 +22,18 @@ std::array<char, 512> g_notice_text{};
 std::atomic<std::size_t> g_notice_length{0};
 std::atomic<bool> g_noticed{false};
 std::atomic<int> g_held{0};
+std::atomic<unsigned> g_held_set{0};  // bit i: kShieldedSignals[i] came
 std::atomic<bool> g_shield_up{false};
 static_assert(std::atomic<std::size_t>::is_always_lock_free);
 static_assert(std::atomic<bool>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<unsigned>::is_always_lock_free);
 
 extern "C" void HoldOffSignal(int signal) {
     const int saved_errno = errno;
     g_held.store(signal, std::memory_order_relaxed);
+    for (std::size_t i = 0; i < kShieldedSignalCount; ++i)
+        if (kShieldedSignals[i] == signal) g_held_set.fetch_or(1u << i, std::memory_order_relaxed);
     if (!g_noticed.exchange(true, std::memory_order_acq_rel)) {
         // The reader may have gone with the session (EIO) or the pipe (EPIPE, SIGPIPE being
         // ignored): what cannot be written is dropped, and nothing else depends on it.
@@ -64,6 +68,7 @@ SignalShield::SignalShield(const char* notice) {
     g_notice_length.store(length, std::memory_order_release);
     g_noticed.store(false, std::memory_order_release);
     g_held.store(0, std::memory_order_release);
+    g_held_set.store(0, std::memory_order_release);
 
     struct sigaction hold {};
     hold.sa_handler = HoldOffSignal;
@@ -92,12 +97,31 @@ std::string signal_name(int signal) {
             return "SIGTERM";
         case SIGHUP:
             return "SIGHUP";
+        case SIGQUIT:
+            return "SIGQUIT";
         default:
             return "signal " + std::to_string(signal);
     }
 }
 
+std::string signal_names(const std::vector<int>& signals) {
+    std::string text;
+    for (std::size_t i = 0; i < signals.size(); ++i) {
+        if (i > 0) text += i + 1 == signals.size() ? " and " : ", ";
+        text += signal_name(signals[i]);
+    }
+    return text;
+}
+
 int SignalShield::held_signal() const { return g_held.load(std::memory_order_acquire); }
+
+std::vector<int> SignalShield::held_signals() const {
+    unsigned set = g_held_set.load(std::memory_order_acquire);
+    std::vector<int> signals;
+    for (std::size_t i = 0; i < kShieldedSignalCount; ++i)
+        if (set & (1u << i)) signals.push_back(kShieldedSignals[i]);
+    return signals;
+}
 
 SignalsStayOnThisThread::SignalsStayOnThisThread() {
     sigset_t set = shielded_set();

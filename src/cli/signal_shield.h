@@ -1,22 +1,23 @@
-// Keeping SIGINT, SIGTERM and SIGHUP from cutting a sequence in half: while a shield is up, a
-// Ctrl-C, a kill or a dropped SSH session is held off with one notice on the error stream,
-// and the job goes on to its own verdict. Outside a shield the signals keep whatever effect
-// they had. When a job raises and lowers its shield is the job's.
+// Keeping SIGINT, SIGTERM, SIGHUP and SIGQUIT from cutting a sequence in half: while a shield
+// is up, a Ctrl-C, a kill, a dropped SSH session or a Ctrl-\ is held off with one notice on the
+// error stream, and the run goes on to its own end. Outside a shield the signals keep whatever
+// effect they had. When a job raises and lowers its shield is the job's.
 #pragma once
 
 #include <csignal>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace cli {
 
 // The signals a shield holds off.
-inline constexpr std::size_t kShieldedSignalCount = 3;
-inline constexpr int kShieldedSignals[kShieldedSignalCount] = {SIGINT, SIGTERM, SIGHUP};
+inline constexpr std::size_t kShieldedSignalCount = 4;
+inline constexpr int kShieldedSignals[kShieldedSignalCount] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 class SignalShield {
 public:
-    // Catches the three signals (a signal that was ignored stays ignored). `notice` is written
+    // Catches the four signals (a signal that was ignored stays ignored). `notice` is written
     // once, on the first signal held off; it must outlive the shield (a string literal). Only
     // one shield is up at a time.
     explicit SignalShield(const char* notice);
@@ -28,15 +29,20 @@ public:
 
     // The last signal held off since the shield went up, 0 when none came.
     int held_signal() const;
+    // Every signal held off since the shield went up, in the order of kShieldedSignals.
+    std::vector<int> held_signals() const;
 
 private:
     struct sigaction earlier_[kShieldedSignalCount];
 };
 
-// "SIGINT", "SIGTERM", "SIGHUP", or "signal N".
+// "SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT", or "signal N".
 std::string signal_name(int signal);
 
-// While one lives, threads started by the calling thread take none of the three signals, so
+// "SIGTERM", "SIGINT and SIGTERM", "SIGINT, SIGTERM and SIGHUP"; empty for none.
+std::string signal_names(const std::vector<int>& signals);
+
+// While one lives, threads started by the calling thread take none of the four signals, so
 // they always reach the calling thread. (A signal that lands on the link thread would cut its
 // waits short, and a byte of a record line could stay unwritten.)
 class SignalsStayOnThisThread {

@@ -42,6 +42,10 @@ public:
     // false (and sends nothing) while the port is closed or when the frame exceeds 128 bytes.
     virtual bool send_frame(std::span<const std::uint8_t> frame, ReplyFilter filter) = 0;
 
+    // A send has been handed over and the link thread has not yet taken it to write; false
+    // once it is on its way to the line (or when nothing was sent).
+    virtual bool send_pending() const { return false; }
+
     virtual int rx_mode() const = 0;
     virtual void set_rx_mode(int mode) = 0;
     virtual int prompt_switch() const = 0;

@@ -6,6 +6,7 @@
 
 #include "link/text_framer.h"
 #include "link/ubx_recogniser.h"
+#include "link/wipe.h"
 
 namespace comm {
 
@@ -147,15 +148,20 @@ void SerialLink::transmit() {
     {
         std::lock_guard lock(tx_mutex_);
         int mode = rx_mode();
-        if (mode == kRxText)
+        if (mode == kRxText) {
             bytes.assign(text_tx_.begin(), text_tx_.end());
-        else if (mode == kRxUbx)
+            // A text may be the boot loader's access sequence: no copy of it outlives its
+            // write.
+            WipeString(text_tx_);
+        } else if (mode == kRxUbx) {
             bytes = binary_tx_;
+        }
         pending_.store(false, std::memory_order_release);
     }
     // A failed or short write is not repeated: the dialog waiting for an answer notices
     // through its own time-out.
     if (!bytes.empty()) (void)port_->write(bytes);
+    WipeBytes(bytes);
 }
 
 std::chrono::microseconds SerialLink::wait_before_write(std::int64_t last_byte_us) const {

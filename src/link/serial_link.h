@@ -57,6 +57,7 @@ public:
     void set_active_dialog(ui::WindowId d) override { active_.store(d, std::memory_order_release); }
     ui::WindowId main_panel() const override { return panel_.load(std::memory_order_acquire); }
     void set_main_panel(ui::WindowId p) override { panel_.store(p, std::memory_order_release); }
+    bool send_pending() const override { return pending_.load(std::memory_order_acquire); }
     bool port_open() const override { return open_.load(std::memory_order_acquire); }
     std::string port_name() const override { return port_name_; }
     void set_port_name(std::string_view name) override;

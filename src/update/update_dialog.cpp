@@ -6,6 +6,7 @@
 
 #include "build_settings.h"
 #include "link/link_api.h"
+#include "link/wipe.h"
 #include "update/firmware_image.h"
 #include "update/srec_lines.h"
 
@@ -66,6 +67,8 @@ void send_access_sequence() {
     std::string sequence(build_settings::kLoaderKey);
     sequence += '\r';
     comm::current().send_raw(sequence);
+    // The link holds its own copy until it has written it, and wipes that one then.
+    comm::WipeString(sequence);
 }
 
 void send_escape() {

@@ -2,9 +2,14 @@
 // programming the clock, and a receiver configuration with the clock in pass-through, go on
 // to their verdict; before the update starts the signal ends the program as usual.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "sim/simulator.h"
 #include "support/child_process.h"
@@ -61,6 +66,39 @@ TEST(AnUpdateNotYetStarted, EndsAtOnceOnCtrlC) {
     EXPECT_EQ(zelmon->end_signal(), SIGINT) << zelmon->output();
     EXPECT_EQ(zelmon->output().find("pressing Update"), std::string::npos);
     EXPECT_EQ(zelmon->output().find(kUpdateNotice), std::string::npos);
+}
+
+// The boot loader's key passes through the program's memory: the program keeps itself out of
+// core dumps from the start.
+TEST(TheProgram, TurnsOffItsOwnCoreDumps) {
+    sim::Options options;
+    options.faults.mute = true;
+    sim::Simulator clock(options);
+    std::string device = clock.start();
+    ASSERT_FALSE(device.empty());
+    std::unique_ptr<ChildProcess> zelmon =
+        ChildProcess::start(ZELMON_EXECUTABLE, {"identify", "--port", device});
+    ASSERT_TRUE(zelmon);
+    ASSERT_TRUE(zelmon->wait_for_output("waiting for the clock's identification", 30s))
+        << zelmon->output();
+    const std::string proc = "/proc/" + std::to_string(zelmon->pid());
+    std::ifstream limits(proc + "/limits");
+    std::string soft, hard;
+    for (std::string line; std::getline(limits, line);) {
+        if (line.rfind("Max core file size", 0) != 0) continue;
+        std::istringstream(line.substr(std::strlen("Max core file size"))) >> soft >> hard;
+    }
+    EXPECT_EQ(soft, "0");
+    EXPECT_EQ(hard, "0");
+    // A process that is not dumpable has its /proc entries owned by root (which shows only
+    // when the test does not run as root).
+    struct stat entry {};
+    ASSERT_EQ(::stat((proc + "/status").c_str(), &entry), 0);
+    if (::getuid() != 0) {
+        EXPECT_EQ(entry.st_uid, 0u);
+    }
+    zelmon->send(SIGKILL);
+    zelmon->wait_for_end(30s);
 }
 
 TEST(AReceiverConfigurationUnderWay, GoesOnThroughATerminationAndSwitchesTheClockBack) {

@@ -14,9 +14,9 @@ namespace testing_support {
 
 class ChildProcess {
 public:
-    // Starts `program` with `args`, standard input from /dev/null, and SIGINT, SIGTERM, SIGHUP
-    // and SIGPIPE at their default effect and unblocked whatever the test runner set. Nullptr
-    // when it cannot be started.
+    // Starts `program` with `args`, standard input from /dev/null, and SIGINT, SIGTERM, SIGHUP,
+    // SIGQUIT and SIGPIPE at their default effect and unblocked whatever the test runner set.
+    // Nullptr when it cannot be started.
     static std::unique_ptr<ChildProcess> start(const std::string& program,
                                                const std::vector<std::string>& args);
     ~ChildProcess();
@@ -32,6 +32,7 @@ public:
     bool wait_for_end(std::chrono::milliseconds limit);
 
     const std::string& output() const { return output_; }
+    pid_t pid() const { return pid_; }
     // How it ended (after wait_for_end): exit code, or the signal that ended it.
     bool exited() const { return exited_; }
     int exit_code() const { return exit_code_; }

@@ -2,7 +2,12 @@
 // quotes and times.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "cli/script.h"
+#include "support/cli_in_process.h"
 #include "ui/dialog.h"
 
 namespace {
@@ -170,6 +175,51 @@ TEST(Durations, TakeTheirUnitsAndRefuseTheRest) {
             EXPECT_EQ(out.count(), c.ms) << c.word;
         }
     }
+}
+
+// What --run is given must be a readable script of 1 MiB at most; everything else stops the
+// run with exit 2 before the port is opened. (A script that is read goes on to the port, which
+// does not exist here: exit 3.)
+TEST(ScriptFile, OnlyAReadableFileOfAtMostOneMebibyteIsTaken) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "zelmon-script-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    auto file_of = [&](const char* name, std::size_t size) {
+        fs::path p = dir / name;
+        std::ofstream out(p, std::ios::binary);
+        std::string line = "# a comment line of a script that is only comments\n";
+        for (std::size_t n = 0; n < size; n += line.size())
+            out << line.substr(0, std::min(line.size(), size - n));
+        return p.string();
+    };
+    struct Case {
+        std::string path;
+        int exit_code;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {dir.string(), 2, "cannot read the script " + dir.string() + ": it is a directory"},
+        {(dir / "missing.txt").string(), 2, "cannot read the script"},
+        {"/dev/zero", 2, "cannot read the script /dev/zero: it is larger than 1 MiB"},
+        {file_of("large.txt", (1 << 20) + 1), 2, "it is larger than 1 MiB"},
+        {file_of("full.txt", 1 << 20), 3, "no device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        testing_support::CliResult r = testing_support::RunCliInProcess(
+            {"--headless", "--port", "/nonexistent/tty", "--run", c.path}, "");
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    }
+    // Standard input is held to the same limit.
+    testing_support::CliResult piped =
+        testing_support::RunCliInProcess({"--headless", "--port", "/nonexistent/tty", "--run", "-"},
+                                         "", std::string((1 << 20) + 1, '#'));
+    EXPECT_EQ(piped.exit_code, 2);
+    EXPECT_NE(piped.err.find("from standard input: it is larger than 1 MiB"), std::string::npos)
+        << piped.err;
+    fs::remove_all(dir);
 }
 
 }  // namespace

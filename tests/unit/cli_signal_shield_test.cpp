@@ -56,6 +56,8 @@ TEST_F(SignalDispositions, AShieldHoldsOffEachSignalWithOneNoticeAndGivesTheEffe
             EXPECT_EQ(shield.held_signal(), s);
         }
         EXPECT_EQ(g_caught.load(), 0) << "the earlier handler ran under the shield";
+        // The notice at the end names every signal that came, not only the last.
+        EXPECT_EQ(cli::signal_names(shield.held_signals()), "SIGINT, SIGTERM, SIGHUP and SIGQUIT");
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "the sequence goes on\n");
 
@@ -64,6 +66,24 @@ TEST_F(SignalDispositions, AShieldHoldsOffEachSignalWithOneNoticeAndGivesTheEffe
         std::raise(s);
         EXPECT_EQ(g_caught.load(), s);
     }
+}
+
+TEST_F(SignalDispositions, AShieldNamesOnlyTheSignalsThatCameSinceItWentUp) {
+    testing::internal::CaptureStderr();
+    {
+        cli::SignalShield earlier("earlier");
+        std::raise(SIGHUP);
+    }
+    {
+        cli::SignalShield shield("held");
+        EXPECT_TRUE(shield.held_signals().empty());
+        std::raise(SIGTERM);
+        std::raise(SIGTERM);
+        EXPECT_EQ(cli::signal_names(shield.held_signals()), "SIGTERM");
+        std::raise(SIGINT);
+        EXPECT_EQ(cli::signal_names(shield.held_signals()), "SIGINT and SIGTERM");
+    }
+    testing::internal::GetCapturedStderr();
 }
 
 TEST_F(SignalDispositions, ASignalTheProcessIgnoresStaysIgnored) {
@@ -87,7 +107,7 @@ TEST(SignalsStayOnThisThread, ThreadsStartedMeanwhileBlockTheSignalsAndThisOneDo
         std::thread t([&] { in_thread = blocked_here(); });
         t.join();
     }
-    EXPECT_EQ(in_thread, 3);
+    EXPECT_EQ(in_thread, static_cast<int>(cli::kShieldedSignalCount));
     EXPECT_EQ(blocked_here(), 0);
 }
 
