@@ -9,7 +9,7 @@ bool AboutDialog(ui::Dialog& dialog, const ui::Message& m) {
         case ui::kInitDialog:
             return true;
         case ui::kCommand: {
-            int command = static_cast<int>(m.wparam & 0xFFFF);
+            int command = ui::CommandOf(m);
             if (command == ui::kIdOk || command == ui::kIdCancel) {
                 dialog.end(1);
                 return true;

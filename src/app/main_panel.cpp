@@ -68,7 +68,7 @@ bool MainPanelProc(ui::Dialog& panel, const ui::Message& m) {
             link.open_link();
             return true;
         case ui::kCommand:
-            switch (static_cast<int>(m.wparam & 0xFFFF)) {
+            switch (ui::CommandOf(m)) {
                 case kRefresh:
                     show_unknown(panel);
                     if (!link.port_open()) {

@@ -3,6 +3,7 @@
 #include "app/model_table.h"
 #include "app/shell.h"
 #include "link/link_api.h"
+#include "resources/resource_ids.h"
 
 namespace app {
 
@@ -10,7 +11,7 @@ bool MainWindowProc(ui::Dialog& window, const ui::Message& m) {
     ui::Host& host = window.host();
     switch (m.id) {
         case ui::kCreate:
-            host.create_panel(102, MainPanelProc);
+            host.create_panel(resources::template_id::kMainPanel, MainPanelProc);
             return true;
         case ui::kClose:
             if (!comm::current().port_open()) {
@@ -32,7 +33,7 @@ bool MainWindowProc(ui::Dialog& window, const ui::Message& m) {
             host.quit(0);
             return true;
         case ui::kCommand:
-            OnMenuCommand(static_cast<int>(m.wparam & 0xFFFF), host);
+            OnMenuCommand(ui::CommandOf(m), host);
             return true;
         default:
             return false;

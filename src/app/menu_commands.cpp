@@ -7,11 +7,15 @@
 #include "link/link_api.h"
 #include "link/link_dialogs.h"
 #include "params/module_adjust_dialog.h"
+#include "resources/resource_ids.h"
 #include "update/update_dialog.h"
 
 namespace app {
 
 namespace {
+
+namespace menu_id = resources::menu_id;
+namespace template_id = resources::template_id;
 
 enum class Action { kDialog, kTestBox, kExit, kReset };
 
@@ -24,39 +28,49 @@ struct MenuCommand {
 };
 
 constexpr MenuCommand kCommands[] = {
-    {40001, Action::kExit, 0, nullptr, nullptr},
-    {40003, Action::kDialog, 105, commands::MemoryReadDialog, nullptr},
-    {40004, Action::kDialog, 105, commands::MemoryReadDialog, nullptr},
-    {40005, Action::kDialog, 107, commands::MonitorDialog, nullptr},
-    {40066, Action::kDialog, 169, comm::TerminalDialog, nullptr},
-    {40006, Action::kTestBox, 0, nullptr, "Cxxxx"},
-    {40007, Action::kDialog, 108, commands::DdsFrequencyDialog, nullptr},
-    {40008, Action::kTestBox, 0, nullptr, "ID"},
-    {40009, Action::kTestBox, 0, nullptr, "SN"},
-    {40010, Action::kDialog, 109, commands::StatusDialog, nullptr},
-    {40011, Action::kDialog, 111, commands::TrackSyncDialog, nullptr},
-    {40012, Action::kDialog, 111, commands::TrackSyncDialog, nullptr},
-    {40013, Action::kDialog, 112, commands::DelayWidthDialog, nullptr},
-    {40014, Action::kDialog, 112, commands::DelayWidthDialog, nullptr},
-    {40015, Action::kDialog, 113, commands::TimeOfDayDialog, nullptr},
-    {40029, Action::kDialog, 130, commands::DateDialog, nullptr},
-    {40017, Action::kDialog, 114, commands::BeatingDialog, nullptr},
-    {40018, Action::kDialog, 115, commands::FreqCorrectionDialog, nullptr},
-    {40027, Action::kDialog, 122, commands::FreqSaveDialog, nullptr},
-    {40019, Action::kDialog, 119, commands::TrackAlarmWindowDialog, nullptr},
-    {40020, Action::kDialog, 119, commands::TrackAlarmWindowDialog, nullptr},
-    {40021, Action::kDialog, 118, commands::TimeConstantDialog, nullptr},
-    {40028, Action::kDialog, 166, params::ModuleAdjustDialog, nullptr},
-    {40030, Action::kDialog, 131, commands::ComparatorOffsetDialog, nullptr},
-    {40064, Action::kDialog, 167, commands::PulseRateDialog, nullptr},
-    {40032, Action::kDialog, 134, commands::ViewSigmaDialog, nullptr},
-    {40033, Action::kDialog, 135, commands::ViewTauDialog, nullptr},
-    {40035, Action::kDialog, 145, commands::FreezeDialog, nullptr},
-    {40036, Action::kReset, 0, nullptr, nullptr},
-    {40022, Action::kDialog, 123, comm::SerialPortDialog, nullptr},
-    {40031, Action::kDialog, 132, update::FirmwareUpdateDialog, nullptr},
-    {40067, Action::kDialog, 168, gnss::ReceiverConfigDialog, nullptr},
-    {40026, Action::kDialog, 127, AboutDialog, nullptr},
+    {menu_id::kExit, Action::kExit, 0, nullptr, nullptr},
+    {menu_id::kRxx, Action::kDialog, template_id::kMemoryRead, commands::MemoryReadDialog, nullptr},
+    {menu_id::kLxx, Action::kDialog, template_id::kMemoryRead, commands::MemoryReadDialog, nullptr},
+    {menu_id::kM, Action::kDialog, template_id::kMonitor, commands::MonitorDialog, nullptr},
+    {menu_id::kTerminal, Action::kDialog, template_id::kTerminal, comm::TerminalDialog, nullptr},
+    {menu_id::kCxxxx, Action::kTestBox, 0, nullptr, "Cxxxx"},
+    {menu_id::kTxxxxxxxx, Action::kDialog, template_id::kDdsFrequency, commands::DdsFrequencyDialog,
+     nullptr},
+    {menu_id::kID, Action::kTestBox, 0, nullptr, "ID"},
+    {menu_id::kSN, Action::kTestBox, 0, nullptr, "SN"},
+    {menu_id::kST, Action::kDialog, template_id::kStatus, commands::StatusDialog, nullptr},
+    {menu_id::kTRx, Action::kDialog, template_id::kTrackSync, commands::TrackSyncDialog, nullptr},
+    {menu_id::kSYx, Action::kDialog, template_id::kTrackSync, commands::TrackSyncDialog, nullptr},
+    {menu_id::kDE, Action::kDialog, template_id::kDelayWidth, commands::DelayWidthDialog, nullptr},
+    {menu_id::kPW, Action::kDialog, template_id::kDelayWidth, commands::DelayWidthDialog, nullptr},
+    {menu_id::kTD, Action::kDialog, template_id::kTimeOfDay, commands::TimeOfDayDialog, nullptr},
+    {menu_id::kDT, Action::kDialog, template_id::kDate, commands::DateDialog, nullptr},
+    {menu_id::kBTx, Action::kDialog, template_id::kBeating, commands::BeatingDialog, nullptr},
+    {menu_id::kFC, Action::kDialog, template_id::kFreqCorrection, commands::FreqCorrectionDialog,
+     nullptr},
+    {menu_id::kFSx, Action::kDialog, template_id::kFreqSave, commands::FreqSaveDialog, nullptr},
+    {menu_id::kTW, Action::kDialog, template_id::kTrackAlarmWindow,
+     commands::TrackAlarmWindowDialog, nullptr},
+    {menu_id::kAW, Action::kDialog, template_id::kTrackAlarmWindow,
+     commands::TrackAlarmWindowDialog, nullptr},
+    {menu_id::kTC, Action::kDialog, template_id::kTimeConstant, commands::TimeConstantDialog,
+     nullptr},
+    {menu_id::kMA, Action::kDialog, template_id::kModuleAdjust, params::ModuleAdjustDialog,
+     nullptr},
+    {menu_id::kCO, Action::kDialog, template_id::kComparatorOffset,
+     commands::ComparatorOffsetDialog, nullptr},
+    {menu_id::kPP, Action::kDialog, template_id::kPulseRate, commands::PulseRateDialog, nullptr},
+    {menu_id::kVS, Action::kDialog, template_id::kViewSigma, commands::ViewSigmaDialog, nullptr},
+    {menu_id::kVT, Action::kDialog, template_id::kViewTau, commands::ViewTauDialog, nullptr},
+    {menu_id::kFREEZE, Action::kDialog, template_id::kFreeze, commands::FreezeDialog, nullptr},
+    {menu_id::kRESET, Action::kReset, 0, nullptr, nullptr},
+    {menu_id::kSerialPort, Action::kDialog, template_id::kSerialPort, comm::SerialPortDialog,
+     nullptr},
+    {menu_id::kUpdate, Action::kDialog, template_id::kFirmwareUpdate, update::FirmwareUpdateDialog,
+     nullptr},
+    {menu_id::kConfigureReceiver, Action::kDialog, template_id::kReceiverConfig,
+     gnss::ReceiverConfigDialog, nullptr},
+    {menu_id::kAbout, Action::kDialog, template_id::kAboutBox, AboutDialog, nullptr},
 };
 
 }  // namespace

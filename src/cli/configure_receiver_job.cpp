@@ -16,6 +16,7 @@
 #include "gnss/receiver_config_dialog.h"
 #include "gnss/receiver_controls.h"
 #include "gnss/receiver_scripts.h"
+#include "resources/resource_ids.h"
 #include "ui/templates.h"
 
 namespace cli::jobs {
@@ -25,7 +26,7 @@ namespace {
 using ui::headless::HeadlessDialog;
 
 constexpr int kReceiverDialog = gnss::kReceiverConfigTemplate;
-constexpr int kConfigureCommand = 40067;
+constexpr int kConfigureCommand = resources::menu_id::kConfigureReceiver;
 constexpr char kCleanSuccess[] = "SUCCESS 0 Errors";
 constexpr char kSuccessPrefix[] = "SUCCESS ";
 constexpr char kVersionTimeout[] = " TIMEOUT ERROR_I";

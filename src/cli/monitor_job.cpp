@@ -7,13 +7,14 @@
 #include "cli/exit_codes.h"
 #include "cli/job_steps.h"
 #include "cli/jobs.h"
+#include "resources/resource_ids.h"
 
 namespace cli::jobs {
 
 namespace {
 
 constexpr int kMonitorDialog = 107;
-constexpr int kMonitorCommand = 40005;
+constexpr int kMonitorCommand = resources::menu_id::kM;
 constexpr int kFirstValue = 1001;  // to 1008
 constexpr int kValueCount = 8;
 constexpr int kSampleCount = 1150;

@@ -9,6 +9,7 @@
 #include "cli/jobs.h"
 #include "cli/progress_bar.h"
 #include "cli/signal_shield.h"
+#include "resources/resource_ids.h"
 #include "update/firmware_image.h"
 #include "update/srec_lines.h"
 #include "update/update_dialog.h"
@@ -17,8 +18,8 @@ namespace cli::jobs {
 
 namespace {
 
-constexpr int kUpdateDialog = 132;
-constexpr int kUpdateCommand = 40031;
+constexpr int kUpdateDialog = resources::template_id::kFirmwareUpdate;
+constexpr int kUpdateCommand = resources::menu_id::kUpdate;
 constexpr char kReading[] = "Reading device";
 constexpr char kEverythingOk[] = "!!! EVERYTHING OK !!!";
 constexpr char kUpdateNotice[] =

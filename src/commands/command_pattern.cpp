@@ -2,6 +2,7 @@
 #include "commands/command_pattern.h"
 
 #include "link/link_api.h"
+#include "numbers/number_rules.h"
 
 namespace commands {
 
@@ -12,8 +13,6 @@ void ShowMarker(ui::Dialog& d, std::initializer_list<int> fields, std::string_vi
 void RegisterAsActive(ui::Dialog& d) { comm::current().set_active_dialog(d.id()); }
 
 void SendCommand(std::string_view command) { comm::current().send_command(command); }
-
-int CommandOf(const ui::Message& m) { return static_cast<int>(m.wparam & 0xFFFF); }
 
 std::string ReadField(const ui::Dialog& d, int control, std::size_t limit) {
     std::string text = d.text(control);
@@ -27,18 +26,9 @@ bool ExactAnswer(std::string_view line, std::size_t length) {
     return line.size() == length && !BeginsWithQuestionMark(line);
 }
 
-bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+bool BeginsWithHexDigit(std::string_view line) {
+    return !line.empty() && numbers::IsHexDigit(line[0]);
 }
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return 0;
-}
-
-bool BeginsWithHexDigit(std::string_view line) { return !line.empty() && IsHexDigit(line[0]); }
 
 bool RouteEnter(ui::Dialog& d, std::span<const EnterRoute> table) {
     int focus = d.focus();

@@ -17,7 +17,7 @@
 //       }                                                  // unhandled, arrives here too
 //
 // What a dialog sends, which field an answer goes to and the exchange state that says so are
-// the dialog's own; typed numbers are read with number_rules.h.
+// the dialog's own; typed numbers and hex digits are read with numbers/number_rules.h.
 #pragma once
 
 #include <initializer_list>
@@ -50,8 +50,8 @@ void SendCommand(std::string_view command);
 
 // ---- Messages and fields ------------------------------------------------------------------
 
-// The command number of a kCommand message (its low 16 bits, as the platform packs it).
-int CommandOf(const ui::Message& m);
+// The command number of a kCommand message.
+using ui::CommandOf;
 
 // The text of an entry field, cut to the `limit` characters the field holds.
 std::string ReadField(const ui::Dialog& d, int control, std::size_t limit);
@@ -64,12 +64,6 @@ bool BeginsWithQuestionMark(std::string_view line);
 bool ExactAnswer(std::string_view line, std::size_t length);
 // The first character is a hexadecimal digit ("0" to "9", "A" to "F", "a" to "f").
 bool BeginsWithHexDigit(std::string_view line);
-
-// ---- Hex digit value ------------------------------------------------------------------------
-
-// "0" to "9" give 0 to 9, "A" to "F" and "a" to "f" give 10 to 15, anything else 0.
-int HexDigitValue(char c);
-bool IsHexDigit(char c);
 
 // ---- The Enter key --------------------------------------------------------------------------
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "commands/number_rules.h"
+#include "numbers/number_rules.h"
 
 namespace commands::frequency {
 

@@ -1,7 +1,8 @@
 // The frequency settings: the tuning word of the optional DDS synthesiser ("T", read back from
 // four EEPROM bytes with "L") and the frequency correction in steps ("FC"). Both convert the
 // operator's value in engineering units to the clock's integer and show the value the integer
-// really gives. The conversions are frequency_conversion.h; the number rules number_rules.h.
+// really gives. The conversions are frequency_conversion.h; the number rules
+// numbers/number_rules.h.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,7 +10,7 @@
 #include "commands/command_dialogs.h"
 #include "commands/command_pattern.h"
 #include "commands/frequency_conversion.h"
-#include "commands/number_rules.h"
+#include "numbers/number_rules.h"
 
 namespace commands {
 

@@ -10,7 +10,7 @@
 #include "commands/command_dialogs.h"
 #include "commands/command_pattern.h"
 #include "commands/log_append.h"
-#include "commands/number_rules.h"
+#include "numbers/number_rules.h"
 
 namespace commands {
 
@@ -76,7 +76,8 @@ MonitorState mon_state;
 std::array<int, kValueCount> MonitorValues(const std::string& line) {
     std::array<int, kValueCount> values{};
     for (std::size_t i = 0; i < kValueCount; ++i)
-        values[i] = 16 * HexDigitValue(line[3 * i]) + HexDigitValue(line[3 * i + 1]);
+        values[i] =
+            16 * numbers::HexDigitValue(line[3 * i]) + numbers::HexDigitValue(line[3 * i + 1]);
     return values;
 }
 

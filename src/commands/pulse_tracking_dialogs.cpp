@@ -2,7 +2,8 @@
 // (TW, AW), tracking loop time constant (TC), fine phase comparator offset (CO) and pulse rate
 // (PP). Each reads its values when it opens, limits a typed value to the command's range and
 // sends it at the command's fixed width; the clock's answer then refills the field. Reading
-// and formatting the numbers is number_rules.h; the shared dialog steps are command_pattern.h.
+// and formatting the numbers is numbers/number_rules.h; the shared dialog steps are
+// command_pattern.h.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,7 +11,7 @@
 
 #include "commands/command_dialogs.h"
 #include "commands/command_pattern.h"
-#include "commands/number_rules.h"
+#include "numbers/number_rules.h"
 
 namespace commands {
 

@@ -109,7 +109,7 @@ bool ReceiverConfigDialog(ui::Dialog& d, const ui::Message& m) {
             OnInit(d);
             return true;
         case ui::kCommand:
-            OnCommand(d, static_cast<int>(m.wparam & 0xFFFF));
+            OnCommand(d, ui::CommandOf(m));
             return true;
         case ui::kTimer:
             if (m.wparam == static_cast<std::uintptr_t>(RCV_TIMER)) OnRunTick(d);

@@ -3,11 +3,12 @@
 // and switch the clock in and out of the pass-through to its GNSS receiver.
 #pragma once
 
+#include "resources/resource_ids.h"
 #include "ui/dialog.h"
 
 namespace gnss {
 
-inline constexpr int kReceiverConfigTemplate = 168;
+inline constexpr int kReceiverConfigTemplate = resources::template_id::kReceiverConfig;
 
 bool ReceiverConfigDialog(ui::Dialog& dialog, const ui::Message& message);
 

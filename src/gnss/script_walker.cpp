@@ -6,8 +6,8 @@
 #include <cstring>
 #include <optional>
 
-#include "commands/command_pattern.h"
 #include "gnss/receiver_scripts.h"
+#include "numbers/number_rules.h"
 
 namespace gnss {
 
@@ -26,8 +26,8 @@ constexpr std::size_t kPerByte = 3;
 std::string_view Text(const ScriptWalk& w) { return {w.buffer.data(), w.length}; }
 
 std::uint8_t HexPair(std::string_view text, std::size_t at) {
-    return static_cast<std::uint8_t>(16 * commands::HexDigitValue(text[at]) +
-                                     commands::HexDigitValue(text[at + 1]));
+    return static_cast<std::uint8_t>(16 * numbers::HexDigitValue(text[at]) +
+                                     numbers::HexDigitValue(text[at + 1]));
 }
 
 // The entry whose name begins at `start`: where its name ends (the blank) and its payload

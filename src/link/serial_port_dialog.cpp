@@ -6,6 +6,7 @@
 #include "link/link_api.h"
 #include "link/link_dialogs.h"
 #include "link/port_choices.h"
+#include "numbers/number_rules.h"
 
 namespace comm {
 
@@ -25,23 +26,6 @@ void show_open(ui::Dialog& d, bool open) {
     d.set_enabled(kOpenPort, !open);
 }
 
-// The field read as an unsigned decimal number: blanks around it are allowed, anything else
-// (or a number past 32 bits) reads as 0, as the platform's integer read of a field does.
-unsigned read_unsigned(const std::string& text) {
-    std::size_t i = 0, n = text.size();
-    while (i < n && text[i] == ' ') ++i;
-    std::size_t end = n;
-    while (end > i && text[end - 1] == ' ') --end;
-    if (i == end) return 0;
-    unsigned long long v = 0;
-    for (std::size_t k = i; k < end; ++k) {
-        if (text[k] < '0' || text[k] > '9') return 0;
-        v = v * 10 + static_cast<unsigned>(text[k] - '0');
-        if (v > 0xFFFFFFFFull) return 0;
-    }
-    return static_cast<unsigned>(v);
-}
-
 void open_port(ui::Dialog& d) {
     std::string typed = d.text(kPortNumber);
     LinkApi& link = current();
@@ -57,7 +41,8 @@ void open_port(ui::Dialog& d) {
     }
 #endif
     SerialPortState& s = serial_port_state();
-    s.port_number = read_unsigned(typed);
+    // Text that is not a number gives port 0, whose open then fails with its box.
+    s.port_number = numbers::ReadWholeUnsigned(typed).value_or(0);
     std::string name = s.port_number < 10 ? "COM" + std::to_string(s.port_number)
                                           : "\\\\.\\COM" + std::to_string(s.port_number);
     link.set_port_name(name);
@@ -85,7 +70,7 @@ bool SerialPortDialog(ui::Dialog& d, const ui::Message& m) {
             show_open(d, false);
             return true;
         case ui::kCommand:
-            switch (static_cast<int>(m.wparam & 0xFFFF)) {
+            switch (ui::CommandOf(m)) {
                 case kClosePort:
                     link.close_link();
                     return true;

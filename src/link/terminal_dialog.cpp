@@ -60,7 +60,7 @@ bool TerminalDialog(ui::Dialog& d, const ui::Message& m) {
             d.set_text(kReceivedLines, joined(h.received));
             return true;
         case ui::kCommand:
-            switch (static_cast<int>(m.wparam & 0xFFFF)) {
+            switch (ui::CommandOf(m)) {
                 case kSend: {
                     std::string command = d.text(kCommandField).substr(0, kSentWidth);
                     push(h.sent, command);

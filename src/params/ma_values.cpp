@@ -1,14 +1,14 @@
 // The type answer, the value answers and the write and store commands of the MA family.
 #include "params/ma_values.h"
 
-#include "commands/number_rules.h"
+#include "numbers/number_rules.h"
 
 namespace params {
 
 namespace {
 
-using commands::numbers::FormatHex;
-using commands::numbers::ReadHexNumber;
+using numbers::FormatHex;
+using numbers::ReadHexNumber;
 
 constexpr std::size_t kNumberFieldLimit = 4;  // characters read from the number field
 constexpr std::size_t kValueFieldLimit = 8;   // characters read from a number's value field

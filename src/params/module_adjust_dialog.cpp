@@ -11,9 +11,9 @@ namespace params {
 
 namespace {
 
-using commands::CommandOf;
 using commands::EnterRoute;
 using commands::kKeepFocus;
+using ui::CommandOf;
 
 // Enter reads, stores or writes by the field that has the focus; the focus stays there.
 constexpr EnterRoute kEnterTable[] = {

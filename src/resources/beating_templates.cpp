@@ -1,6 +1,7 @@
 // Template of the beating setup (114): fourteen beating buttons in two columns, "0:" to "7:"
 // on the left and "8:" to "Z:" on the right, each with its indicator to its left; below them
 // the line last received, the count of lines the record file did not take, and the buttons.
+#include "resources/resource_ids.h"
 #include "resources/template_table.h"
 
 namespace resources {
@@ -25,11 +26,9 @@ constexpr ControlTemplate kBeatingControls[] = {
     {1010, ControlKind::Static, "", kLeftIndicator, Row(0) + 1, 16, 12, kIndicator},
     {1148, ControlKind::PushButton, "0: Stop to beat", kLeftButton, Row(0), kButtonWidth, 14, 0},
     {1011, ControlKind::Static, "", kLeftIndicator, Row(1) + 1, 16, 12, kIndicator},
-    {201, ControlKind::PushButton, "1: PPSOUT vs PPSREF", kLeftButton, Row(1), kButtonWidth, 14,
-     0},
+    {201, ControlKind::PushButton, "1: PPSOUT vs PPSREF", kLeftButton, Row(1), kButtonWidth, 14, 0},
     {1012, ControlKind::Static, "", kLeftIndicator, Row(2) + 1, 16, 12, kIndicator},
-    {202, ControlKind::PushButton, "2: Phase comparator", kLeftButton, Row(2), kButtonWidth, 14,
-     0},
+    {202, ControlKind::PushButton, "2: Phase comparator", kLeftButton, Row(2), kButtonWidth, 14, 0},
     {1013, ControlKind::Static, "", kLeftIndicator, Row(3) + 1, 16, 12, kIndicator},
     {203, ControlKind::PushButton, "3: PPSOUT vs PPSREF + Phase comp.", kLeftButton, Row(3),
      kButtonWidth, 14, 0},
@@ -46,11 +45,11 @@ constexpr ControlTemplate kBeatingControls[] = {
     {12, ControlKind::Static, "", kRightIndicator, Row(0) + 1, 16, 12, kIndicator},
     {208, ControlKind::PushButton, "8: PPSREF tagging", kRightButton, Row(0), kButtonWidth, 14, 0},
     {1022, ControlKind::Static, "", kRightIndicator, Row(1) + 1, 16, 12, kIndicator},
-    {213, ControlKind::PushButton, "9: GPS message tagging", kRightButton, Row(1), kButtonWidth,
-     14, 0},
+    {213, ControlKind::PushButton, "9: GPS message tagging", kRightButton, Row(1), kButtonWidth, 14,
+     0},
     {1018, ControlKind::Static, "", kRightIndicator, Row(2) + 1, 16, 12, kIndicator},
-    {209, ControlKind::PushButton, "A: NMEA, Time, PPSREF", kRightButton, Row(2), kButtonWidth,
-     14, 0},
+    {209, ControlKind::PushButton, "A: NMEA, Time, PPSREF", kRightButton, Row(2), kButtonWidth, 14,
+     0},
     {1019, ControlKind::Static, "", kRightIndicator, Row(3) + 1, 16, 12, kIndicator},
     {210, ControlKind::PushButton, "B: NMEA, frequencies, loop parameters", kRightButton, Row(3),
      kButtonWidth, 14, 0},
@@ -68,7 +67,7 @@ constexpr ControlTemplate kBeatingControls[] = {
 
 }  // namespace
 
-const ui::DialogTemplate kBeating = {114, "BTx Beating Setup", 374, 201, kBeatingControls,
-                                     ui::kModalFrame};
+const ui::DialogTemplate kBeating = {template_id::kBeating, "BTx Beating Setup", 374, 201,
+                                     kBeatingControls,      ui::kModalFrame};
 
 }  // namespace resources

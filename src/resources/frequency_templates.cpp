@@ -1,6 +1,7 @@
 // Templates of the frequency settings: the DDS tuning word (108) and the frequency correction
 // (115). In both the integer field stands left of "<= Compute" and the value in engineering
 // units right of it, so the button points from the unit value to the integer it computes.
+#include "resources/resource_ids.h"
 #include "resources/template_table.h"
 
 namespace resources {
@@ -21,8 +22,8 @@ constexpr ControlTemplate kDdsFrequencyControls[] = {
     {202, ControlKind::PushButton, "Store", 10, 48, 52, 14, 0},
     {1, ControlKind::PushButton, "Load", 68, 48, 52, 14, 0},
     {2, ControlKind::PushButton, "Return", 189, 48, 52, 14, 0},
-    {-1, ControlKind::Static, "!!! New value in use only after Reset or Power On !!!", 10, 70,
-     231, 9, 0},
+    {-1, ControlKind::Static, "!!! New value in use only after Reset or Power On !!!", 10, 70, 231,
+     9, 0},
     {204, ControlKind::DefaultButton, "bid", 130, 48, 24, 14, ui::kHidden},
 };
 
@@ -41,9 +42,13 @@ constexpr ControlTemplate kFreqCorrectionControls[] = {
 
 }  // namespace
 
-const ui::DialogTemplate kDdsFrequency = {108, "Txxxxxxxx Command", 250, 86,
-                                          kDdsFrequencyControls, ui::kModalFrame};
-const ui::DialogTemplate kFreqCorrection = {115, "FC Frequency correction", 234, 66,
-                                            kFreqCorrectionControls, ui::kModalFrame};
+const ui::DialogTemplate kDdsFrequency = {template_id::kDdsFrequency, "Txxxxxxxx Command", 250, 86,
+                                          kDdsFrequencyControls,      ui::kModalFrame};
+const ui::DialogTemplate kFreqCorrection = {template_id::kFreqCorrection,
+                                            "FC Frequency correction",
+                                            234,
+                                            66,
+                                            kFreqCorrectionControls,
+                                            ui::kModalFrame};
 
 }  // namespace resources

@@ -2,6 +2,7 @@
 // default button, so Enter gives command 1 as the platform's default does; the step buttons
 // that the run posts to itself are hidden. The history is in the fixed-pitch font so that its
 // verdicts line up.
+#include "resources/resource_ids.h"
 #include "resources/template_table.h"
 
 namespace resources {
@@ -87,7 +88,8 @@ constexpr ControlTemplate kReceiverConfigControls[] = {
 
 }  // namespace
 
-const ui::DialogTemplate kReceiverConfig = {168, "Configure LEA-M8T",     448,
-                                            310, kReceiverConfigControls, ui::kModalFrame};
+const ui::DialogTemplate kReceiverConfig = {
+    template_id::kReceiverConfig, "Configure LEA-M8T", 448, 310,
+    kReceiverConfigControls,      ui::kModalFrame};
 
 }  // namespace resources

@@ -1,6 +1,7 @@
 // Templates of the memory dialogs: Rxx Lxx Commands (105) and M Command (107), the monitor
 // with its eight value rows and the recording controls beside them, and the monitor's plot
 // window (170) with its span choice and the canvas of the eight lanes.
+#include "resources/resource_ids.h"
 #include "resources/template_table.h"
 
 namespace resources {
@@ -80,13 +81,13 @@ constexpr ControlTemplate kMonitorPlotControls[] = {
 }  // namespace
 
 const ui::DialogTemplate kMonitorPlot = {
-    170, "M Command Plot", 420, 320, kMonitorPlotControls, ui::kModalFrame,
+    template_id::kMonitorPlot, "M Command Plot", 420, 320, kMonitorPlotControls, ui::kModalFrame,
 };
 const ui::DialogTemplate kMemoryRead = {
-    105, "Rxx Lxx Commands", 184, 88, kMemoryReadControls, ui::kModalFrame,
+    template_id::kMemoryRead, "Rxx Lxx Commands", 184, 88, kMemoryReadControls, ui::kModalFrame,
 };
 const ui::DialogTemplate kMonitor = {
-    107, "M Command", 240, 168, kMonitorControls, ui::kModalFrame,
+    template_id::kMonitor, "M Command", 240, 168, kMonitorControls, ui::kModalFrame,
 };
 
 }  // namespace resources

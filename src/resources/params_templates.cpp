@@ -2,6 +2,7 @@
 // stand side by side; below each, its eight bit buttons with bit 0 at the bottom, and beside
 // the rows the description of each bit. The bit buttons and BFlag are radio buttons that the
 // editor toggles itself, so each is a group of its own: no click changes another.
+#include "resources/resource_ids.h"
 #include "resources/template_table.h"
 
 namespace resources {
@@ -75,7 +76,8 @@ constexpr ControlTemplate kModuleAdjustControls[] = {
 
 }  // namespace
 
-const ui::DialogTemplate kModuleAdjust = {166, "MAvxx..Module Adjust", 399,
-                                          234, kModuleAdjustControls,  ui::kModalFrame};
+const ui::DialogTemplate kModuleAdjust = {
+    template_id::kModuleAdjust, "MAvxx..Module Adjust", 399, 234,
+    kModuleAdjustControls,      ui::kModalFrame};
 
 }  // namespace resources

@@ -1,6 +1,7 @@
 // Templates of the pulse and tracking settings: DE PW delay and width (112), TW AW tracking
 // and alarm windows (119), TC time constant (118), CO comparator offset (131) and PP pulse
 // rate (167). Each entry field is followed by its unit; the hidden default button takes Enter.
+#include "resources/resource_ids.h"
 #include "resources/template_table.h"
 
 namespace resources {
@@ -74,15 +75,29 @@ constexpr ControlTemplate kPulseRateControls[] = {
 
 }  // namespace
 
-const ui::DialogTemplate kDelayWidth = {112, "DE PW PPSOUT Delay and Width", 240, 116,
-                                        kDelayWidthControls, ui::kModalFrame};
-const ui::DialogTemplate kTrackAlarmWindow = {119, "TW AWTracking and Alarm Window", 214, 116,
-                                              kTrackAlarmWindowControls, ui::kModalFrame};
-const ui::DialogTemplate kTimeConstant = {118, "TC Tracking loop time constant", 200, 72,
-                                          kTimeConstantControls, ui::kModalFrame};
-const ui::DialogTemplate kComparatorOffset = {131, "CO Fine phase comparator offset", 200, 56,
-                                              kComparatorOffsetControls, ui::kModalFrame};
-const ui::DialogTemplate kPulseRate = {167, "PP Pulse per ddd second", 250, 76,
-                                       kPulseRateControls, ui::kModalFrame};
+const ui::DialogTemplate kDelayWidth = {
+    template_id::kDelayWidth, "DE PW PPSOUT Delay and Width", 240, 116, kDelayWidthControls,
+    ui::kModalFrame};
+const ui::DialogTemplate kTrackAlarmWindow = {template_id::kTrackAlarmWindow,
+                                              "TW AWTracking and Alarm Window",
+                                              214,
+                                              116,
+                                              kTrackAlarmWindowControls,
+                                              ui::kModalFrame};
+const ui::DialogTemplate kTimeConstant = {template_id::kTimeConstant,
+                                          "TC Tracking loop time constant",
+                                          200,
+                                          72,
+                                          kTimeConstantControls,
+                                          ui::kModalFrame};
+const ui::DialogTemplate kComparatorOffset = {template_id::kComparatorOffset,
+                                              "CO Fine phase comparator offset",
+                                              200,
+                                              56,
+                                              kComparatorOffsetControls,
+                                              ui::kModalFrame};
+const ui::DialogTemplate kPulseRate = {
+    template_id::kPulseRate, "PP Pulse per ddd second", 250, 76, kPulseRateControls,
+    ui::kModalFrame};
 
 }  // namespace resources

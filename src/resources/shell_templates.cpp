@@ -1,5 +1,6 @@
 // Templates of the application shell: the main panel (102), the Serial Port dialog (123), the
 // About box (127) and the Terminal (169).
+#include "resources/resource_ids.h"
 #include "resources/template_table.h"
 
 namespace resources {
@@ -56,11 +57,13 @@ constexpr ControlTemplate kTerminalControls[] = {
 
 }  // namespace
 
-const ui::DialogTemplate kMainPanel = {102, "", 344, 95, kMainPanelControls, ui::kChildPanel};
-const ui::DialogTemplate kSerialPort = {123, "Serial Port Dialog", 342,
-                                        58,  kSerialPortControls,  ui::kModalFrame};
-const ui::DialogTemplate kAboutBox = {127, "About", 200, 74, kAboutControls, ui::kModalFrame};
-const ui::DialogTemplate kTerminal = {169, "Terminal",        370,
-                                      171, kTerminalControls, ui::kModalFrame};
+const ui::DialogTemplate kMainPanel = {template_id::kMainPanel, "", 344, 95, kMainPanelControls,
+                                       ui::kChildPanel};
+const ui::DialogTemplate kSerialPort = {template_id::kSerialPort, "Serial Port Dialog", 342, 58,
+                                        kSerialPortControls,      ui::kModalFrame};
+const ui::DialogTemplate kAboutBox = {template_id::kAboutBox, "About",        200, 74,
+                                      kAboutControls,         ui::kModalFrame};
+const ui::DialogTemplate kTerminal = {template_id::kTerminal, "Terminal",     370, 171,
+                                      kTerminalControls,      ui::kModalFrame};
 
 }  // namespace resources

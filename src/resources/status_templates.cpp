@@ -1,5 +1,6 @@
 // Templates of the status dialogs: ST Status (109), TR SY Track and Sync (111), FS Frequency
 // save mode (122), FREEZE frequency (145), VS View Sigma (134) and VT View Tau (135).
+#include "resources/resource_ids.h"
 #include "resources/template_table.h"
 
 namespace resources {
@@ -75,22 +76,22 @@ constexpr ControlTemplate kViewTauControls[] = {
 }  // namespace
 
 const ui::DialogTemplate kStatus = {
-    109, "ST Status", 280, 84, kStatusControls, ui::kModalFrame,
+    template_id::kStatus, "ST Status", 280, 84, kStatusControls, ui::kModalFrame,
 };
 const ui::DialogTemplate kTrackSync = {
-    111, "TR SY Track and Sync", 214, 148, kTrackSyncControls, ui::kModalFrame,
+    template_id::kTrackSync, "TR SY Track and Sync", 214, 148, kTrackSyncControls, ui::kModalFrame,
 };
 const ui::DialogTemplate kFreqSave = {
-    122, "FS Frequency save mode", 276, 116, kFreqSaveControls, ui::kModalFrame,
+    template_id::kFreqSave, "FS Frequency save mode", 276, 116, kFreqSaveControls, ui::kModalFrame,
 };
 const ui::DialogTemplate kFreeze = {
-    145, "FREEZE frequency", 167, 62, kFreezeControls, ui::kModalFrame,
+    template_id::kFreeze, "FREEZE frequency", 167, 62, kFreezeControls, ui::kModalFrame,
 };
 const ui::DialogTemplate kViewSigma = {
-    134, "VS View Sigma", 220, 77, kViewSigmaControls, ui::kModalFrame,
+    template_id::kViewSigma, "VS View Sigma", 220, 77, kViewSigmaControls, ui::kModalFrame,
 };
 const ui::DialogTemplate kViewTau = {
-    135, "VT View Tau", 220, 66, kViewTauControls, ui::kModalFrame,
+    template_id::kViewTau, "VT View Tau", 220, 66, kViewTauControls, ui::kModalFrame,
 };
 
 }  // namespace resources

@@ -1,5 +1,6 @@
 // Templates of the time of day (113) and date (130) dialogs: the clock's running value above
 // the entry for a new one, the same controls in both.
+#include "resources/resource_ids.h"
 #include "resources/template_table.h"
 
 namespace resources {
@@ -19,10 +20,10 @@ constexpr ControlTemplate kTimeDateControls[] = {
 }  // namespace
 
 const ui::DialogTemplate kTimeOfDay = {
-    113, "TD Time of Day", 174, 74, kTimeDateControls, ui::kModalFrame,
+    template_id::kTimeOfDay, "TD Time of Day", 174, 74, kTimeDateControls, ui::kModalFrame,
 };
 const ui::DialogTemplate kDate = {
-    130, "DT Date", 174, 74, kTimeDateControls, ui::kModalFrame,
+    template_id::kDate, "DT Date", 174, 74, kTimeDateControls, ui::kModalFrame,
 };
 
 }  // namespace resources

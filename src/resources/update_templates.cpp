@@ -1,6 +1,7 @@
 // Template of the firmware update dialog (132). The progress bar (1035) shows the record lines
 // sent out of the image's total; the counter in 1034 shows the same as a number. The note 1045
 // is shown only in a build that carries the placeholder image.
+#include "resources/resource_ids.h"
 #include "resources/template_table.h"
 
 namespace resources {
@@ -31,7 +32,11 @@ constexpr ControlTemplate kUpdateControls[] = {
 
 }  // namespace
 
-const ui::DialogTemplate kFirmwareUpdate = {
-    132, "Update Halvorn 2017-06-19", 297, 144, kUpdateControls, ui::kModalFrame};
+const ui::DialogTemplate kFirmwareUpdate = {template_id::kFirmwareUpdate,
+                                            "Update Halvorn 2017-06-19",
+                                            297,
+                                            144,
+                                            kUpdateControls,
+                                            ui::kModalFrame};
 
 }  // namespace resources

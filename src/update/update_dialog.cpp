@@ -357,7 +357,7 @@ bool FirmwareUpdateDialog(ui::Dialog& d, const ui::Message& m) {
         case ui::kClose:
             return close_if_idle(d, run);
         case ui::kCommand:
-            switch (static_cast<int>(m.wparam & 0xFFFF)) {
+            switch (ui::CommandOf(m)) {
                 case kUpdReadDevice:
                     start_reading_id(d, run);
                     // Ctrl held: the update is offered at once, before any answer.

@@ -12,7 +12,7 @@ int g_result = -2;
 bool g_returned = false;
 
 bool EndsWithSeven(ui::Dialog& d, const ui::Message& m) {
-    if (m.id == ui::kCommand && (m.wparam & 0xFFFF) == ui::kIdOk) {
+    if (m.id == ui::kCommand && ui::CommandOf(m) == ui::kIdOk) {
         d.end(7);
         return true;
     }

@@ -1,4 +1,4 @@
-// The acceptance tests and the hex digit value that every command dialog relies on.
+// The acceptance tests that every command dialog relies on.
 #include "commands/command_pattern.h"
 
 #include <gtest/gtest.h>
@@ -7,17 +7,6 @@ namespace {
 
 using commands::BeginsWithHexDigit;
 using commands::ExactAnswer;
-using commands::HexDigitValue;
-
-TEST(HexDigitValue, GivesTheDigitsValueAndZeroForAnythingElse) {
-    struct Case {
-        char c;
-        int value;
-    } const cases[] = {{'0', 0}, {'9', 9}, {'A', 10}, {'F', 15}, {'a', 10}, {'f', 15},
-                       {'G', 0}, {'g', 0}, {' ', 0},  {'-', 0},  {'?', 0},  {'\0', 0},
-                       {'/', 0}, {':', 0}, {'@', 0},  {'`', 0}};
-    for (const Case& k : cases) EXPECT_EQ(HexDigitValue(k.c), k.value) << "'" << k.c << "'";
-}
 
 TEST(AnswerAcceptance, ExactAnswerWantsTheLengthAndNoLeadingQuestionMark) {
     EXPECT_TRUE(ExactAnswer("000001234", 9));

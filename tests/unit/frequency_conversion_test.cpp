@@ -5,13 +5,13 @@
 
 #include <cstdint>
 
-#include "commands/number_rules.h"
+#include "numbers/number_rules.h"
 
 namespace {
 
 using namespace commands::frequency;
-using commands::numbers::FormatHexWord;
-using commands::numbers::ReadDecimalFloat;
+using numbers::FormatHexWord;
+using numbers::ReadDecimalFloat;
 
 TEST(TuningWord, ComputesTheWordAndTheFrequencyItReallyGives) {
     struct Case {

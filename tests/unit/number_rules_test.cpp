@@ -1,6 +1,6 @@
-// The number rules of the command dialogs, as tables: typed readings, limits, fixed-width
-// formats and the renderings that round a half away from zero.
-#include "commands/number_rules.h"
+// The number rules, as tables: the hex digit value, typed readings, limits, fixed-width formats
+// and the renderings that round a half away from zero.
+#include "numbers/number_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,17 @@
 
 namespace {
 
-using namespace commands::numbers;
+using namespace numbers;
+
+TEST(HexDigitValue, GivesTheDigitsValueAndZeroForAnythingElse) {
+    struct Case {
+        char c;
+        int value;
+    } const cases[] = {{'0', 0}, {'9', 9}, {'A', 10}, {'F', 15}, {'a', 10}, {'f', 15},
+                       {'G', 0}, {'g', 0}, {' ', 0},  {'-', 0},  {'?', 0},  {'\0', 0},
+                       {'/', 0}, {':', 0}, {'@', 0},  {'`', 0}};
+    for (const Case& k : cases) EXPECT_EQ(HexDigitValue(k.c), k.value) << "'" << k.c << "'";
+}
 
 constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kInt32Min = std::numeric_limits<std::int32_t>::min();
@@ -66,6 +76,30 @@ TEST(ReadUnsignedDecimal, WrapsANegativeEntryToAVeryLargeNumber) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadUnsignedDecimal(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(ReadWholeUnsigned, TakesOnlyAWholeNumberWithSpacesAround) {
+    struct Case {
+        const char* text;
+        std::optional<std::uint32_t> value;
+    } cases[] = {
+        {"12", 12u},
+        {"  3  ", 3u},
+        {"0", 0u},
+        {"4294967295", kUint32Max},
+        {"4294967296", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"1 2", std::nullopt},
+        {"+1", std::nullopt},
+        {"-1", std::nullopt},
+        {"COM3", std::nullopt},
+        {"3x", std::nullopt},
+        {"\t3", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadWholeUnsigned(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(ReadHexWord, ReadsHexDigitsOfEitherCaseUpToTheFirstOtherCharacter) {

@@ -1,6 +1,6 @@
-// The number rules of the command dialogs: readings, limits, fixed-width formats and the
-// decimal renderings that round a half away from zero.
-#include "commands/number_rules.h"
+// The number rules: the hex digit value, readings, limits, fixed-width formats and the decimal
+// renderings that round a half away from zero.
+#include "numbers/number_rules.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <limits>
 
-namespace commands::numbers {
+namespace numbers {
 
 namespace {
 
@@ -17,13 +17,6 @@ bool IsBlank(char c) {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-int HexDigitOf(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
 
 // The blanks, the sign and the digits of a typed integer. The magnitude stops growing once it
 // is past 32 bits, so any longer run of digits still counts as too large.
@@ -75,6 +68,17 @@ constexpr int kExactDecimals = 1100;
 
 }  // namespace
 
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return 0;
+}
+
 std::int32_t ReadDecimal(std::string_view text) {
     IntegerText n = ScanInteger(text);
     constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
@@ -98,9 +102,8 @@ std::uint32_t ReadUnsignedDecimal(std::string_view text) {
 std::uint32_t ReadHexWord(std::string_view text) {
     std::uint64_t value = 0;
     for (char c : text) {
-        int digit = HexDigitOf(c);
-        if (digit < 0) break;
-        value = value * 16 + static_cast<std::uint64_t>(digit);
+        if (!IsHexDigit(c)) break;
+        value = value * 16 + static_cast<std::uint64_t>(HexDigitValue(c));
         if (value > std::numeric_limits<std::uint32_t>::max())
             return std::numeric_limits<std::uint32_t>::max();
     }
@@ -110,8 +113,21 @@ std::uint32_t ReadHexWord(std::string_view text) {
 std::optional<std::uint32_t> ReadHexNumber(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) ++i;
-    if (i == text.size() || HexDigitOf(text[i]) < 0) return std::nullopt;
+    if (i == text.size() || !IsHexDigit(text[i])) return std::nullopt;
     return ReadHexWord(text.substr(i));
+}
+
+std::optional<std::uint32_t> ReadWholeUnsigned(std::string_view text) {
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (!IsDigit(c)) return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        if (value > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(value);
 }
 
 double ReadDecimalFloat(std::string_view text) {
@@ -237,4 +253,4 @@ std::string FormatFixed(double value, int decimals, bool plus_sign, int width) {
     return Padded(negative, plus_sign, std::move(rendered), width);
 }
 
-}  // namespace commands::numbers
+}  // namespace numbers

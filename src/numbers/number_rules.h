@@ -1,7 +1,10 @@
-// How the command dialogs turn typed text into the clock's fixed-width numbers and back: the
-// readings of decimal, unsigned, hexadecimal and floating-point entries, the range limits, the
-// fixed-width integer formats and the rounded decimal renderings. Pure functions; which field
-// is read with which rule, and how many characters of it, is left to each dialog.
+// How the dialogs turn typed text into the clock's fixed-width numbers and back: the value of a
+// hex digit, the readings of decimal, unsigned, hexadecimal and floating-point entries, the
+// range limits, the fixed-width integer formats and the rounded decimal renderings. Pure
+// functions over the standard library, so every layer that reads or writes the clock's numbers
+// (the command dialogs, the parameter editor, the Serial Port dialog, the receiver scripts)
+// shares them; which field is read with which rule, and how many characters of it, is left to
+// each dialog.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +12,13 @@
 #include <string>
 #include <string_view>
 
-namespace commands::numbers {
+namespace numbers {
+
+// ---- Hex digit value ------------------------------------------------------------------------
+
+// "0" to "9" give 0 to 9, "A" to "F" and "a" to "f" give 10 to 15, anything else 0.
+int HexDigitValue(char c);
+bool IsHexDigit(char c);
 
 // ---- Readings of typed text -------------------------------------------------------------
 
@@ -32,6 +41,11 @@ std::uint32_t ReadHexWord(std::string_view text);
 // hexadecimal digit stands there (so "?" and "" read as no number, unlike ReadHexWord). More
 // than 32 bits read as UINT32_MAX, which every limit treats as beyond its range.
 std::optional<std::uint32_t> ReadHexNumber(std::string_view text);
+
+// The whole text as an unsigned decimal number, as the platform reads a number field: spaces
+// before and after it are allowed; any other character, a text without digits or a number past
+// 32 bits give nothing.
+std::optional<std::uint32_t> ReadWholeUnsigned(std::string_view text);
 
 // The decimal floating-point number at the start of `text`: leading blanks, a sign, digits, a
 // decimal point and an exponent are accepted; the reading stops at the first character that
@@ -73,4 +87,4 @@ std::string FormatHex(std::uint32_t value, int width);
 // zero-padded after the sign to `width` characters when it is shorter.
 std::string FormatFixed(double value, int decimals, bool plus_sign = false, int width = 0);
 
-}  // namespace commands::numbers
+}  // namespace numbers
