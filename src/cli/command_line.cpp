@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/batch_ports.h"
 #include "cli/exit_codes.h"
 #include "cli/script.h"
 #include "gnss/receiver_scripts.h"
@@ -21,13 +22,41 @@ constexpr int kOfferedReceiverScripts = 3;
 
 const char* const kPortHelp = "Serial device of the clock (/dev/ttyUSB0, /dev/ttyS0, COM1 ...)";
 const char* const kSimulateHelp =
-    "Talk to the built-in simulated Halvorn clock instead of a device";
+    "Talk to the built-in simulated Halvorn clock instead of a device; identify, update and "
+    "configure-receiver take --simulate N for a rack of N simulated clocks, each with its own "
+    "serial number";
+// A simulated rack: every clock has a pseudo-terminal and a few threads in this process.
+constexpr unsigned kMostSimulatedClocks = 64;
 
 // The program and each job that talks to the clock take the same two options; given before
 // the subcommand they belong to the program, and the same variables take them.
 void add_port_options(CLI::App& app, Invocation& inv) {
-    app.add_option("--port", inv.port, kPortHelp)->type_name("DEVICE");
-    app.add_flag("--simulate", inv.simulate, kSimulateHelp);
+    app.add_option("--port", inv.ports, kPortHelp)->type_name("DEVICE");
+    app.add_option("--simulate", inv.simulate_count, kSimulateHelp)
+        ->expected(0, 1)
+        ->default_str("1")
+        ->type_name("[N]")
+        ->check(CLI::Range(1u, kMostSimulatedClocks));
+}
+
+// The jobs that work a rack of clocks at once take several ports and the batch's options.
+void add_batch_options(CLI::App& app, Invocation& inv) {
+    app.add_option("--ports", inv.ports_pattern,
+                   "Every device that the shell-style PATTERN matches "
+                   "(\"/dev/serial/by-id/usb-*\"), or a list of COM ports (COM3-COM10), each "
+                   "worked in parallel as if it had its own --port")
+        ->type_name("PATTERN");
+    app.add_option("--jobs", inv.jobs, "With several ports: at most N at once (default: all)")
+        ->type_name("N")
+        ->check(CLI::Range(1u, 1000u));
+    app.add_option("--log-dir", inv.log_dir,
+                   "With several ports: the folder for each port's full output (default: "
+                   "./zelmon-logs/DATE-TIME/)")
+        ->type_name("DIR");
+    app.add_option("--summary", inv.summary,
+                   "With several ports: also write the summary table as JSON, one object per "
+                   "port")
+        ->type_name("FILE");
 }
 
 }  // namespace
@@ -53,10 +82,12 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
     CLI::App* identify = app.add_subcommand(
         "identify", "Print the clock's identification, serial number, status and model");
     add_port_options(*identify, inv);
+    add_batch_options(*identify, inv);
 
     CLI::App* update =
         app.add_subcommand("update", "Update the clock's firmware with the embedded image");
     add_port_options(*update, inv);
+    add_batch_options(*update, inv);
     update->add_flag("--force", inv.force,
                      "Hold Ctrl while the clock is read: offers the update whatever the clock "
                      "reports (a clock of another version, or one left in its boot loader "
@@ -96,6 +127,7 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
     CLI::App* configure = app.add_subcommand(
         "configure-receiver", "Configure the clock's GNSS receiver with a built-in script");
     add_port_options(*configure, inv);
+    add_batch_options(*configure, inv);
     configure
         ->add_option("--script", inv.receiver_script,
                      "The built-in script, as the dialog offers them: 1 \"Standard (GPS, "
@@ -196,9 +228,34 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
         return kExitUsage;
     };
 
-    if (!inv.port.empty() && inv.simulate) return usage("--port and --simulate exclude each other");
+    for (int i = 1; i < argc; ++i) inv.arguments.emplace_back(argv[i]);
+    inv.simulate = inv.simulate_count > 0;
+    if (!inv.ports.empty() && inv.simulate)
+        return usage("--port and --simulate exclude each other");
+    bool batch_job = identify->parsed() || update->parsed() || configure->parsed();
+    if (batch_job) {
+        if (!inv.ports_pattern.empty()) {
+            if (inv.simulate) return usage("--ports and --simulate exclude each other");
+            std::string error;
+            std::vector<std::string> matched = batch::expand_port_pattern(inv.ports_pattern, error);
+            if (matched.empty()) return usage("--ports: " + error);
+            inv.ports.insert(inv.ports.end(), matched.begin(), matched.end());
+        }
+        inv.batch = inv.ports.size() > 1 || !inv.ports_pattern.empty() || inv.simulate_count > 1 ||
+                    inv.jobs > 0 || !inv.log_dir.empty() || !inv.summary.empty();
+        if (inv.batch) {
+            std::string twice = batch::same_device_twice(inv.ports);
+            if (!twice.empty()) return usage(twice + ": a clock is worked by one run at a time");
+        }
+    } else if (inv.ports.size() > 1) {
+        return usage("only identify, update and configure-receiver take more than one --port");
+    } else if (inv.simulate_count > 1) {
+        return usage("only identify, update and configure-receiver take --simulate N");
+    }
+    if (!inv.ports.empty()) inv.port = inv.ports.front();
     bool port_given = !inv.port.empty() || inv.simulate;
     if (!app.get_subcommands().empty()) {
+        inv.job_name = app.get_subcommands().front()->get_name();
         if (*headless || *run) return usage("--headless and --run do not go with a subcommand");
         if (firmware->parsed() || script_text->parsed()) {
             const char* name = firmware->parsed() ? "firmware-info" : "receiver-script";

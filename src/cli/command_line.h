@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace cli {
 
@@ -25,7 +26,18 @@ struct Invocation {
     bool headless = false;
     bool simulate = false;  // the built-in simulated clock instead of a device
     std::string port;       // empty: the program's default port
-    std::string script;     // --run: a path, or "-" for standard input
+    // A batch: identify, update and configure-receiver on several clocks at once, one child
+    // program per port (cli/batch.h).
+    bool batch = false;
+    std::vector<std::string> ports;      // every --port given, then those --ports matched
+    std::string ports_pattern;           // --ports PATTERN
+    unsigned simulate_count = 0;         // --simulate [N]: N simulated clocks (1 without N)
+    unsigned jobs = 0;                   // --jobs N: at most N ports at once; 0: all
+    std::string log_dir;                 // --log-dir DIR; empty: zelmon-logs/DATE-TIME
+    std::string summary;                 // --summary FILE: the summary as JSON
+    std::vector<std::string> arguments;  // the command line after the program's name
+    std::string job_name;                // the subcommand given, "" for none
+    std::string script;                  // --run: a path, or "-" for standard input
     bool force = false;     // update: hold Ctrl, which offers the update whatever the clock is
     unsigned interval = 1;  // monitor: every interval-th sample goes to Mlog.txt
     unsigned samples = 10;  // monitor: samples to take, one a second

@@ -51,6 +51,7 @@ constexpr std::chrono::seconds kIdentificationLimit{5};
 
 // Controls of the main panel (dialog 102).
 constexpr int kPanelIdentification = 1042;
+constexpr int kPanelSerialNumber = 1043;
 
 struct ReceiverWatch {
     HistoryFollower history;
@@ -157,6 +158,8 @@ void add_identification_if_answered(std::vector<Step>& steps, const std::string&
         if (identified(panel)) {
             ctx.reporter().plain("Identification: " +
                                  printable(text_of(panel, kPanelIdentification)));
+            ctx.reporter().plain("Serial number:  " +
+                                 printable(text_of(panel, kPanelSerialNumber)));
             ctx.reporter().plain("Title:          " + printable(ctx.host().main_title()));
         } else {
             ctx.reporter().line(

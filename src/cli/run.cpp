@@ -14,6 +14,7 @@
 #include <memory>
 #include <sstream>
 
+#include "cli/batch.h"
 #include "cli/exit_codes.h"
 #include "cli/jobs.h"
 #include "cli/session.h"
@@ -107,6 +108,18 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
     if (inv.mode == Mode::kFirmwareInfo) return jobs::firmware_info(reporter);
     if (inv.mode == Mode::kReceiverScript)
         return jobs::receiver_script(inv.receiver_script, reporter);
+
+    if (inv.batch) {
+        batch::Request request;
+        request.job = inv.job_name;
+        request.job_options = batch::job_options_of(inv.arguments, inv.job_name);
+        request.ports = inv.ports;
+        request.simulate = inv.simulate_count;
+        request.jobs = inv.jobs;
+        request.log_dir = inv.log_dir;
+        request.summary = inv.summary;
+        return batch::run(request, out, err, terminal);
+    }
 
     Script script;
     if (inv.mode == Mode::kScript && !read_script(inv.script, in, script, err)) return kExitUsage;

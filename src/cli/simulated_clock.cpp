@@ -10,8 +10,19 @@ SimulatedClock::SimulatedClock() = default;
 SimulatedClock::~SimulatedClock() = default;
 
 std::unique_ptr<SimulatedClock> SimulatedClock::start(std::ostream& err) {
+    return start(err, serial_number_of(0));
+}
+
+std::string SimulatedClock::serial_number_of(std::size_t index) {
+    constexpr unsigned kFirstSerial = 10417;
+    return "HV-" + std::to_string(kFirstSerial + index);
+}
+
+std::unique_ptr<SimulatedClock> SimulatedClock::start(std::ostream& err,
+                                                      const std::string& serial_number) {
     sim::Options options;
     options.paced = true;
+    options.serial_text = serial_number;
     std::unique_ptr<SimulatedClock> clock(new SimulatedClock());
     clock->simulator_ = std::make_unique<sim::Simulator>(options);
     clock->device_ = clock->simulator_->start();

@@ -1,0 +1,198 @@
+// Batches of clocks end to end: the program run with several ports against simulated clocks,
+// one child program per port; its table, its JSON summary, its log files and its exit code, a
+// Ctrl-C in the middle, and a device named twice.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "sim/simulator.h"
+#include "support/child_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::ChildProcess;
+using testing_support::occurrences;
+namespace fs = std::filesystem;
+
+struct Rack {
+    std::vector<std::unique_ptr<sim::Simulator>> clocks;
+    std::vector<std::string> devices;
+
+    // One clock per entry; a clock whose `drop_prompt` is not 0 loses that prompt.
+    explicit Rack(const std::vector<int>& drop_prompt) {
+        for (std::size_t i = 0; i < drop_prompt.size(); ++i) {
+            sim::Options options;
+            options.serial_text = "HV-3000" + std::to_string(i);
+            options.erase_delay_ms = 200;
+            options.faults.drop_prompt = drop_prompt[i];
+            clocks.push_back(std::make_unique<sim::Simulator>(options));
+            devices.push_back(clocks.back()->start());
+        }
+    }
+};
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        char name[] = "/tmp/zelmon-batch-e2e-XXXXXX";
+        path = ::mkdtemp(name);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+std::vector<std::string> update_args(const Rack& rack, const TempDir& dir) {
+    std::vector<std::string> args = {"update"};
+    for (const std::string& d : rack.devices) {
+        args.push_back("--port");
+        args.push_back(d);
+    }
+    for (const char* a : {"--log-dir", "logs", "--summary", "summary.json"}) args.push_back(a);
+    for (std::string& a : args)
+        if (a == "logs" || a == "summary.json") a = (dir.path / a).string();
+    return args;
+}
+
+TEST(ABatchOfFourClocks, UpdatesThreeAndReportsTheOneThatLostAPrompt) {
+    Rack rack({0, 0, 120, 0});
+    for (const std::string& d : rack.devices) ASSERT_FALSE(d.empty());
+    TempDir dir;
+
+    std::unique_ptr<ChildProcess> zelmon =
+        ChildProcess::start(ZELMON_EXECUTABLE, update_args(rack, dir));
+    ASSERT_TRUE(zelmon);
+    ASSERT_TRUE(zelmon->wait_for_end(240s)) << zelmon->output();
+    const std::string& out = zelmon->output();
+    ASSERT_TRUE(zelmon->exited()) << out;
+    EXPECT_EQ(zelmon->exit_code(), 1) << out;
+
+    // The table: one row per port, in the order given.
+    std::size_t table = out.find("PORT ");
+    ASSERT_NE(table, std::string::npos) << out;
+    std::size_t last_row = table;
+    for (std::size_t i = 0; i < 4; ++i) {
+        std::size_t row = out.find("\n" + rack.devices[i] + " ", table);
+        ASSERT_NE(row, std::string::npos) << i << "\n" << out;
+        EXPECT_GT(row, last_row);
+        last_row = row;
+        std::string text = out.substr(row + 1, out.find('\n', row + 1) - row - 1);
+        EXPECT_NE(text.find(" HV-3000" + std::to_string(i) + " "), std::string::npos) << text;
+        if (i == 2)
+            EXPECT_NE(text.find("FAILED: the update did not complete"), std::string::npos) << text;
+        else
+            EXPECT_NE(text.find("OK"), std::string::npos) << text;
+    }
+    EXPECT_NE(out.find("Verdict: 3 of 4 ports succeeded"), std::string::npos) << out;
+
+    // The simulated clocks got what the table says.
+    for (std::size_t i = 0; i < 4; ++i) {
+        sim::Summary s = rack.clocks[i]->summary();
+        if (i == 2) {
+            EXPECT_FALSE(s.new_firmware_started);
+        } else {
+            EXPECT_EQ(s.records_programmed, 973u) << i;
+            EXPECT_TRUE(s.new_firmware_started) << i;
+        }
+    }
+
+    std::string json = read_file(dir.path / "summary.json");
+    EXPECT_EQ(occurrences(json, "\"job\": \"update\""), 4u) << json;
+    EXPECT_EQ(occurrences(json, "\"ok\": true"), 3u) << json;
+    EXPECT_EQ(occurrences(json, "\"ok\": false"), 1u) << json;
+    EXPECT_NE(json.find("\"serial_number\": \"HV-30002\""), std::string::npos);
+    EXPECT_EQ(json, read_file(dir.path / "logs" / "summary.json"));
+
+    // Each child's whole output is in its port's log.
+    std::size_t logs = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path / "logs")) {
+        if (entry.path().extension() != ".log") continue;
+        ++logs;
+        std::string log = read_file(entry.path());
+        EXPECT_NE(log.find("Verdict: "), std::string::npos) << entry.path();
+        EXPECT_NE(log.find("Serial number:  HV-3000"), std::string::npos) << entry.path();
+    }
+    EXPECT_EQ(logs, 4u);
+}
+
+TEST(ABatchGivenCtrlC, StartsNoMorePortsAndLetsTheRunningOnesFinish) {
+    Rack rack({0, 0, 0, 0});
+    TempDir dir;
+    std::vector<std::string> args = update_args(rack, dir);
+    args.push_back("--jobs");
+    args.push_back("2");
+
+    std::unique_ptr<ChildProcess> zelmon = ChildProcess::start(ZELMON_EXECUTABLE, args);
+    ASSERT_TRUE(zelmon);
+    ASSERT_TRUE(zelmon->wait_for_output("programming", 60s)) << zelmon->output();
+    zelmon->send(SIGINT);
+    ASSERT_TRUE(zelmon->wait_for_end(240s)) << zelmon->output();
+    const std::string& out = zelmon->output();
+    ASSERT_TRUE(zelmon->exited()) << "ended by signal " << zelmon->end_signal() << "\n" << out;
+    EXPECT_EQ(zelmon->exit_code(), 1) << out;
+    EXPECT_NE(out.find("Ctrl-C (SIGINT): no more ports are started (2 not started)"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Verdict: 2 of 4 ports succeeded"), std::string::npos) << out;
+    std::string table = out.substr(out.find("PORT "));
+    EXPECT_EQ(occurrences(table, " not started "), 2u) << out;
+
+    // The two that ran were updated whole; the two others never heard from the program.
+    for (std::size_t i = 0; i < 4; ++i) {
+        sim::Summary s = rack.clocks[i]->summary();
+        if (i < 2) {
+            EXPECT_TRUE(s.new_firmware_started) << i;
+        } else {
+            EXPECT_EQ(s.commands, 0u) << i;
+        }
+    }
+    std::string json = read_file(dir.path / "summary.json");
+    EXPECT_EQ(occurrences(json, "\"started\": false"), 2u) << json;
+}
+
+TEST(ABatch, RefusesTwoNamesOfOneDeviceBeforeAnythingStarts) {
+    Rack rack({0});
+    TempDir dir;
+    fs::path link = dir.path / "usb-clock-if00";
+    fs::create_symlink(rack.devices[0], link);
+
+    std::unique_ptr<ChildProcess> zelmon = ChildProcess::start(
+        ZELMON_EXECUTABLE, {"identify", "--port", rack.devices[0], "--port", link.string(),
+                            "--log-dir", (dir.path / "logs").string()});
+    ASSERT_TRUE(zelmon);
+    ASSERT_TRUE(zelmon->wait_for_end(30s));
+    EXPECT_EQ(zelmon->exit_code(), 2) << zelmon->output();
+    EXPECT_NE(zelmon->output().find("are the same device"), std::string::npos) << zelmon->output();
+    EXPECT_FALSE(fs::exists(dir.path / "logs"));
+    EXPECT_EQ(rack.clocks[0]->summary().commands, 0u);
+}
+
+TEST(ABatchOfSimulatedClocks, IdentifiesEachWithItsOwnSerialNumber) {
+    TempDir dir;
+    std::unique_ptr<ChildProcess> zelmon = ChildProcess::start(
+        ZELMON_EXECUTABLE,
+        {"identify", "--simulate", "3", "--log-dir", (dir.path / "logs").string()});
+    ASSERT_TRUE(zelmon);
+    ASSERT_TRUE(zelmon->wait_for_end(60s)) << zelmon->output();
+    const std::string& out = zelmon->output();
+    EXPECT_EQ(zelmon->exit_code(), 0) << out;
+    for (const char* sn : {"HV-10417", "HV-10418", "HV-10419"})
+        EXPECT_NE(out.find(std::string("  ") + sn + "  QENDYV-002/00/2.10 2017-06-19"),
+                  std::string::npos)
+            << sn << "\n"
+            << out;
+    EXPECT_NE(out.find("Verdict: 3 of 3 ports succeeded"), std::string::npos) << out;
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// A batch's reading of its children's output, its verdicts and summaries, and the port lists
+// and option lists it hands on.
+#include "cli/batch_record.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "cli/batch.h"
+#include "cli/batch_ports.h"
+
+namespace {
+
+using namespace cli::batch;
+
+PortRecord read_lines(const std::vector<std::string>& lines) {
+    PortRecord r;
+    r.port = "/dev/ttyUSB0";
+    for (const std::string& l : lines) r.take_line(l);
+    return r;
+}
+
+// What an update job prints, shortened to the lines that matter to the batch.
+const std::vector<std::string> kUpdateStart = {
+    "[     0.001] waiting for the clock's identification on /dev/ttyUSB0",
+    "Identification: QENDYV-002/00/2.09 2016-01-01",
+    "Serial number:  HV-20001",
+    "Status:         3",
+    "Title:          Pelta HalvornUpDate_2018-03-16. Special LEA-xxT. Device: Halvorn",
+    "[     0.062] choosing \"Update\": the dialog reads the clock",
+    "[     0.093] current: QENDYV-002/00/2.09 2016-01-01",
+    "[     0.104] pressing Update",
+    "[     3.604] status: !!! FLASHING IN PROGRESS !!! ***",
+    "[###############---------------] 487/973 records  50%  about 0:41 left",
+};
+
+TEST(ABatchReadsAnUpdate, FollowsItsPhasesRecordsAndVerdict) {
+    PortRecord r = read_lines(kUpdateStart);
+    EXPECT_EQ(r.serial_number, "HV-20001");
+    EXPECT_EQ(r.id_before, "QENDYV-002/00/2.09 2016-01-01");
+    EXPECT_EQ(r.phase, Phase::kProgramming);
+    EXPECT_TRUE(phase_is_critical(r.phase));
+    EXPECT_EQ(r.records, 487u);
+    EXPECT_EQ(r.records_total, 973u);
+    EXPECT_EQ(r.time_left, "0:41");
+    EXPECT_EQ(r.live_line(),
+              "/dev/ttyUSB0  HV-20001  programming 487/973 records, about 0:41 left");
+    // The reading before Update is no identification after it.
+    EXPECT_EQ(r.id_after, "");
+
+    for (const char* l : {"[     7.886] current: QENDYV-002/00/2.10 2017-06-19",
+                          "[     7.886] status: !!! FLASH PROGRAMMED SUCCESSFULLY !!! MAF05 ",
+                          "[     7.932] status: !!! EVERYTHING OK !!!",
+                          "Verdict: !!! EVERYTHING OK !!! 973 records in 0:08; the clock now "
+                          "reports \"QENDYV-002/00/2.10 2017-06-19\""})
+        r.take_line(l);
+    r.ended(0, 0, 82.5);
+    EXPECT_TRUE(r.succeeded());
+    EXPECT_EQ(r.id_after, "QENDYV-002/00/2.10 2017-06-19");
+    EXPECT_EQ(r.recovery_advice(), "");
+}
+
+TEST(ABatchReadsAChildThatEnded, SaysWhatItsClockMayBeLeftIn) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::optional<int> code;
+        int signal;
+        const char* advice_part;  // "" : no advice
+    };
+    std::vector<std::string> programming = kUpdateStart;
+    std::vector<std::string> failed_by_verdict = kUpdateStart;
+    failed_by_verdict.push_back(
+        "Verdict: the update did not complete: \"AST time out error\" after 100 records, 0:06");
+    std::vector<std::string> pass_through = {
+        "Identification: QENDYV-002/00/2.10 2017-06-19", "Serial number:  HV-1",
+        "[     0.067] choosing \"Configure LEA-M8T\": the dialog switches the clock into "
+        "pass-through and checks the receiver",
+        "[     1.427]   CFG-ANT ACK"};
+    std::vector<std::string> identifying = {
+        "[     0.001] waiting for the clock's identification on /dev/ttyUSB0"};
+    const Case cases[] = {
+        {"killed while programming", programming, std::nullopt, 9, "update --force --port"},
+        {"exited without a verdict while programming", programming, 1, 0,
+         "update --force --port /dev/ttyUSB0"},
+        {"killed in pass-through", pass_through, std::nullopt, 9,
+         "configure-receiver --port /dev/ttyUSB0 switches it back"},
+        {"killed while identifying", identifying, std::nullopt, 15,
+         "not being programmed or in pass-through"},
+        {"failed with its own verdict", failed_by_verdict, 1, 0, ""},
+        {"port not opened",
+         {"[     0.000] Error 1 open /dev/ttyUSB0: there is no device"},
+         3,
+         0,
+         ""},
+    };
+    for (const Case& c : cases) {
+        PortRecord r = read_lines(c.lines);
+        r.ended(c.code, c.signal, 1.0);
+        EXPECT_FALSE(r.succeeded()) << c.name;
+        std::string advice = r.recovery_advice();
+        if (*c.advice_part == '\0')
+            EXPECT_EQ(advice, "") << c.name;
+        else
+            EXPECT_NE(advice.find(c.advice_part), std::string::npos) << c.name << ": " << advice;
+        EXPECT_FALSE(r.verdict.empty()) << c.name;
+    }
+}
+
+TEST(ABatchsExitCode, IsZeroOnlyWhenEveryPortSucceeded) {
+    auto port = [](std::optional<int> code, Phase phase = Phase::kDone) {
+        PortRecord r;
+        r.exit_code = code;
+        r.phase = phase;
+        return r;
+    };
+    EXPECT_EQ(batch_exit_code({port(0), port(0)}), 0);
+    EXPECT_EQ(batch_exit_code({port(0), port(1)}), 1);
+    EXPECT_EQ(batch_exit_code({port(0), port(std::nullopt)}), 1);  // died
+    EXPECT_EQ(batch_exit_code({port(0), port(std::nullopt, Phase::kNotStarted)}), 1);
+    EXPECT_EQ(batch_exit_code({port(1), port(3), port(0)}), 3);
+}
+
+TEST(ABatchSummary, HasOneRowAndOneObjectPerPort) {
+    PortRecord ok = read_lines(kUpdateStart);
+    ok.take_line(
+        "Verdict: !!! EVERYTHING OK !!! 973 records in 1:22; the clock now reports "
+        "\"QENDYV-002/00/2.10 2017-06-19\"");
+    ok.ended(0, 0, 82.4);
+    PortRecord bad;
+    bad.port = "/dev/ttyUSB1";
+    bad.take_line("Serial number:  HV-\"7\"\x01");
+    bad.take_line("Verdict: the update did not complete: \"AST time out error\"");
+    bad.ended(1, 0, 6.0);
+    PortRecord waiting;
+    waiting.port = "/dev/ttyUSB2";
+    waiting.phase = Phase::kNotStarted;
+
+    std::string table = summary_table({ok, bad, waiting});
+    EXPECT_NE(table.find("PORT"), std::string::npos);
+    EXPECT_NE(table.find("/dev/ttyUSB0  HV-20001"), std::string::npos) << table;
+    EXPECT_NE(table.find("OK"), std::string::npos) << table;
+    EXPECT_NE(table.find("FAILED: the update did not complete"), std::string::npos) << table;
+    EXPECT_NE(table.find("not started"), std::string::npos) << table;
+    EXPECT_NE(table.find("82.4"), std::string::npos) << table;
+
+    std::string json = summary_json({ok, bad, waiting}, "update");
+    EXPECT_EQ(json.front(), '[');
+    EXPECT_NE(json.find("\"id_after\": \"QENDYV-002/00/2.10 2017-06-19\""), std::string::npos);
+    EXPECT_NE(json.find("\"serial_number\": \"HV-\\\"7\\\"\\u0001\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"started\": false"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"exit_code\": null"), std::string::npos) << json;
+    EXPECT_EQ(json_string("\xB0"
+                          "C"),
+              "\"\xC2\xB0"
+              "C\"");
+}
+
+TEST(AChildsOptions, AreTheJobsOwnWithoutThoseOfTheBatch) {
+    using Args = std::vector<std::string>;
+    struct Case {
+        Args arguments;
+        Args expected;
+    };
+    const Case cases[] = {
+        {{"update", "--port", "/dev/a", "--port", "/dev/b", "--force"}, {"--force"}},
+        {{"update", "--simulate", "8", "--jobs", "2", "--force"}, {"--force"}},
+        {{"update", "--simulate", "--force"}, {"--force"}},
+        {{"--simulate=3", "configure-receiver", "--script", "2", "--summary", "s.json",
+          "--log-dir=logs", "--no-save"},
+         {"--script", "2", "--no-save"}},
+        {{"identify", "--ports", "/dev/serial/by-id/*"}, {}},
+    };
+    for (const Case& c : cases) {
+        std::string job = c.arguments[0][0] == '-' ? c.arguments[1] : c.arguments[0];
+        EXPECT_EQ(job_options_of(c.arguments, job), c.expected) << c.arguments[1];
+    }
+}
+
+TEST(AComPortList, ExpandsRangesAndRefusesWrongOnes) {
+    std::string error;
+    EXPECT_EQ(expand_com_list("COM3-COM5", error),
+              (std::vector<std::string>{"COM3", "COM4", "COM5"}));
+    EXPECT_EQ(expand_com_list("com1,COM7-COM8", error),
+              (std::vector<std::string>{"COM1", "COM7", "COM8"}));
+    EXPECT_EQ(expand_com_list("/dev/ttyUSB*", error), std::nullopt);
+    EXPECT_EQ(error, "");
+    for (const char* wrong : {"COM9-COM3", "COM0-COM2", "COM1-COM300"}) {
+        error.clear();
+        EXPECT_EQ(expand_com_list(wrong, error), std::nullopt) << wrong;
+        EXPECT_FALSE(error.empty()) << wrong;
+    }
+}
+
+TEST(APortNamedTwice, IsFoundUnderOneNameOrTwo) {
+    namespace fs = std::filesystem;
+    char dir_template[] = "/tmp/zelmon-batch-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir_template), nullptr);
+    fs::path dir = dir_template;
+    std::ofstream(dir / "ttyUSB0") << "";
+    std::ofstream(dir / "ttyUSB1") << "";
+    fs::create_symlink(dir / "ttyUSB0", dir / "usb-clock-if00");
+    std::string a = (dir / "ttyUSB0").string(), b = (dir / "ttyUSB1").string(),
+                link = (dir / "usb-clock-if00").string();
+
+    EXPECT_EQ(same_device_twice({a, b}), "");
+    EXPECT_EQ(same_device_twice({a, b, a}), "the port " + a + " is named twice");
+    EXPECT_EQ(same_device_twice({link, b, a}), link + " and " + a + " are the same device");
+    EXPECT_NE(same_device_twice({"COM3", "com3"}), "");
+
+    std::string error;
+    EXPECT_EQ(expand_port_pattern((dir / "ttyUSB*").string(), error),
+              (std::vector<std::string>{a, b}));
+    EXPECT_TRUE(expand_port_pattern((dir / "nothing*").string(), error).empty());
+    EXPECT_NE(error.find("no port matches"), std::string::npos);
+    fs::remove_all(dir);
+}
+
+TEST(APortsLogFile, IsNamedAfterItsPathWithoutSeparators) {
+    EXPECT_EQ(log_file_name("/dev/serial/by-id/usb-FTDI_X-if00"),
+              "dev_serial_by-id_usb-FTDI_X-if00.log");
+    EXPECT_EQ(log_file_name("COM3"), "COM3.log");
+    EXPECT_EQ(log_file_name("/../.."), "port.log");
+}
+
+}  // namespace
