@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config python3
-  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+  libgtest-dev libbenchmark-dev libcli11-dev
   # FLTK's CMake package files (found through CMake's FindFLTK) name the fluid program as an
   # imported target and stop the configure when its file is missing; libfltk1.3-dev only
   # recommends fluid, and recommends are not installed here. Installing fluid keeps FLTK's

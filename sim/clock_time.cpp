@@ -1,41 +1,27 @@
-// Calendar conversions (days-from-civil and back, after the well-known era algorithm) and
-// the strict text forms of time and date.
+// Calendar conversions through the standard library's civil calendar, and the strict text
+// forms of time and date.
 #include "sim/clock_time.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace sim {
 
-std::int64_t days_from_civil(int year, int month, int day) {
-    const std::int64_t y = year - (month <= 2 ? 1 : 0);
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const std::int64_t yoe = y - era * 400;
-    const std::int64_t mp = (month + 9) % 12;
-    const std::int64_t doy = (153 * mp + 2) / 5 + day - 1;
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-CivilTime civil_from_seconds(std::int64_t s) {
-    std::int64_t days = s >= 0 ? s / 86400 : (s - 86399) / 86400;
-    std::int64_t rem = s - days * 86400;
-    CivilTime t;
-    t.hour = static_cast<int>(rem / 3600);
-    t.minute = static_cast<int>(rem / 60 % 60);
-    t.second = static_cast<int>(rem % 60);
-    const std::int64_t z = days + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    t.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    t.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    t.year = static_cast<int>(yoe + era * 400 + (t.month <= 2 ? 1 : 0));
-    return t;
-}
-
 namespace {
+
+using std::chrono::sys_days;
+using std::chrono::sys_seconds;
+
+std::chrono::year_month_day civil_date(int year, int month, int day) {
+    return std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month)} /
+           std::chrono::day{static_cast<unsigned>(day)};
+}
+
+sys_seconds as_time(std::int64_t seconds_since_1970) {
+    return sys_seconds{std::chrono::seconds{seconds_since_1970}};
+}
+
+std::int64_t seconds_of(sys_seconds t) { return t.time_since_epoch().count(); }
 
 bool two_digits(std::string_view text, std::size_t at, int& value) {
     char a = text[at], b = text[at + 1];
@@ -44,13 +30,26 @@ bool two_digits(std::string_view text, std::size_t at, int& value) {
     return true;
 }
 
-int days_in_month(int year, int month) {
-    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
+}  // namespace
+
+std::int64_t days_from_civil(int year, int month, int day) {
+    return sys_days{civil_date(year, month, day)}.time_since_epoch().count();
 }
 
-}  // namespace
+CivilTime civil_from_seconds(std::int64_t s) {
+    const sys_seconds t = as_time(s);
+    const sys_days day = std::chrono::floor<std::chrono::days>(t);
+    const std::chrono::year_month_day date{day};
+    const std::chrono::hh_mm_ss time{t - day};
+    CivilTime c;
+    c.year = static_cast<int>(date.year());
+    c.month = static_cast<int>(static_cast<unsigned>(date.month()));
+    c.day = static_cast<int>(static_cast<unsigned>(date.day()));
+    c.hour = static_cast<int>(time.hours().count());
+    c.minute = static_cast<int>(time.minutes().count());
+    c.second = static_cast<int>(time.seconds().count());
+    return c;
+}
 
 bool parse_time_of_day(std::string_view text, int& hour, int& minute, int& second) {
     if (text.size() != 8 || text[2] != ':' || text[5] != ':') return false;
@@ -70,7 +69,7 @@ bool parse_date(std::string_view text, int& year, int& month, int& day) {
         !two_digits(text, 8, d))
         return false;
     int full_year = c * 100 + y;
-    if (m < 1 || m > 12 || d < 1 || d > days_in_month(full_year, m)) return false;
+    if (!civil_date(full_year, m, d).ok()) return false;
     year = full_year;
     month = m;
     day = d;
@@ -101,16 +100,16 @@ std::int64_t ClockTime::seconds(TimePoint at) const {
 CivilTime ClockTime::now(TimePoint at) const { return civil_from_seconds(seconds(at)); }
 
 void ClockTime::set_time_of_day(int hour, int minute, int second, TimePoint at) {
-    std::int64_t s = seconds(at);
-    std::int64_t day_start = s - ((s % 86400) + 86400) % 86400;
-    base_seconds_ = day_start + hour * 3600 + minute * 60 + second;
+    const sys_days today = std::chrono::floor<std::chrono::days>(as_time(seconds(at)));
+    base_seconds_ = seconds_of(today + std::chrono::hours{hour} + std::chrono::minutes{minute} +
+                               std::chrono::seconds{second});
     base_ = at;
 }
 
 void ClockTime::set_date(int year, int month, int day, TimePoint at) {
-    std::int64_t s = seconds(at);
-    std::int64_t time_of_day = ((s % 86400) + 86400) % 86400;
-    base_seconds_ = days_from_civil(year, month, day) * 86400 + time_of_day;
+    const sys_seconds now = as_time(seconds(at));
+    const auto time_of_day = now - std::chrono::floor<std::chrono::days>(now);
+    base_seconds_ = seconds_of(sys_days{civil_date(year, month, day)} + time_of_day);
     base_ = at;
 }
 

@@ -1,5 +1,6 @@
 // The clock's time of day and date: a count of seconds that runs with the steady clock and
-// that "TD" and "DT" move. Calendar arithmetic is proleptic Gregorian, UTC.
+// that "TD" and "DT" move. Calendar arithmetic is proleptic Gregorian, UTC (std::chrono's civil
+// calendar).
 #pragma once
 
 #include <cstdint>

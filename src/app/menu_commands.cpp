@@ -1,6 +1,6 @@
 // The dispatch of menu 101: each command opens its modal dialog, shows a message box, sends
-// the reset after a confirmation, or closes the main window. A command whose dialog is not
-// built has no procedure here and does nothing.
+// the reset after a confirmation, or closes the main window. A command with no row here (the
+// grayed "MW") does nothing.
 #include "app/shell.h"
 #include "commands/command_dialogs.h"
 #include "gnss/receiver_config_dialog.h"
@@ -23,7 +23,7 @@ struct MenuCommand {
     int command;
     Action action;
     int dialog;            // template of kDialog
-    ui::DialogProc proc;   // nullptr: not built, the command does nothing
+    ui::DialogProc proc;   // procedure of kDialog
     const char* box_text;  // kTestBox
 };
 
@@ -73,6 +73,14 @@ constexpr MenuCommand kCommands[] = {
     {menu_id::kAbout, Action::kDialog, template_id::kAboutBox, AboutDialog, nullptr},
 };
 
+// Every dialog row names its template and its procedure.
+constexpr bool EveryDialogRowIsWhole() {
+    for (const MenuCommand& c : kCommands)
+        if (c.action == Action::kDialog && (c.dialog == 0 || c.proc == nullptr)) return false;
+    return true;
+}
+static_assert(EveryDialogRowIsWhole());
+
 }  // namespace
 
 void OnMenuCommand(int command, ui::Host& host) {
@@ -91,7 +99,7 @@ void OnMenuCommand(int command, ui::Host& host) {
                     comm::current().send_command("RESET");
                 return;
             case Action::kDialog:
-                if (c.proc) host.run_modal(c.dialog, c.proc);
+                host.run_modal(c.dialog, c.proc);
                 return;
         }
     }

@@ -52,13 +52,13 @@ struct PairDialogShape {
     std::size_t answer_length;
 };
 
-constexpr PairDialogShape kDelayWidthSpec{
+constexpr PairDialogShape kDelayWidthShape{
     {"DE", "DE?????????", 10, 999999999, 9},
     {"PW", "PW?????????", 10, 999999999, 9},
     9,
 };
 
-constexpr PairDialogShape kWindowsSpec{
+constexpr PairDialogShape kTrackAlarmWindowShape{
     {"TW", "TW???", 6, 255, 3},
     {"AW", "AW???", 6, 255, 3},
     3,
@@ -225,11 +225,11 @@ std::string PulseRateSetting(const ui::Dialog& d) {
 void ResetPulseTrackingDialogs() { pulse_tracking_state() = PulseTrackingState{}; }
 
 bool DelayWidthDialog(ui::Dialog& d, const ui::Message& m) {
-    return PairDialog(d, m, kDelayWidthSpec, pulse_tracking_state().delay_width);
+    return PairDialog(d, m, kDelayWidthShape, pulse_tracking_state().delay_width);
 }
 
 bool TrackAlarmWindowDialog(ui::Dialog& d, const ui::Message& m) {
-    return PairDialog(d, m, kWindowsSpec, pulse_tracking_state().windows);
+    return PairDialog(d, m, kTrackAlarmWindowShape, pulse_tracking_state().windows);
 }
 
 bool TimeConstantDialog(ui::Dialog& d, const ui::Message& m) {

@@ -1,6 +1,6 @@
 // The link as the dialogs see it: send operations, the receive mode and the prompt switch,
-// the active dialog, and the port open/close operations. The real link (link.h) implements it
-// over a serial port and the link thread; tests put a recording fake in its place.
+// the active dialog, and the port open/close operations. The real link (serial_link.h) implements
+// it over a serial port and the link thread; tests put a recording fake in its place.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +23,8 @@ struct ReplyFilter {
     std::uint8_t id_b = 0;
 };
 
-inline constexpr std::size_t kTextTransmitCapacity = 300;  // bytes, terminating zero included
+// The text transmit buffer holds 300 bytes with the terminating zero: a command keeps room for
+// its CR LF, a raw text only for the zero.
 inline constexpr std::size_t kBinaryTransmitCapacity = 128;
 inline constexpr std::size_t kMaxCommandLength = 297;  // send_command, without CR LF
 inline constexpr std::size_t kMaxRawLength = 299;

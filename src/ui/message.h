@@ -48,6 +48,4 @@ inline Message command_message(int command) {
 // The command number of a kCommand message (its low 16 bits, as the platform packs it).
 inline int CommandOf(const Message& m) { return static_cast<int>(m.wparam & 0xFFFF); }
 
-const char* message_name(unsigned id);
-
 }  // namespace ui

@@ -13,6 +13,4 @@ std::span<const std::uint8_t> firmware_image() {
             embedded::kFirmwareImageSize};
 }
 
-long long srec_last_start() { return static_cast<long long>(firmware_image().size()) - 2; }
-
 }  // namespace update

@@ -16,11 +16,6 @@ namespace update {
 // The embedded image, exactly as built in.
 std::span<const std::uint8_t> firmware_image();
 
-// The highest cursor at which a record is still read: the image length minus 2, so that a record
-// is read only while at least its type and count bytes remain. Negative for an image shorter than
-// two bytes, which then holds no record.
-long long srec_last_start();
-
 // The identification of the firmware in the image, shown as the update version, and the prefix
 // of the clock's answer to "ID" that offers the update.
 inline constexpr std::string_view UPDATE_VERSION_TEXT = build_settings::kUpdateVersionText;

@@ -39,7 +39,6 @@ protected:
 
 TEST_F(SrecWalkTest, TheImageHasTheLayoutOfTheClockFirmware) {
     EXPECT_EQ(update::firmware_image().size(), 35961u);
-    EXPECT_EQ(update::srec_last_start(), 35959);
     EXPECT_EQ(update::srec_record_count(update::firmware_image()), 973u);
 }
 
