@@ -12,6 +12,9 @@ packages=(
   libfltk1.3-dev fluid fonts-liberation2
   xvfb xdotool x11-utils imagemagick
   clang libclang-rt-14-dev
+  # The desktop icon files are written with libpng at build time; cpack's .deb finds its
+  # dependencies with dpkg-shlibdeps (dpkg-dev), which needs file; CI checks the desktop entry.
+  libpng-dev dpkg-dev file desktop-file-utils
 )
 missing=()
 for p in "${packages[@]}"; do
