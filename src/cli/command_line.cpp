@@ -17,8 +17,13 @@ const char* const kExitCodes =
     "update not OK, receiver run not \"SUCCESS 0 Errors\", no answer); 2 usage error (options\n"
     "or script); 3 the port could not be opened.\n";
 
-// The scripts whose radio buttons the receiver dialog shows.
-constexpr int kOfferedReceiverScripts = 3;
+const char* const kReceiverScriptHelp =
+    "The built-in script, and the receiver it is for. For the LEA-M8T-0-10 (2017), whose "
+    "scripts the dialog offers: 1 \"Standard (GPS, Galileo, Glonass, QZSS)\", 2 \"GPS only "
+    "(LEA-6T like)\", 3 \"BeiDou oriented (GPS, Galileo, BeiDou)\"; 4 \"Test\", whose version "
+    "record differs on purpose (two errors and a warning on that receiver). For the "
+    "LEA-M8T-0-01 (no Galileo, weak BeiDou), whose scripts the dialog hides: 5 \"Standard (GPS, "
+    "Glonass, QZSS)\", 6 \"GPS only (LEA-6T like)\", 7 \"Beidou oriented (GPS, Beidou)\"";
 
 const char* const kPortHelp = "Serial device of the clock (/dev/ttyUSB0, /dev/ttyS0, COM1 ...)";
 const char* const kSimulateHelp =
@@ -108,34 +113,25 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
     CLI::App* firmware = app.add_subcommand(
         "firmware-info", "Describe the embedded firmware image and check its checksums");
 
-    // The dialog shows the radio buttons of scripts 1 to 3 only.
-    const CLI::Validator kOfferedScript(
-        [](std::string& value) -> std::string {
-            int n = 0;
-            if (!CLI::detail::lexical_cast(value, n) || n < 1 || n > gnss::kScriptCount)
-                return "Value " + value + " not in range 1 to " +
-                       std::to_string(kOfferedReceiverScripts);
-            if (n > kOfferedReceiverScripts)
-                return "script " + value +
-                       " is not offered by the receiver dialog: the buttons of scripts 4 to 7 "
-                       "are hidden there (receiver-script " +
-                       value + " prints its text)";
-            return "";
-        },
-        "INT in [1 - 3]");
-
     CLI::App* configure = app.add_subcommand(
-        "configure-receiver", "Configure the clock's GNSS receiver with a built-in script");
+        "configure-receiver",
+        "Configure the clock's GNSS receiver with a built-in script or a configuration file");
     add_port_options(*configure, inv);
     add_batch_options(*configure, inv);
-    configure
-        ->add_option("--script", inv.receiver_script,
-                     "The built-in script, as the dialog offers them: 1 \"Standard (GPS, "
-                     "Galileo, Glonass, QZSS)\", 2 \"GPS only (LEA-6T like)\", 3 \"BeiDou "
-                     "oriented (GPS, Galileo, BeiDou)\"")
-        ->type_name("N")
-        ->required()
-        ->check(kOfferedScript);
+    CLI::Option* script_number =
+        configure->add_option("--script", inv.receiver_script, kReceiverScriptHelp)
+            ->type_name("N")
+            ->check(CLI::Range(1, gnss::kScriptCount));
+    CLI::Option* script_file =
+        configure
+            ->add_option("--script-file", inv.receiver_file,
+                         "A configuration file in the receiver maker's text format (MON-VER "
+                         "first, then one \"NAME - CL ID LL LH payload\" entry a line; blank "
+                         "and \"#\" lines skipped), or a one-line script as receiver-script "
+                         "prints them. Every line is checked before the port opens")
+            ->type_name("FILE")
+            ->excludes(script_number);
+    script_number->excludes(script_file);
     configure->add_flag("--no-save", inv.no_save,
                         "Untick \"Save in flash\": the configuration is not saved in the "
                         "receiver's flash. The dialog offers the box only when Ctrl is held as "
@@ -193,9 +189,11 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
             "history line is printed as it completes, then the step, error and warning\n"
             "counters. Return then sends \"@@@@\", which switches the clock back, and the\n"
             "dialog closes. Exit 0 only on \"SUCCESS 0 Errors\".\n\n"
-            "Scripts 4 to 7 (the test script and the three for the LEA-M8T-0-01 receiver) have\n"
-            "hidden radio buttons in the dialog, so it cannot run them; receiver-script prints\n"
-            "them all.\n\n"
+            "Scripts 4 to 7 have hidden radio buttons in the dialog, and a configuration file\n"
+            "has none: the job gives such a script to the run, and every start of the dialog\n"
+            "runs it as it would a built-in one (version check against its MON-VER entry, every\n"
+            "CFG entry, the save). A file that does not read is refused before the port opens,\n"
+            "with its line number and the reason (exit 2).\n\n"
             "From the opening until the dialog has switched the clock back, Ctrl-C, SIGTERM and\n"
             "a hang-up (SIGHUP) are held off with a notice: the run ends by itself and the exit\n"
             "code is its verdict.\n\n") +
@@ -264,6 +262,8 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
             return std::nullopt;
         }
         if (!port_given) return usage("the clock's --port DEVICE (or --simulate) is required");
+        if (configure->parsed() && inv.receiver_script == 0 && inv.receiver_file.empty())
+            return usage("configure-receiver needs --script N or --script-file FILE");
         inv.mode = identify->parsed()  ? Mode::kIdentify
                    : update->parsed()  ? Mode::kUpdate
                    : monitor->parsed() ? Mode::kMonitor

@@ -19,6 +19,7 @@ enum class Mode {
     kFirmwareInfo,  // firmware-info
     kConfigureReceiver,  // configure-receiver --script N [--no-save] [--stop-on-warning] ...
     kReceiverScript,     // receiver-script N
+    kReceiverDump,       // receiver-dump [-o FILE]
 };
 
 struct Invocation {
@@ -46,6 +47,9 @@ struct Invocation {
     bool no_save = false;          // configure-receiver: "Save in flash" unticked
     bool stop_on_warning = false;  // configure-receiver: "Stop on Warning" ticked
     bool keep_going = false;       // configure-receiver: "Stop on Error" unticked
+    std::string receiver_file;     // configure-receiver --script-file: the file's path
+    bool verify = false;           // configure-receiver: poll back what the script set
+    std::string dump_output;       // receiver-dump -o: the file written ("-": standard output)
 };
 
 // Reads the command line into `invocation`. Returns an exit code when the program should end

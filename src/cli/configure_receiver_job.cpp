@@ -1,6 +1,8 @@
 // The configure-receiver job: the receiver configuration dialog (168) worked as an operator
 // would. Opening it switches the clock into pass-through and checks the receiver's version
-// with script 1; another script is chosen with its radio button and Start. After the version
+// with script 1; script 2 or 3 is chosen with its radio button and Start. A script the dialog
+// has no shown button for (4 to 7, or a configuration file) is given to the run before the
+// dialog opens, and the opening's start runs it. After the version
 // check CONTINUE runs the datum check, the configuration messages and the save; Return then
 // switches the clock back and closes the dialog. Every history line is printed as it
 // completes. The clock is shielded from Ctrl-C from the opening until the dialog has closed.
@@ -15,6 +17,7 @@
 #include "cli/signal_shield.h"
 #include "gnss/receiver_config_dialog.h"
 #include "gnss/receiver_controls.h"
+#include "gnss/receiver_run.h"
 #include "gnss/receiver_scripts.h"
 #include "resources/resource_ids.h"
 #include "ui/templates.h"
@@ -122,6 +125,23 @@ std::optional<Ending> press(RunContext& ctx, int control, const char* name) {
     return std::nullopt;
 }
 
+// The receiver variant of each built-in script, as the dialog's group boxes name them.
+const char* receiver_of(int script) {
+    return script <= 4 ? "LEA-M8T-0-10 (2017)" : "LEA-M8T-0-01 (No Galileo, weak BeiDou)";
+}
+
+// How the verdicts name the script.
+std::string script_label(const ReceiverOptions& o) {
+    return o.file.empty() ? "script " + std::to_string(o.script) : "the script of " + o.file;
+}
+
+// The scripts the dialog's shown radio buttons offer; the others are given to the run.
+constexpr int kOfferedScripts = 3;
+
+bool given_to_the_run(const ReceiverOptions& o) {
+    return !o.file.empty() || o.script > kOfferedScripts;
+}
+
 // The text of the script's radio button.
 std::string script_title(int script) {
     if (const ui::DialogTemplate* t = ui::find_template(kReceiverDialog)) {
@@ -177,9 +197,21 @@ std::vector<Step> configure_receiver_job(const std::string& device, const Receiv
     std::vector<Step> steps;
 
     steps.push_back(call([watch, o](RunContext& ctx) -> std::optional<Ending> {
-        ctx.reporter().line("script " + std::to_string(o.script) + " " +
-                            quoted(script_title(o.script)) + ", " +
-                            std::to_string(gnss::BuiltinScript(o.script).size()) + " characters");
+        if (!o.file.empty()) {
+            ctx.reporter().line("configuration file " + o.file + ", " +
+                                std::to_string(o.file_script.size()) +
+                                " characters as a script; it is given to the run");
+            if (!gnss::GiveScript(o.file_script))
+                return Ending{kExitUsage, "the configuration file does not fit the script buffer"};
+        } else {
+            ctx.reporter().line(
+                "script " + std::to_string(o.script) + " " + quoted(script_title(o.script)) +
+                " for the " + receiver_of(o.script) + ", " +
+                std::to_string(gnss::BuiltinScript(o.script).size()) + " characters" +
+                (given_to_the_run(o) ? "; its radio button is hidden, so it is given to the run"
+                                     : ""));
+            if (given_to_the_run(o)) gnss::GiveScript(std::string(gnss::BuiltinScript(o.script)));
+        }
         RunContext* context = &ctx;
         ctx.set_control_watch([context, watch](const HeadlessDialog& d, int control) {
             watch_history(*context, *watch, d, control);
@@ -203,7 +235,7 @@ std::vector<Step> configure_receiver_job(const std::string& device, const Receiv
         "waiting for the dialog", kOpenLimit,
         [](RunContext& ctx) { return receiver_dialog(ctx) != nullptr; },
         [](RunContext&) { return std::string("the receiver configuration dialog did not open"); }));
-    if (o.script != 1) {
+    if (o.script != 1 && !given_to_the_run(o)) {
         // The dialog starts with script 1 as it opens; the radio buttons are offered until
         // its version check, and Start begins again with the one ticked.
         steps.push_back(click(
@@ -242,12 +274,11 @@ std::vector<Step> configure_receiver_job(const std::string& device, const Receiv
                 "the receiver did not answer the version poll (the clock did not switch to "
                 "pass-through, or its receiver is silent)";
         } else if (errors > 0 && !o.keep_going) {
-            watch->failure = "the receiver's version is not the one script " +
-                             std::to_string(o.script) +
+            watch->failure = "the receiver's version is not the one " + script_label(o) +
                              " expects; CONTINUE is not pressed (--keep-going presses it)";
         } else if (warnings > 0 && o.stop_on_warning) {
-            watch->failure = "the receiver's first extension differs from script " +
-                             std::to_string(o.script) + "'s, and --stop-on-warning stops there";
+            watch->failure = "the receiver's first extension differs from " + script_label(o) +
+                             "'s, and --stop-on-warning stops there";
         }
         if (!watch->failure.empty()) return std::nullopt;
         ctx.reporter().line("pressing CONTINUE: datum, configuration messages" +
@@ -287,6 +318,7 @@ std::vector<Step> configure_receiver_job(const std::string& device, const Receiv
         Reporter& r = ctx.reporter();
         int held = watch->shield ? watch->shield->held_signal() : 0;
         watch->shield.reset();
+        gnss::GiveScript("");
         if (held != 0)
             r.line(signal_name(held) +
                    " came while the clock was in pass-through and was held off");
@@ -301,8 +333,8 @@ std::vector<Step> configure_receiver_job(const std::string& device, const Receiv
                 quoted(watch->end_line));
             return Ending{kExitFailed, ""};
         }
-        r.plain("Verdict: " + std::string(kCleanSuccess) + ": script " + std::to_string(o.script) +
-                " configured" + (o.no_save ? " (not saved in flash)" : " and saved in flash") +
+        r.plain("Verdict: " + std::string(kCleanSuccess) + ": " + script_label(o) + " configured" +
+                (o.no_save ? " (not saved in flash)" : " and saved in flash") +
                 "; the clock is back in its own command mode");
         return Ending{kExitOk, ""};
     }));

@@ -26,10 +26,13 @@ std::vector<Step> monitor_job(const std::string& device, unsigned interval, unsi
 
 // What configure-receiver is asked for; each option is a control of the receiver dialog.
 struct ReceiverOptions {
-    int script = 1;                // 1 to 3, the scripts whose radio buttons the dialog shows
+    int script = 1;                // 1 to 7; scripts 4 to 7 are given to the run (hidden buttons)
+    std::string file;              // a configuration file's path, whose script is given to the run
+    std::string file_script;       // ... the file as a script (read before the port opened)
     bool no_save = false;          // "Save in flash" unticked (offered with Ctrl held)
     bool stop_on_warning = false;  // "Stop on Warning" ticked
     bool keep_going = false;       // "Stop on Error" unticked
+    bool verify = false;           // poll back every configuration message the script set
 };
 
 // The receiver configuration dialog's run with CONTINUE after the version check: prints each

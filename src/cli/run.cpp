@@ -20,6 +20,7 @@
 #include "cli/session.h"
 #include "cli/signal_shield.h"
 #include "cli/simulated_clock.h"
+#include "gnss/config_file.h"
 
 namespace cli {
 
@@ -100,6 +101,24 @@ bool read_script(const std::string& path, std::istream& in, Script& script, std:
     return true;
 }
 
+// Reads and checks a receiver configuration file before the port is opened.
+bool read_receiver_file(const std::string& path, std::string& script, std::ostream& err) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        err << "zelmon: cannot read the configuration file " << path << "\n";
+        return false;
+    }
+    std::ostringstream all;
+    all << file.rdbuf();
+    gnss::ConfigFile read = gnss::ReadConfigFile(all.str());
+    if (read.fault) {
+        err << "zelmon: " << path << ":" << read.fault->line << ": " << read.fault->reason << "\n";
+        return false;
+    }
+    script = std::move(read.script);
+    return true;
+}
+
 }  // namespace
 
 int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out, std::ostream& err,
@@ -123,6 +142,10 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
 
     Script script;
     if (inv.mode == Mode::kScript && !read_script(inv.script, in, script, err)) return kExitUsage;
+    std::string receiver_file_script;
+    if (inv.mode == Mode::kConfigureReceiver && !inv.receiver_file.empty() &&
+        !read_receiver_file(inv.receiver_file, receiver_file_script, err))
+        return kExitUsage;
 
     std::unique_ptr<SimulatedClock> simulated;
     std::string device = inv.port;
@@ -157,8 +180,9 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
             break;
         case Mode::kConfigureReceiver:
             steps = jobs::configure_receiver_job(
-                device, jobs::ReceiverOptions{inv.receiver_script, inv.no_save, inv.stop_on_warning,
-                                              inv.keep_going});
+                device, jobs::ReceiverOptions{inv.receiver_script, inv.receiver_file,
+                                              receiver_file_script, inv.no_save,
+                                              inv.stop_on_warning, inv.keep_going, inv.verify});
             break;
         default:
             return kExitUsage;

@@ -224,9 +224,18 @@ WalkResult WalkToNextEntry(ReceiverRun& run) {
 
 // ---- Steps -------------------------------------------------------------------------------------
 
+bool GiveScript(std::string script) {
+    if (script.size() >= kScriptBufferSize) return false;
+    receiver_run().given_script = std::move(script);
+    return true;
+}
+
 void StartRun(ui::Dialog& d) {
     ReceiverRun& run = receiver_run();
-    LoadScript(Selector(d));
+    if (run.given_script.empty())
+        LoadScript(Selector(d));
+    else
+        LoadScriptText(run.given_script);  // it fits: GiveScript took only what does
     ReadExpectedVersion();
     d.set_text(kRcvExpectedSw, SoftwareText(script_walk().expected));
     // Ctrl held at the start opens the service functions until the dialog closes.

@@ -5,6 +5,7 @@
 // dialog posts to itself; replies arrive as link notifications; a 250 ms timer paces the waits.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "gnss/receiver_state.h"
@@ -25,6 +26,11 @@ void CountError(ui::Dialog& d);
 void CountWarning(ui::Dialog& d);
 // The one place where the link's receive mode is set; box 1161 follows.
 void SetReceiveMode(ui::Dialog& d, int mode);
+
+// From now on each start loads `script` (the built-in text format) in place of the script
+// whose button is ticked; an empty text gives the buttons back their say. A text that does
+// not fit the script buffer is refused (false) and nothing changes.
+bool GiveScript(std::string script);
 
 // Steps (each the handler of the command the run posts for it).
 void StartRun(ui::Dialog& d);              // 19: "@@@@", then "@@@@GPS", then the version step

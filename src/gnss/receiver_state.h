@@ -58,6 +58,9 @@ struct ReceiverRun {
     int errors = 0;
     int warnings = 0;
     std::array<std::string, RCV_HISTORY_LINES> history;  // top to bottom, newest last
+    // A script given to the program (a configuration file, or a built-in script whose button
+    // the dialog hides) that each start loads in place of the ticked one; empty: none.
+    std::string given_script;
     UbxFrame transmit;         // the frame in the link's binary transmit buffer
     comm::ReplyFilter filter;  // the reply filter last set
 };

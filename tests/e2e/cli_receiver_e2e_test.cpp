@@ -13,55 +13,20 @@
 #include <string>
 #include <vector>
 
-#include "app/shell.h"
 #include "cli/command_line.h"
 #include "cli/exit_codes.h"
 #include "cli/run.h"
-#include "gnss/receiver_run.h"
+#include "e2e/receiver_jobs_fixture.h"
 #include "gnss/receiver_scripts.h"
 #include "gnss/script_walker.h"
 #include "sim/simulator.h"
 #include "support/child_process.h"
-#include "support/cli_in_process.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using testing_support::occurrences;
-
-void reset_program_state() {
-    app::reset_shell_state();
-    gnss::reset_receiver_run();
-    gnss::reset_script_walk();
-}
-
-class ReceiverJobsOnSimulator : public ::testing::Test {
-protected:
-    ~ReceiverJobsOnSimulator() override { reset_program_state(); }
-
-    void start(sim::Options options = {}) {
-        clock = std::make_unique<sim::Simulator>(std::move(options));
-        device = clock->start();
-        ASSERT_FALSE(device.empty());
-    }
-
-    // Runs `zelmon ARGS` in this process; "DEVICE" stands for the simulated clock's device.
-    int run(std::vector<std::string> args) {
-        reset_program_state();
-        testing_support::CliResult r = testing_support::RunCliInProcess(std::move(args), device);
-        out = r.out;
-        err = r.err;
-        return r.exit_code;
-    }
-
-    bool said(const std::string& part) const { return out.find(part) != std::string::npos; }
-    // The clock takes its own commands again, as after the "@@@@" of Return.
-    bool switched_back() const { return clock->summary().mode == sim::Mode::kClock; }
-
-    std::unique_ptr<sim::Simulator> clock;
-    std::string device;
-    std::string out, err;
-};
+using testing_support::ReceiverJobsOnSimulator;
 
 TEST_F(ReceiverJobsOnSimulator, AWholeRunPrintsEveryHistoryLineOnceAndSwitchesTheClockBack) {
     start();

@@ -35,9 +35,7 @@ protected:
 
     void TearDown() override { clock_link_.stop(); }
 
-    bool WaitFor(const std::function<bool()>& condition) {
-        return host_.pump_until(condition, 5s);
-    }
+    bool WaitFor(const std::function<bool()>& condition) { return host_.pump_until(condition, 5s); }
     ui::headless::HeadlessDialog& Dialog() { return *host_.dialog(opened_); }
     std::string Text(int control) { return Dialog().text(control); }
     bool Answered(const std::vector<int>& fields) {
@@ -85,24 +83,71 @@ TEST_P(SettingReadBack, TheClockGivesBackTheLimitedValueThatWasSet) {
     EXPECT_FALSE(host_.window_exists(opened_));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , SettingReadBack,
-    ::testing::Values(
-        ReadBack{"Delay", 112, commands::DelayWidthDialog, {1001, 1006}, 1001, "1234", 202, 1,
-                 "000001234"},
-        ReadBack{"Width", 112, commands::DelayWidthDialog, {1001, 1006}, 1006, "-1", 205, 204,
-                 "999999999"},
-        ReadBack{"AlarmWindow", 119, commands::TrackAlarmWindowDialog, {1001, 1006}, 1006, "300",
-                 205, 204, "255"},
-        ReadBack{"TimeConstant", 118, commands::TimeConstantDialog, {1001}, 1001, "1234567", 1,
-                 202, "123456"},
-        ReadBack{"ComparatorOffset", 131, commands::ComparatorOffsetDialog, {1001}, 1001, "-300",
-                 202, 1, "-128"},
-        ReadBack{"PulseRate", 167, commands::PulseRateDialog, {1149, 1001}, 1149, "300", 201,
-                 1148, "255"},
-        ReadBack{"FrequencyCorrection", 115, commands::FreqCorrectionDialog, {1001}, 1001,
-                 "40000", 202, 1, "+32767"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(, SettingReadBack,
+                         ::testing::Values(ReadBack{"Delay",
+                                                    112,
+                                                    commands::DelayWidthDialog,
+                                                    {1001, 1006},
+                                                    1001,
+                                                    "1234",
+                                                    202,
+                                                    1,
+                                                    "000001234"},
+                                           ReadBack{"Width",
+                                                    112,
+                                                    commands::DelayWidthDialog,
+                                                    {1001, 1006},
+                                                    1006,
+                                                    "-1",
+                                                    205,
+                                                    204,
+                                                    "999999999"},
+                                           ReadBack{"AlarmWindow",
+                                                    119,
+                                                    commands::TrackAlarmWindowDialog,
+                                                    {1001, 1006},
+                                                    1006,
+                                                    "300",
+                                                    205,
+                                                    204,
+                                                    "255"},
+                                           ReadBack{"TimeConstant",
+                                                    118,
+                                                    commands::TimeConstantDialog,
+                                                    {1001},
+                                                    1001,
+                                                    "1234567",
+                                                    1,
+                                                    202,
+                                                    "123456"},
+                                           ReadBack{"ComparatorOffset",
+                                                    131,
+                                                    commands::ComparatorOffsetDialog,
+                                                    {1001},
+                                                    1001,
+                                                    "-300",
+                                                    202,
+                                                    1,
+                                                    "-128"},
+                                           ReadBack{"PulseRate",
+                                                    167,
+                                                    commands::PulseRateDialog,
+                                                    {1149, 1001},
+                                                    1149,
+                                                    "300",
+                                                    201,
+                                                    1148,
+                                                    "255"},
+                                           ReadBack{"FrequencyCorrection",
+                                                    115,
+                                                    commands::FreqCorrectionDialog,
+                                                    {1001},
+                                                    1001,
+                                                    "40000",
+                                                    202,
+                                                    1,
+                                                    "+32767"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsOnSimulator, AComputedTuningWordIsStoredAndReadBackFromTheEeprom) {
     opened_ = host_.open(108, commands::DdsFrequencyDialog);

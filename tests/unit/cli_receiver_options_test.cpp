@@ -44,6 +44,14 @@ TEST(ReceiverCommandLine, ConfigureReceiverTakesTheScriptAndTheDialogsBoxes) {
     EXPECT_TRUE(all.invocation.no_save && all.invocation.stop_on_warning &&
                 all.invocation.keep_going);
 
+    Parsed hidden = parse({"configure-receiver", "--port", "/dev/x", "--script", "5"});
+    EXPECT_FALSE(hidden.exit_code) << hidden.err;
+    EXPECT_EQ(hidden.invocation.receiver_script, 5);
+
+    Parsed file = parse({"configure-receiver", "--port", "/dev/x", "--script-file", "m8t.txt"});
+    EXPECT_FALSE(file.exit_code) << file.err;
+    EXPECT_EQ(file.invocation.receiver_file, "m8t.txt");
+
     Parsed text = parse({"receiver-script", "7"});
     EXPECT_FALSE(text.exit_code) << text.err;
     EXPECT_EQ(text.invocation.mode, cli::Mode::kReceiverScript);
@@ -56,12 +64,14 @@ TEST(ReceiverCommandLine, UsageErrorsExitWithTwoAndSayWhy) {
         const char* says;
     };
     const Case cases[] = {
-        {{"configure-receiver", "--port", "/dev/x"}, "--script is required"},
+        {{"configure-receiver", "--port", "/dev/x"},
+         "configure-receiver needs --script N or --script-file FILE"},
+        {{"configure-receiver", "--port", "/dev/x", "--script", "1", "--script-file", "f.txt"},
+         "--script excludes --script-file"},
         {{"configure-receiver", "--script", "1"}, "--port DEVICE (or --simulate) is required"},
-        {{"configure-receiver", "--port", "/dev/x", "--script", "5"},
-         "script 5 is not offered by the receiver dialog"},
-        {{"configure-receiver", "--port", "/dev/x", "--script", "0"}, "not in range 1 to 3"},
-        {{"configure-receiver", "--port", "/dev/x", "--script", "two"}, "not in range 1 to 3"},
+        {{"configure-receiver", "--port", "/dev/x", "--script", "8"}, "not in range 1 to 7"},
+        {{"configure-receiver", "--port", "/dev/x", "--script", "0"}, "not in range 1 to 7"},
+        {{"configure-receiver", "--port", "/dev/x", "--script", "two"}, "--script"},
         {{"receiver-script"}, "N is required"},
         {{"receiver-script", "8"}, "not in range 1 to 7"},
         {{"--port", "/dev/x", "receiver-script", "1"}, "receiver-script reads no clock"},
@@ -78,8 +88,9 @@ TEST(ReceiverCommandLine, HelpTellsTheControlsTheOptionsStandForAndTheSignalsHel
     EXPECT_EQ(configure.exit_code, cli::kExitOk);
     for (const char* part :
          {"Untick \"Save in flash\"", "Tick \"Stop on Warning\"", "Untick \"Stop on Error\"",
-          "Scripts 4 to 7", "Exit 0 only on \"SUCCESS 0 Errors\"", "SIGTERM",
-          "Exit codes: 0 success"})
+          "Scripts 4 to 7", "6 \"GPS only (LEA-6T like)\"", "LEA-M8T-0-01",
+          "with its line number and the reason (exit 2)", "Exit 0 only on \"SUCCESS 0 Errors\"",
+          "SIGTERM", "Exit codes: 0 success"})
         EXPECT_NE(configure.out.find(part), std::string::npos) << part << "\n" << configure.out;
 
     Parsed update = parse({"update", "--help"});

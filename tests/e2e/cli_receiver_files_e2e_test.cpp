@@ -1,0 +1,177 @@
+// configure-receiver with a script the dialog shows no button for, end to end against the
+// simulated receiver: a configuration file in the maker's format, a file refused before the
+// port opens, and the hidden built-in scripts 4 to 7 against the receiver each is for.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cli/exit_codes.h"
+#include "e2e/receiver_jobs_fixture.h"
+#include "gnss/config_file.h"
+#include "gnss/receiver_scripts.h"
+#include "support/child_process.h"
+
+namespace {
+
+using testing_support::occurrences;
+using testing_support::ReceiverJobsOnSimulator;
+
+constexpr std::uint8_t kCfgDat = 0x06, kCfgCfg = 0x09;
+
+// The settings the receiver was sent, in order: its CFG frames without the datum poll and
+// the save.
+std::vector<sim::CfgFrame> settings_sent(const sim::ReceiverConfig& config) {
+    std::vector<sim::CfgFrame> sent;
+    for (const sim::CfgFrame& f : config.frames) {
+        if ((f.msg_id == kCfgDat && f.payload.empty()) || f.msg_id == kCfgCfg) continue;
+        sent.push_back({f.msg_class, f.msg_id, f.payload, sim::CfgAnswer::kNone});
+    }
+    return sent;
+}
+
+// The CFG entries of a script, as the receiver should get them.
+std::vector<sim::CfgFrame> entries_of(std::string_view script) {
+    gnss::ConfigFile file = gnss::ReadConfigFile(script);
+    EXPECT_FALSE(file.fault);
+    std::vector<sim::CfgFrame> entries;
+    for (std::size_t i = 1; i < file.entries.size(); ++i) {
+        const gnss::ConfigFileEntry& e = file.entries[i];
+        entries.push_back({e.msg_class, e.msg_id, std::string(e.payload.begin(), e.payload.end()),
+                           sim::CfgAnswer::kNone});
+    }
+    return entries;
+}
+
+class ReceiverFiles : public ReceiverJobsOnSimulator {
+protected:
+    ~ReceiverFiles() override {
+        if (!path.empty()) std::remove(path.c_str());
+    }
+
+    void write_file(const std::string& text) {
+        path = ::testing::TempDir() + "zelmon-receiver-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    std::string path;
+};
+
+// Built-in script 1 one entry a line, with a heading, blank lines and CR LF line ends.
+std::string ScriptOneAsMakerFile() {
+    std::string text(gnss::BuiltinScript(1));
+    std::string file = "# receiver configuration\r\n\r\n";
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find("  ", start);
+        file += text.substr(start, end - start) + "\r\n";
+        start = end + 2;
+    }
+    return file;
+}
+
+TEST_F(ReceiverFiles, AMakerFileEqualToScriptOneSendsExactlyScriptOnesFrames) {
+    start();
+    write_file(ScriptOneAsMakerFile());
+    EXPECT_EQ(run({"configure-receiver", "--port", "DEVICE", "--script-file", path}), cli::kExitOk)
+        << out << err;
+    EXPECT_TRUE(said("configuration file " + path + ", 5998 characters as a script")) << out;
+    for (const char* line : {"  swVERSION ? PASS\n", "  DATUM ? PASS WGS84\n", "  CFG-USB ACK\n",
+                             "  SAVE CFG ? ACK\n", "  SUCCESS 0 Errors\n"})
+        EXPECT_EQ(occurrences(out, line), 1u) << line << "\n" << out;
+    EXPECT_TRUE(said("counters: Steps: 89, Errors: 0, Warnings: 0"));
+    EXPECT_TRUE(said("Verdict: SUCCESS 0 Errors: the script of " + path + " configured"));
+    EXPECT_EQ(settings_sent(clock->received_cfg()), entries_of(gnss::BuiltinScript(1)));
+    EXPECT_EQ(clock->summary().ubx_saves, 1u);
+    EXPECT_TRUE(switched_back());
+}
+
+TEST_F(ReceiverFiles, ABadFileIsRefusedWithItsLineBeforeThePortOpens) {
+    start();
+    std::string text = ScriptOneAsMakerFile();
+    // Line 5 is the second CFG entry (CFG-GNSS): one payload byte short of its length field.
+    std::size_t line5 = 0;
+    for (int n = 1; n < 5; ++n) line5 = text.find('\n', line5) + 1;
+    std::size_t eol = text.find("\r\n", line5);
+    text.erase(eol - 3, 3);
+    write_file(text);
+    EXPECT_EQ(run({"configure-receiver", "--port", "DEVICE", "--script-file", path}),
+              cli::kExitUsage);
+    EXPECT_NE(err.find(path + ":5: CFG-GNSS: the length field says 60 payload bytes, the entry "
+                              "gives 59"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(clock->summary().bytes_received, 0u);
+
+    EXPECT_EQ(run({"configure-receiver", "--port", "DEVICE", "--script-file", path + ".none"}),
+              cli::kExitUsage);
+    EXPECT_NE(err.find("cannot read the configuration file"), std::string::npos) << err;
+}
+
+// A hidden built-in script against the receiver it is for.
+struct HiddenScript {
+    int script;
+    sim::ReceiverVariant receiver;
+    std::vector<std::string> options;
+    int exit_code;
+    const char* counters;
+    const char* verdict;
+};
+
+void PrintTo(const HiddenScript& c, std::ostream* os) { *os << "script " << c.script; }
+
+class HiddenScripts : public ReceiverJobsOnSimulator,
+                      public ::testing::WithParamInterface<HiddenScript> {};
+
+TEST_P(HiddenScripts, RunFromTheJobAgainstTheirReceiver) {
+    const HiddenScript& c = GetParam();
+    sim::Options options;
+    options.receiver = c.receiver;
+    start(options);
+    std::vector<std::string> args = {"configure-receiver", "--port", "DEVICE", "--script",
+                                     std::to_string(c.script)};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    EXPECT_EQ(run(args), c.exit_code) << out << err;
+    EXPECT_TRUE(said("its radio button is hidden, so it is given to the run")) << out;
+    EXPECT_FALSE(said("ticking script")) << out;
+    EXPECT_TRUE(said(c.counters)) << out;
+    EXPECT_TRUE(said(c.verdict)) << out;
+    EXPECT_EQ(settings_sent(clock->received_cfg()), entries_of(gnss::BuiltinScript(c.script)));
+    EXPECT_TRUE(switched_back());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Receivers, HiddenScripts,
+    ::testing::Values(
+        // The test script's record differs on purpose: two errors and a warning; with
+        // --keep-going it is sent whole, CFG-DAT included.
+        HiddenScript{4,
+                     sim::ReceiverVariant::kLeaM8T_0_10,
+                     {"--keep-going"},
+                     cli::kExitFailed,
+                     "counters: Steps: 90, Errors: 2, Warnings: 1",
+                     "Verdict: the run ended with \"SUCCESS 2 Errors\""},
+        HiddenScript{5,
+                     sim::ReceiverVariant::kLeaM8T_0_01,
+                     {},
+                     cli::kExitOk,
+                     "counters: Steps: 86, Errors: 0, Warnings: 0",
+                     "Verdict: SUCCESS 0 Errors: script 5 configured"},
+        HiddenScript{6,
+                     sim::ReceiverVariant::kLeaM8T_0_01,
+                     {},
+                     cli::kExitOk,
+                     "counters: Steps: 86, Errors: 0, Warnings: 0",
+                     "Verdict: SUCCESS 0 Errors: script 6 configured"},
+        HiddenScript{7,
+                     sim::ReceiverVariant::kLeaM8T_0_01,
+                     {},
+                     cli::kExitOk,
+                     "counters: Steps: 86, Errors: 0, Warnings: 0",
+                     "Verdict: SUCCESS 0 Errors: script 7 configured"}));
+
+}  // namespace
