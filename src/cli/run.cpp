@@ -60,10 +60,10 @@ ScriptRead read_bounded(int fd, std::string& text) {
     return text.size() > kMaxScriptBytes ? ScriptRead::kTooLarge : ScriptRead::kOk;
 }
 
-// Reads the whole script before the port is opened, so that a fault in it stops the run
-// before anything reaches the clock.
-bool read_script(const std::string& path, std::istream& in, Script& script, std::ostream& err) {
-    std::string text;
+// Reads a whole file given on the command line (`path` "-": standard input), at most 1 MiB.
+// `what` names it in the messages ("the script").
+bool read_given_file(const std::string& path, std::istream& in, const char* what, std::string& text,
+                     std::ostream& err) {
     ScriptRead result = ScriptRead::kOk;
     std::string why;
     if (path == "-") {
@@ -85,13 +85,22 @@ bool read_script(const std::string& path, std::istream& in, Script& script, std:
     }
     const std::string name = path == "-" ? "from standard input" : path;
     if (result == ScriptRead::kUnreadable) {
-        err << "zelmon: cannot read the script " << name << (why.empty() ? "" : ": " + why) << "\n";
+        err << "zelmon: cannot read " << what << " " << name << (why.empty() ? "" : ": " + why)
+            << "\n";
         return false;
     }
     if (result == ScriptRead::kTooLarge) {
-        err << "zelmon: cannot read the script " << name << ": it is larger than 1 MiB\n";
+        err << "zelmon: cannot read " << what << " " << name << ": it is larger than 1 MiB\n";
         return false;
     }
+    return true;
+}
+
+// Reads the whole script before the port is opened, so that a fault in it stops the run
+// before anything reaches the clock.
+bool read_script(const std::string& path, std::istream& in, Script& script, std::ostream& err) {
+    std::string text;
+    if (!read_given_file(path, in, "the script", text, err)) return false;
     script = parse_script(text);
     if (script.error) {
         err << "zelmon: " << (path == "-" ? "standard input" : path) << ":" << script.error->line
@@ -102,17 +111,14 @@ bool read_script(const std::string& path, std::istream& in, Script& script, std:
 }
 
 // Reads and checks a receiver configuration file before the port is opened.
-bool read_receiver_file(const std::string& path, std::string& script, std::ostream& err) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        err << "zelmon: cannot read the configuration file " << path << "\n";
-        return false;
-    }
-    std::ostringstream all;
-    all << file.rdbuf();
-    gnss::ConfigFile read = gnss::ReadConfigFile(all.str());
+bool read_receiver_file(const std::string& path, std::istream& in, std::string& script,
+                        std::ostream& err) {
+    std::string text;
+    if (!read_given_file(path, in, "the configuration file", text, err)) return false;
+    gnss::ConfigFile read = gnss::ReadConfigFile(text);
     if (read.fault) {
-        err << "zelmon: " << path << ":" << read.fault->line << ": " << read.fault->reason << "\n";
+        err << "zelmon: " << (path == "-" ? "standard input" : path) << ":" << read.fault->line
+            << ": " << read.fault->reason << "\n";
         return false;
     }
     script = std::move(read.script);
@@ -144,7 +150,7 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
     if (inv.mode == Mode::kScript && !read_script(inv.script, in, script, err)) return kExitUsage;
     std::string receiver_file_script;
     if (inv.mode == Mode::kConfigureReceiver && !inv.receiver_file.empty() &&
-        !read_receiver_file(inv.receiver_file, receiver_file_script, err))
+        !read_receiver_file(inv.receiver_file, in, receiver_file_script, err))
         return kExitUsage;
 
     std::unique_ptr<SimulatedClock> simulated;
