@@ -23,6 +23,9 @@ constexpr int kRightButton = 211;
 constexpr int kButtonWidth = 156;
 
 constexpr ControlTemplate kBeatingControls[] = {
+    // First in tab order: with no field to type into, the focus starts on Return, so Enter
+    // ends the dialog.
+    {2, ControlKind::DefaultButton, "Return", 311, 180, 56, 14, 0},
     {1010, ControlKind::Static, "", kLeftIndicator, Row(0) + 1, 16, 12, kIndicator},
     {1148, ControlKind::PushButton, "0: Stop to beat", kLeftButton, Row(0), kButtonWidth, 14, 0},
     {1011, ControlKind::Static, "", kLeftIndicator, Row(1) + 1, 16, 12, kIndicator},
@@ -62,7 +65,6 @@ constexpr ControlTemplate kBeatingControls[] = {
     {1024, ControlKind::Static, "", 7, 165, 250, 9, 0},
     {219, ControlKind::PushButton, "Record", 7, 180, 60, 14, 0},
     {218, ControlKind::PushButton, "Return, let beat", 233, 181, 70, 12, 0},
-    {2, ControlKind::DefaultButton, "Return", 311, 180, 56, 14, 0},
 };
 
 }  // namespace

@@ -20,6 +20,9 @@ constexpr ControlTemplate kStatusControls[] = {
 };
 
 constexpr ControlTemplate kTrackSyncControls[] = {
+    // First in tab order: with no field to type into, the focus starts on Return, so Enter
+    // ends the dialog.
+    {2, ControlKind::DefaultButton, "Return", 157, 127, 50, 14, 0},
     {-1, ControlKind::GroupBox, "Track PPSREF", 7, 5, 200, 54, 0},
     {1008, ControlKind::Static, "", 15, 19, 16, 12, kIndicator},
     {-1, ControlKind::Static, "1 : tracking state on", 37, 21, 120, 9, 0},
@@ -32,10 +35,12 @@ constexpr ControlTemplate kTrackSyncControls[] = {
     {206, ControlKind::PushButton, "Refresh", 15, 97, 55, 14, 0},
     {205, ControlKind::PushButton, "Sync now", 76, 97, 55, 14, 0},
     {207, ControlKind::PushButton, "Don't sync", 137, 97, 55, 14, 0},
-    {2, ControlKind::DefaultButton, "Return", 157, 127, 50, 14, 0},
 };
 
 constexpr ControlTemplate kFreqSaveControls[] = {
+    // First in tab order: with no field to type into, the focus starts on Return, so Enter
+    // ends the dialog.
+    {2, ControlKind::DefaultButton, "Return", 219, 95, 50, 14, 0},
     {-1, ControlKind::GroupBox, "Only in tracking. Status 2 or 3.", 7, 5, 262, 82, 0},
     {1011, ControlKind::Static, "", 15, 21, 16, 12, kIndicator},
     {1, ControlKind::PushButton, "Save average frequency in EEPROM every 24 hours.", 37, 19, 180,
@@ -45,7 +50,6 @@ constexpr ControlTemplate kFreqSaveControls[] = {
      ui::kMultiLine},
     {205, ControlKind::PushButton, "Save actual frequency in EEPROM now.", 37, 63, 180, 16,
      ui::kMultiLine},
-    {2, ControlKind::DefaultButton, "Return", 219, 95, 50, 14, 0},
 };
 
 // The two phrases of the label are kept apart by a run of 39 spaces, so that the label's

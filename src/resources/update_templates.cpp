@@ -13,6 +13,9 @@ using ui::ControlTemplate;
 constexpr unsigned kReadOnlyField = ui::kReadOnly | ui::kBorder;
 
 constexpr ControlTemplate kUpdateControls[] = {
+    // First in tab order: with no field to type into, the focus starts on Return, so Enter
+    // ends the dialog.
+    {2, ControlKind::DefaultButton, "Return", 240, 110, 50, 14, 0},
     {-1, ControlKind::Static, "Current :", 7, 10, 45, 9, 0},
     {1030, ControlKind::Edit, "", 55, 8, 160, 13, kReadOnlyField},
     {-1, ControlKind::Static, "Update :", 7, 27, 45, 9, 0},
@@ -25,7 +28,6 @@ constexpr ControlTemplate kUpdateControls[] = {
     {1035, ControlKind::Progress, "", 55, 89, 235, 10, 0},
     {1036, ControlKind::PushButton, "Read device", 7, 110, 55, 14, 0},
     {1037, ControlKind::PushButton, "Update", 68, 110, 55, 14, ui::kDisabled},
-    {2, ControlKind::DefaultButton, "Return", 240, 110, 50, 14, 0},
     {1045, ControlKind::Static, "Placeholder image: for the simulator, not for a clock", 7, 130,
      283, 9, ui::kHidden},
 };

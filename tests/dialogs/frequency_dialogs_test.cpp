@@ -161,11 +161,12 @@ TEST_F(FrequencyTest, DdsEnterTwiceComputesThenStores) {
     EXPECT_EQ(link.sent_texts(), Texts{"T2AAAAAAB"});
     EXPECT_EQ(dlg().focus(), 1);
 
+    // With the focus on no field (a push button would take Enter as its own click).
     link.clear_sent();
-    dlg().set_focus(2);
+    dlg().set_focus(0);
     enter();
     EXPECT_TRUE(link.sent().empty());
-    EXPECT_EQ(dlg().focus(), 2);
+    EXPECT_EQ(dlg().focus(), 0);
     EXPECT_TRUE(is_open());
 }
 

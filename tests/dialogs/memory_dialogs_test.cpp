@@ -142,11 +142,12 @@ TEST_F(MemoryDialogs, MemoryReadEnterReadsOnlyFromThePositionField) {
     enter();
     EXPECT_EQ(link.sent_texts(), Texts{"R07"});
     EXPECT_EQ(dlg().focus(), 1001);
+    // With the focus in a read-only field (a push button would take Enter as its own click).
     link.clear_sent();
-    dlg().set_focus(2);
+    dlg().set_focus(1002);
     enter();
     EXPECT_TRUE(link.sent().empty());
-    EXPECT_EQ(dlg().focus(), 2);
+    EXPECT_EQ(dlg().focus(), 1002);
     EXPECT_TRUE(is_open());
 }
 

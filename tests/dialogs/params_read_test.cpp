@@ -298,14 +298,15 @@ TEST_F(ModuleAdjustRead, PlusStartsFromTheParameterShownNotFromTheNumberTyped) {
     EXPECT_EQ(link.sent_texts(), Texts{"MAH01"});
 }
 
-// Enter reads, stores or writes by the field with the focus, and the focus stays there.
+// Enter reads, stores or writes by the field with the focus, and the focus stays there. A
+// focused push button takes Enter as its own click.
 TEST_F(ModuleAdjustRead, EnterActsByTheFieldThatHasTheFocus) {
     struct Case {
         int focus;
         const char* sends;  // nullptr: nothing
     } cases[] = {
         {kMaNumber, "MAH00"},  {kMaEeprom, "MAT00"}, {kMaRam, "MAT00"},
-        {kMaRefresh, nullptr}, {kMaWrite, nullptr},  {kMaBFlag, nullptr},
+        {kMaRefresh, "MAH00"}, {kMaWrite, nullptr},  {kMaBFlag, nullptr},
     };
     for (const Case& c : cases) {
         open_and_read(ClockParam{});

@@ -145,10 +145,10 @@ TEST_P(PairDialogTest, EnterSetsTheValueOfTheFocusedFieldAndMovesToItsQueryButto
     EXPECT_EQ(link.last_text().substr(0, 2), std::string(c.second_query).substr(0, 2));
     EXPECT_EQ(dlg().focus(), 204);
 
-    dlg().set_focus(2);
+    dlg().set_focus(0);
     enter();
     EXPECT_EQ(link.sent().size(), 2u);
-    EXPECT_EQ(dlg().focus(), 2);
+    EXPECT_EQ(dlg().focus(), 0);
     EXPECT_TRUE(is_open());
 }
 
@@ -260,8 +260,9 @@ TEST_F(PulseTrackingTest, TimeConstantEnterStoresFromTheFieldAndAlwaysMovesToLoa
     EXPECT_EQ(link.sent_texts(), Texts{"TC000060"});
     EXPECT_EQ(dlg().focus(), 202);
 
+    // With the focus on no field (a push button would take Enter as its own click).
     link.clear_sent();
-    dlg().set_focus(2);
+    dlg().set_focus(0);
     enter();
     EXPECT_TRUE(link.sent().empty());
     EXPECT_EQ(dlg().focus(), 202);
@@ -309,10 +310,10 @@ TEST_F(PulseTrackingTest, ComparatorOffsetEnterStoresOnlyFromTheField) {
     EXPECT_EQ(dlg().focus(), 1);
 
     link.clear_sent();
-    dlg().set_focus(2);
+    dlg().set_focus(0);
     enter();
     EXPECT_TRUE(link.sent().empty());
-    EXPECT_EQ(dlg().focus(), 2);
+    EXPECT_EQ(dlg().focus(), 0);
 }
 
 // ---- The pulse rate --------------------------------------------------------------------------
@@ -364,10 +365,12 @@ TEST_F(PulseTrackingTest, PulseRateSendsPeriodAndOffsetWithThreeDigitsEach) {
 
 TEST_F(PulseTrackingTest, PulseRateEnterStoresFromEitherFieldAndAlwaysMovesToLoad) {
     OpenSettled(167, commands::PulseRateDialog, {"001000"});
+    // The focused Store button takes Enter as its own click, and keeps the focus.
     struct Case {
         int focus;
         bool stores;
-    } cases[] = {{1149, true}, {1001, true}, {2, false}, {201, false}};
+        int focus_after;
+    } cases[] = {{1149, true, 1148}, {1001, true, 1148}, {0, false, 1148}, {201, true, 201}};
     for (const Case& c : cases) {
         link.clear_sent();
         type(1149, "2");
@@ -375,7 +378,7 @@ TEST_F(PulseTrackingTest, PulseRateEnterStoresFromEitherFieldAndAlwaysMovesToLoa
         dlg().set_focus(c.focus);
         enter();
         EXPECT_EQ(link.sent_texts(), c.stores ? Texts{"PP002001"} : Texts{}) << c.focus;
-        EXPECT_EQ(dlg().focus(), 1148) << c.focus;
+        EXPECT_EQ(dlg().focus(), c.focus_after) << c.focus;
     }
 }
 

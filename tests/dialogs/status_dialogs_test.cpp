@@ -210,6 +210,11 @@ TEST_F(StatusDialogs, FreqSaveButtonsSendTheirModeAndWaitForTheAnswer) {
         EXPECT_EQ(link.sent_texts(), Texts{c.sent});
         EXPECT_EQ(text(1011), "?") << c.button;
     }
+    // The clicked button has the focus, so Enter clicks it again.
+    link.clear_sent();
+    enter();
+    EXPECT_EQ(link.sent_texts(), Texts{"FS3"});
+    dlg().set_focus(0);
     enter();  // "Return" is the default button
     EXPECT_FALSE(is_open());
 }
@@ -262,8 +267,9 @@ TEST_F(StatusDialogs, FreezeEnterWritesFromTheFieldAndAlwaysFocusesRead) {
     enter();
     EXPECT_EQ(link.sent_texts(), Texts{"FREEZE1"});
     EXPECT_EQ(dlg().focus(), 1);
-    // With the focus elsewhere Enter only moves it.
-    dlg().set_focus(2);
+    // With the focus on no field Enter only moves it (a push button would take Enter as its
+    // own click).
+    dlg().set_focus(0);
     link.clear_sent();
     enter();
     EXPECT_TRUE(link.sent().empty());

@@ -121,12 +121,13 @@ TEST_F(TimeDateDialogs, EnterInTheEntryWritesAndFocusesReturn) {
         EXPECT_EQ(link.sent_texts(), Texts{std::string(k.setting) + "1"});
         EXPECT_EQ(dlg().focus(), 2);
         EXPECT_TRUE(is_open());
-        // With the focus elsewhere Enter does nothing.
+        // With the focus elsewhere (not on a push button, which Enter would click) Enter does
+        // nothing.
         link.clear_sent();
-        dlg().set_focus(1);
+        dlg().set_focus(1001);
         enter();
         EXPECT_TRUE(link.sent().empty());
-        EXPECT_EQ(dlg().focus(), 1);
+        EXPECT_EQ(dlg().focus(), 1001);
         EXPECT_TRUE(is_open());
         click(2);
     }

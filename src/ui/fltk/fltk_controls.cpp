@@ -222,20 +222,6 @@ void set_control_drawing(FltkControl& c, const Drawing& drawing) {
     static_cast<CanvasView*>(c.widget)->set_drawing(drawing);
 }
 
-bool takes_focus(ControlKind kind) {
-    switch (kind) {
-        case ControlKind::PushButton:
-        case ControlKind::DefaultButton:
-        case ControlKind::Edit:
-        case ControlKind::CheckBox:
-        case ControlKind::RadioButton:
-        case ControlKind::ComboBox:
-            return true;
-        default:
-            return false;
-    }
-}
-
 Fl_Widget* focus_widget(const FltkControl& c) {
     if (c.kind == ControlKind::ComboBox) return static_cast<Fl_Input_Choice*>(c.widget)->input();
     return c.widget;

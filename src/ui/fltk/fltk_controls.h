@@ -38,8 +38,6 @@ void add_control_item(FltkControl& control, std::string_view text);
 void set_control_progress(FltkControl& control, int value, int maximum);
 void set_control_drawing(FltkControl& control, const Drawing& drawing);
 
-// Whether the control's kind takes the keyboard focus at all.
-bool takes_focus(ControlKind kind);
 // The widget that holds the keyboard focus for the control (a combo box's edit field).
 Fl_Widget* focus_widget(const FltkControl& control);
 

@@ -143,17 +143,18 @@ void FltkDialog::set_focus(int control) {
 }
 
 void FltkDialog::apply_initial_focus() {
-    if (pending_focus_) {
-        if (FltkControl* c = find(pending_focus_)) focus_widget(*c)->take_focus();
-        pending_focus_ = 0;
-        return;
-    }
-    for (FltkControl& c : controls_) {
-        if (c.id >= 0 && takes_focus(c.kind) && c.widget->visible() && c.widget->active()) {
-            focus_widget(c)->take_focus();
-            return;
-        }
-    }
+    int control = pending_focus_ ? pending_focus_ : initial_focus(views());
+    pending_focus_ = 0;
+    if (FltkControl* c = find(control)) focus_widget(*c)->take_focus();
+}
+
+std::vector<ControlView> FltkDialog::views() const {
+    std::vector<ControlView> out;
+    out.reserve(controls_.size());
+    for (const FltkControl& c : controls_)
+        out.push_back(
+            ControlView{c.id, c.kind, c.style, c.widget->visible() != 0, c.widget->active() != 0});
+    return out;
 }
 
 void FltkDialog::add_item(int control, std::string_view text) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/dialog.h"
+#include "ui/dialog_keys.h"
 #include "ui/fltk/fltk_controls.h"
 #include "ui/fltk/fltk_fonts.h"
 
@@ -59,7 +60,7 @@ public:
     // Creates the template's controls in `root`, offset by (origin_x, origin_y) pixels.
     void build_controls(const DialogFonts& fonts, int origin_x, int origin_y);
     // After the window is shown: the focus a procedure asked for during its initialisation,
-    // else the first control that takes it.
+    // else the dialog manager's choice (the first editable field, else the first tab stop).
     void apply_initial_focus();
 
     WindowRole role() const { return role_; }
@@ -70,8 +71,9 @@ public:
     Fl_Window* window() const { return window_; }
     bool ended() const { return ended_; }
     int result() const { return result_; }
-    int default_button() const;            // id of the DefaultButton control, 0 if none
-    Fl_Widget* widget(int control) const;  // nullptr for an unknown control
+    int default_button() const;              // id of the DefaultButton control, 0 if none
+    std::vector<ControlView> views() const;  // the controls as the keyboard rules see them
+    Fl_Widget* widget(int control) const;    // nullptr for an unknown control
 
 private:
     struct Binding {

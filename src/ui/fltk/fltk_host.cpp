@@ -143,8 +143,7 @@ void FltkHost::deliver_close(WindowId to) {
 void FltkHost::deliver_enter(WindowId to) {
     FltkDialog* d = find(to);
     if (!d || d->ended()) return;
-    int button = d->default_button();
-    deliver(to, command_message(button ? button : kIdOk));
+    deliver(to, command_message(enter_command(d->views(), d->focus())));
 }
 
 void FltkHost::post(WindowId to, Message message) { queue_.push(to, std::move(message)); }

@@ -24,6 +24,14 @@ HeadlessDialog::HeadlessDialog(HeadlessHost& host, WindowId id, const DialogTemp
 
 Host& HeadlessDialog::host() { return host_; }
 
+std::vector<ControlView> HeadlessDialog::views() const {
+    std::vector<ControlView> out;
+    out.reserve(controls_.size());
+    for (const ControlState& c : controls_)
+        out.push_back(ControlView{c.id, c.kind, c.style, c.visible, c.enabled});
+    return out;
+}
+
 ControlState* HeadlessDialog::find(int id) {
     if (id < 0) return nullptr;
     for (ControlState& c : controls_)
@@ -75,7 +83,8 @@ void HeadlessDialog::set_visible(int control, bool on) {
 }
 
 void HeadlessDialog::set_focus(int control) {
-    if (find(control)) focus_ = control;
+    // 0 takes the focus from every control, as the platform's SetFocus(NULL) does.
+    if (control == 0 || find(control)) focus_ = control;
 }
 
 void HeadlessDialog::add_item(int control, std::string_view text) {

@@ -36,18 +36,8 @@ WindowId HeadlessHost::create_window(const DialogTemplate* tpl, DialogProc proc,
     open_order_.push_back(id);
     dispatch(id, Message{first_message, 0, 0, {}});
     HeadlessDialog* d = dialog(id);
-    if (d && d->focus_ == 0) {
-        for (const ControlState& c : d->controls_) {
-            bool focusable = c.kind == ControlKind::Edit || c.kind == ControlKind::ComboBox ||
-                             c.kind == ControlKind::PushButton ||
-                             c.kind == ControlKind::DefaultButton ||
-                             c.kind == ControlKind::CheckBox || c.kind == ControlKind::RadioButton;
-            if (focusable && c.visible && c.enabled && c.id >= 0) {
-                d->focus_ = c.id;
-                break;
-            }
-        }
-    }
+    // A focus the procedure gave during its initialisation stays; else the dialog manager's.
+    if (d && d->focus_ == 0) d->focus_ = initial_focus(d->views());
     return id;
 }
 
@@ -392,8 +382,7 @@ bool HeadlessHost::type(WindowId window, int control, std::string_view text) {
 void HeadlessHost::press_enter(WindowId window) {
     HeadlessDialog* d = dialog(window);
     if (!d || d->ended_) return;
-    int def = d->default_button();
-    dispatch(window, command_message(def ? def : kIdOk));
+    dispatch(window, command_message(enter_command(d->views(), d->focus_)));
     reap_ended();
     pump();
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ui/dialog.h"
+#include "ui/dialog_keys.h"
 
 namespace ui::headless {
 
@@ -68,6 +69,7 @@ public:
     int result() const { return result_; }
     bool timer_running(int timer) const { return timers_.count(timer) != 0; }
     int default_button() const;                // id of the DefaultButton control, 0 if none
+    std::vector<ControlView> views() const;    // the controls as the keyboard rules see them
     WindowId owner() const { return owner_; }  // of a modeless window; kNoWindow otherwise
 
 private:

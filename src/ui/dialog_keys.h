@@ -1,0 +1,36 @@
+// The keyboard rules of a modal dialog that both desktop platforms' dialog managers follow,
+// written once for every host: where the focus goes when a dialog opens, and what the Enter
+// key does. Hosts describe their controls as they stand (visible, enabled) and act on the
+// answer; nothing here touches a window.
+#pragma once
+
+#include <span>
+
+#include "ui/templates.h"
+
+namespace ui {
+
+// One control as it stands now, in template (tab) order.
+struct ControlView {
+    int id = -1;
+    ControlKind kind = ControlKind::Static;
+    unsigned style = 0;  // the template's, for the read-only flag
+    bool visible = true;
+    bool enabled = true;
+};
+
+// A field the operator types into: an edit field that is not read-only, or a combo box.
+bool is_editable_field(const ControlView& c);
+// A control that takes the focus with Tab: a button, box, field or list that can be reached.
+bool is_tab_stop(const ControlView& c);
+
+// The control that has the focus when a dialog opens and its procedure has put it nowhere:
+// the first enabled, visible, editable field, else the first tab stop, else 0 (none).
+int initial_focus(std::span<const ControlView> controls);
+
+// The command that Enter gives, with the focus on `focused` (0: none): the focused push button
+// when one has the focus, as its own click; otherwise the default button, hidden or not, whose
+// procedure then routes by focus; without a default button, command 1.
+int enter_command(std::span<const ControlView> controls, int focused);
+
+}  // namespace ui
