@@ -1,6 +1,7 @@
 // The FLTK host on a real (virtual) X display behaves as the headless host does: run_modal
-// blocks until end(); Enter sends the default button's command even when that button is
-// hidden, and its handler sees the focused field; Escape and an unhandled close box send
+// blocks until end(); the focus starts in the first editable field; Enter sends the default
+// button's command even when that button is hidden, and its handler sees the focused field,
+// while a focused push button takes Enter as its own click; Escape and an unhandled close box send
 // command 2; check boxes and radio buttons toggle before their command; typing sends nothing;
 // timers arrive as kTimer with their number; posts from another thread arrive in order and a
 // post to a window that has gone is dropped; texts stay Latin-1; a modeless window owned by a
@@ -182,6 +183,20 @@ TEST(FltkHost, EnterSendsTheHiddenDefaultButtonAndItsHandlerSeesTheFocusedField)
     });
     EXPECT_EQ(commands(), (std::vector<int>{kHiddenDefault, kHiddenDefault}));
     EXPECT_EQ(run().focus_at_command, (std::vector<int>{kFieldB, kFieldA}));
+}
+
+TEST(FltkHost, TheFocusStartsInTheFirstFieldAndAFocusedPushButtonTakesEnter) {
+    int initial = -1;
+    run_dialog([&](FltkDialog& d) {
+        initial = d.focus();
+        d.set_focus(kReturn);
+        press_key(d, FL_Enter);
+        d.set_focus(kCheck);
+        press_key(d, FL_Enter);
+        d.end(1);
+    });
+    EXPECT_EQ(initial, kFieldA);
+    EXPECT_EQ(commands(), (std::vector<int>{kReturn, kHiddenDefault}));
 }
 
 TEST(FltkHost, EscapeAndAnUnhandledCloseBoxSendCommand2) {
