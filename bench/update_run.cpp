@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
     }
     comm::SerialLink link([&host](ui::WindowId to, ui::Message m) { host.post(to, std::move(m)); },
                           nullptr, [] { return comm::make_posix_serial_port(); });
+    link.set_after_handler(
+        [&host](std::function<void()> task) { host.post_task(std::move(task)); });
     comm::set_current(&link);
     link.set_port_name(path);
     if (!link.open_link()) {

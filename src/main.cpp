@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
                               h.message_box(text, caption, ui::kMbOk | ui::kMbIconError);
                           },
                           comm::make_posix_serial_port);
+    link.set_after_handler([&h](std::function<void()> task) { h.post_task(std::move(task)); });
     if (!port.empty()) link.set_port_name(port);
     comm::set_current(&link);
     if (!app::StartMainWindow(h)) {

@@ -26,6 +26,8 @@ int run_program_with_steps(const std::string& device, std::vector<Step> steps, b
                 host.message_box(text, caption, ui::kMbOk | ui::kMbIconError);
             },
             comm::make_posix_serial_port);
+        link.set_after_handler(
+            [&host](std::function<void()> task) { host.post_task(std::move(task)); });
         link.set_port_name(device);
         comm::set_current(&link);
         bool started = false;

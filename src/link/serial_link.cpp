@@ -2,6 +2,7 @@
 #include "link/serial_link.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "link/text_framer.h"
@@ -28,6 +29,9 @@ ReplyFilter unpack(std::uint32_t v) {
                        static_cast<std::uint8_t>(v >> 16)};
 }
 
+// Bytes taken from the port per read. The framers still see them one at a time.
+constexpr std::size_t kReadChunk = 256;
+
 }  // namespace
 
 SerialLink::SerialLink(Poster poster, ErrorBox error_box,
@@ -38,6 +42,7 @@ SerialLink::SerialLink(Poster poster, ErrorBox error_box,
       make_port_(std::move(make_port)) {}
 
 SerialLink::~SerialLink() {
+    *self_ = nullptr;
     run_.store(false, std::memory_order_release);
     wake_thread();
     join_thread();
@@ -49,35 +54,68 @@ void SerialLink::set_port_name(std::string_view name) {
     port_name_ = std::string(name);
 }
 
-bool SerialLink::hand_over(std::string_view text, bool line_end) {
+bool SerialLink::send_command(std::string_view text) { return stage_text(text, true); }
+
+bool SerialLink::send_raw(std::string_view text) { return stage_text(text, false); }
+
+bool SerialLink::stage_text(std::string_view text, bool line_end) {
     if (!port_open()) return false;
-    {
-        std::lock_guard lock(tx_mutex_);
-        text_tx_.assign(text.substr(0, line_end ? kMaxCommandLength : kMaxRawLength));
-        if (line_end) text_tx_ += "\r\n";
-        last_send_us_.store(steady_us(), std::memory_order_release);
-        pending_.store(true, std::memory_order_release);
-    }
-    wake_thread();
+    // Built in place and wiped when replaced: a text may be the boot loader's access sequence.
+    if (staged_text_)
+        WipeString(*staged_text_);
+    else
+        staged_text_.emplace();
+    staged_text_->reserve(kMaxRawLength + 1);
+    staged_text_->assign(text.substr(0, line_end ? kMaxCommandLength : kMaxRawLength));
+    if (line_end) staged_text_->append("\r\n");
+    stage();
     return true;
 }
 
-bool SerialLink::send_command(std::string_view text) { return hand_over(text, true); }
-
-bool SerialLink::send_raw(std::string_view text) { return hand_over(text, false); }
-
 bool SerialLink::send_frame(std::span<const std::uint8_t> frame, ReplyFilter filter) {
     if (!port_open() || frame.size() > kBinaryTransmitCapacity) return false;
+    staged_binary_.emplace(frame.begin(), frame.end());
+    // The filter and the mode belong to the request and change with it; the frame itself is
+    // handed over with the pending flag.
+    filter_.store(pack(filter), std::memory_order_release);
+    rx_mode_.store(kRxUbx, std::memory_order_release);
+    stage();
+    return true;
+}
+
+void SerialLink::stage() {
+    if (!release_queued_) staged_since_us_ = steady_us();
+    if (!after_handler_) {
+        release_staged();
+        return;
+    }
+    if (release_queued_) return;  // a later send of the same handler replaces this one
+    release_queued_ = true;
+    after_handler_([self = std::weak_ptr<SerialLink*>(self_)] {
+        if (auto alive = self.lock(); alive && *alive) (*alive)->release_staged();
+    });
+}
+
+void SerialLink::release_staged() {
+    release_queued_ = false;
+    if (!staged_text_ && !staged_binary_) return;
     {
         std::lock_guard lock(tx_mutex_);
-        binary_tx_.assign(frame.begin(), frame.end());
-        filter_.store(pack(filter), std::memory_order_release);
-        rx_mode_.store(kRxUbx, std::memory_order_release);
-        last_send_us_.store(steady_us(), std::memory_order_release);
+        if (staged_text_) {
+            WipeString(text_tx_);
+            text_tx_.assign(*staged_text_);
+            WipeString(*staged_text_);
+        }
+        if (staged_binary_) binary_tx_ = std::move(*staged_binary_);
+        staged_text_.reset();
+        staged_binary_.reset();
+        // A send that replaces one still waiting keeps the first one's place in time, so that
+        // repeated sends cannot hold a transmission back beyond the longest hold.
+        if (!pending_.load(std::memory_order_acquire))
+            pending_since_us_.store(staged_since_us_, std::memory_order_release);
         pending_.store(true, std::memory_order_release);
     }
     wake_thread();
-    return true;
 }
 
 bool SerialLink::open_link() {
@@ -90,6 +128,7 @@ bool SerialLink::open_link() {
         auto port = make_port_();
         code = port ? port->open(port_name_) : 1;
         if (code == 0) {
+            std::lock_guard lock(port_mutex_);
             port_ = std::move(port);
         }
     }
@@ -98,6 +137,11 @@ bool SerialLink::open_link() {
             error_box_("Error " + std::to_string(code) + " open " + port_name_, "RS232");
         return false;
     }
+    thread_port_name_ = port_name_;
+    if (staged_text_) WipeString(*staged_text_);
+    staged_text_.reset();
+    staged_binary_.reset();
+    pending_.store(false, std::memory_order_release);
     open_.store(true, std::memory_order_release);
     run_.store(true, std::memory_order_release);
     finished_.store(false, std::memory_order_release);
@@ -108,8 +152,8 @@ bool SerialLink::open_link() {
 bool SerialLink::close_link() {
     if (!port_open() || !run_.load(std::memory_order_acquire)) return false;
     run_.store(false, std::memory_order_release);
-    // The thread leaves its read at once and closes the device itself, so the descriptor is
-    // never closed while the thread may still read it.
+    // The thread leaves its wait at once and closes the device itself, so the descriptor is
+    // never closed while the thread may still use it.
     wake_thread();
     return true;
 }
@@ -131,7 +175,7 @@ void SerialLink::wake_thread() {
 
 void SerialLink::pause_after_failure() {
     std::unique_lock lock(pause_mutex_);
-    pause_cv_.wait_for(lock, timing_.read_timeout, [this] { return woken_; });
+    pause_cv_.wait_for(lock, timing_.failure_pause, [this] { return woken_; });
     woken_ = false;
 }
 
@@ -159,18 +203,17 @@ void SerialLink::transmit() {
         pending_.store(false, std::memory_order_release);
     }
     // A failed or short write is not repeated: the dialog waiting for an answer notices
-    // through its own time-out.
+    // through its own time-out (and a device that has gone, through the next wait).
     if (!bytes.empty()) (void)port_->write(bytes);
     WipeBytes(bytes);
+    writes_.fetch_add(1, std::memory_order_relaxed);
 }
 
-std::chrono::microseconds SerialLink::wait_before_write(std::int64_t last_byte_us) const {
-    std::int64_t now = steady_us();
-    std::int64_t since_byte = now - last_byte_us;
-    std::int64_t since_send = now - last_send_us_.load(std::memory_order_acquire);
-    std::int64_t wait = std::max<std::int64_t>(timing_.idle_gap.count() - since_byte,
-                                               timing_.send_settle.count() - since_send);
-    return std::chrono::microseconds(std::max<std::int64_t>(wait, 0));
+std::int64_t SerialLink::write_due(std::int64_t last_byte_us, bool answer_complete) const {
+    if (answer_complete) return 0;
+    return std::min(
+        last_byte_us + timing_.silence_before_send.count(),
+        pending_since_us_.load(std::memory_order_acquire) + timing_.longest_hold.count());
 }
 
 void SerialLink::thread_main() {
@@ -178,62 +221,88 @@ void SerialLink::thread_main() {
     UbxRecogniser ubx;
     post(main_panel(), ui::Message{ui::kLinkStarted, 0, 0, {}});
 
-    std::int64_t last_byte_us = steady_us() - timing_.read_timeout.count();
-    std::uint8_t buffer[256];
+    // The line counts as silent since before the open.
+    std::int64_t last_byte_us = steady_us() - timing_.silence_before_send.count();
+    bool answer_complete = false;
+    bool gone = false;
+    std::array<std::uint8_t, kReadChunk> buffer{};
     while (run_.load(std::memory_order_acquire)) {
-        // With nothing to send the thread sleeps until a byte arrives or it is woken.
+        // With nothing to send there is no time-out: the thread sleeps until a byte arrives,
+        // it is woken, or the device fails.
         std::optional<std::chrono::microseconds> timeout;
         if (pending_.load(std::memory_order_acquire)) {
-            auto wait = wait_before_write(last_byte_us);
-            if (wait.count() == 0) {
+            std::int64_t wait = write_due(last_byte_us, answer_complete) - steady_us();
+            if (wait <= 0) {
                 transmit();
                 continue;
             }
-            timeout = wait;
+            timeout = std::chrono::microseconds(wait);
         }
         WaitResult r = port_->wait(timeout);
+        PortStatus status = PortStatus::kOk;
         if (r == WaitResult::kReadable) {
             ReadOutcome got = port_->read_available(buffer);
             if (got.count > 0) last_byte_us = steady_us();
-            for (std::size_t i = 0; i < got.count; ++i) receive(buffer[i], text, ubx);
-            if (got.status == PortStatus::kOk) continue;
+            for (std::size_t i = 0; i < got.count; ++i) {
+                ByteEffect effect = receive(buffer[i], text, ubx);
+                if (effect != ByteEffect::kKeeps)
+                    answer_complete = effect == ByteEffect::kCompletes;
+            }
+            status = got.status;
+        } else if (r == WaitResult::kGone) {
+            status = PortStatus::kGone;
+        } else if (r == WaitResult::kTransient) {
+            status = PortStatus::kTransient;
         }
-        if (r == WaitResult::kGone || r == WaitResult::kTransient || r == WaitResult::kReadable) {
-            // A failed wait or read returns at once (an unplugged adapter reports an error on
-            // every call): pause so the loop does not spin, unless woken.
-            pause_after_failure();
-            // Nothing will arrive: a pending send goes out now.
-            if (pending_.load(std::memory_order_acquire)) transmit();
+        if (status == PortStatus::kGone) {
+            gone = true;
+            break;
         }
+        // A passing failure changes nothing, but the port is not asked again at once.
+        if (status == PortStatus::kTransient) pause_after_failure();
     }
     {
         std::lock_guard lock(port_mutex_);
         port_->close();
         port_.reset();
     }
+    if (gone) {
+        // As Close Port would: the run flag drops, and the port counts as open until the
+        // main panel has handled link stopped.
+        run_.store(false, std::memory_order_release);
+        post(main_panel(), ui::Message{ui::kPortLost, 0, 0, thread_port_name_});
+    }
     finished_.store(true, std::memory_order_release);
     post(main_panel(), ui::Message{ui::kLinkStopped, 0, 0, {}});
 }
 
-void SerialLink::receive(std::uint8_t b, TextFramer& text, UbxRecogniser& ubx) {
+SerialLink::ByteEffect SerialLink::receive(std::uint8_t b, TextFramer& text, UbxRecogniser& ubx) {
     int mode = rx_mode();
     if (mode == kRxUbx) {
-        if (auto ev = ubx.feed(b, unpack(filter_.load(std::memory_order_acquire)))) {
-            ui::Message m{ev->matched ? ui::kReplyFrame : ui::kOtherFrame, ev->cls, ev->id, {}};
-            if (ev->matched) m.text.assign(reinterpret_cast<const char*>(ev->data), ev->length);
-            post(active_dialog(), std::move(m));
-        }
-    } else if (mode == kRxText) {
-        TextEvents evs = text.feed(b, prompt_switch());
-        for (std::size_t i = 0; i < evs.count; ++i) {
-            const TextEvent& ev = evs.events[i];
-            unsigned id = ev.kind == TextEvent::kPrompt ? ui::kPromptReceived : ui::kLineReceived;
-            post(main_panel(), ui::Message{id, 0, 0, ev.line});
-            // A line cut at the length limit goes to the main panel alone.
-            if (ev.kind != TextEvent::kCutLine)
-                post(active_dialog(), ui::Message{id, 0, 0, ev.line});
+        auto ev = ubx.feed(b, unpack(filter_.load(std::memory_order_acquire)));
+        if (!ev) return ByteEffect::kContinues;
+        ui::Message m{ev->matched ? ui::kReplyFrame : ui::kOtherFrame, ev->cls, ev->id, {}};
+        if (ev->matched) m.text.assign(reinterpret_cast<const char*>(ev->data), ev->length);
+        post(active_dialog(), std::move(m));
+        return ByteEffect::kCompletes;
+    }
+    if (mode != kRxText) return ByteEffect::kContinues;
+    // The LF of a CR LF line end adds nothing to an answer that its CR completed.
+    ByteEffect effect = b == '\n' ? ByteEffect::kKeeps : ByteEffect::kContinues;
+    TextEvents evs = text.feed(b, prompt_switch());
+    for (std::size_t i = 0; i < evs.count; ++i) {
+        const TextEvent& ev = evs.events[i];
+        unsigned id = ev.kind == TextEvent::kPrompt ? ui::kPromptReceived : ui::kLineReceived;
+        post(main_panel(), ui::Message{id, 0, 0, ev.line});
+        // A line cut at the length limit goes to the main panel alone, and is no answer's end.
+        if (ev.kind != TextEvent::kCutLine) {
+            post(active_dialog(), ui::Message{id, 0, 0, ev.line});
+            effect = ByteEffect::kCompletes;
+        } else if (effect == ByteEffect::kKeeps) {
+            effect = ByteEffect::kContinues;
         }
     }
+    return effect;
 }
 
 }  // namespace comm

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,18 +23,29 @@
 
 namespace comm {
 
-// The pace of the link thread. The defaults fit 9600 baud; tests widen them to make timing
-// cases robust on a loaded machine.
+// When a pending transmission goes out. It goes out at once when the last byte received
+// completed an answer (a line's CR, a prompt while the prompt switch is on, the last byte of a
+// UBX frame in receive mode 3) and nothing has arrived since; otherwise after a silence of
+// kSilenceBeforeSend; and in any case no later than kLongestHold after the send.
+//
+// The read time-out of the port: a pause this long means the clock has finished talking. USB
+// serial adapters hand received bytes over in bursts, typically every 16 ms (their latency
+// timer), so a shorter silence can fall between two bursts of one answer.
+inline constexpr std::chrono::microseconds kSilenceBeforeSend{20000};
+// However the line behaves, a send waits no longer than one 250 ms tick of the update and
+// receiver dialogs: a receiver that streams frames without a gap can never keep the run from
+// switching the clock back out of pass-through.
+inline constexpr std::chrono::microseconds kLongestHold{250000};
+// After a failed wait or read, the pause before the port is asked again, so that a port that
+// fails at once on every call does not make the thread spin. A wake-up ends the pause early.
+inline constexpr std::chrono::microseconds kFailurePause{20000};
+
+// The pace of the link thread; tests widen the figures to make timing cases robust on a
+// loaded machine.
 struct LinkTiming {
-    // The silence after the last received byte before a pending transmission is written: two
-    // character times at 9600 baud (10 bits a byte).
-    std::chrono::microseconds idle_gap{2084};
-    // The quiet after the latest send before it is written. A GUI handler makes its sends
-    // within microseconds of each other, so two sends in one handler put only the second on
-    // the line, as one pending transmission that the second replaces.
-    std::chrono::microseconds send_settle{1000};
-    // The read time-out of an idle line, and the wait after a failed read.
-    std::chrono::microseconds read_timeout{20000};
+    std::chrono::microseconds silence_before_send = kSilenceBeforeSend;
+    std::chrono::microseconds longest_hold = kLongestHold;
+    std::chrono::microseconds failure_pause = kFailurePause;
 };
 
 class SerialLink final : public LinkApi {
@@ -41,10 +53,19 @@ public:
     using Poster = std::function<void(ui::WindowId, ui::Message)>;  // must be thread-safe
     // Shows the open failure; called on the GUI thread with the box's text and caption.
     using ErrorBox = std::function<void(const std::string& text, const std::string& caption)>;
+    // Runs a task on the GUI thread after the handler that is running now has returned.
+    using AfterHandler = std::function<void(std::function<void()>)>;
 
     SerialLink(Poster poster, ErrorBox error_box,
                std::function<std::unique_ptr<SerialPort>()> make_port, LinkTiming timing = {});
     ~SerialLink() override;
+
+    // With this set, what a GUI handler sends is handed to the link thread only when the
+    // handler has returned, so two sends in one handler put only the second on the line
+    // however quickly the line is ready. Without it every send is handed over at once.
+    void set_after_handler(AfterHandler after_handler) {
+        after_handler_ = std::move(after_handler);
+    }
 
     bool send_command(std::string_view text) override;
     bool send_raw(std::string_view text) override;
@@ -57,7 +78,10 @@ public:
     void set_active_dialog(ui::WindowId d) override { active_.store(d, std::memory_order_release); }
     ui::WindowId main_panel() const override { return panel_.load(std::memory_order_acquire); }
     void set_main_panel(ui::WindowId p) override { panel_.store(p, std::memory_order_release); }
-    bool send_pending() const override { return pending_.load(std::memory_order_acquire); }
+    // GUI thread: also true for a send of the running handler not yet handed over.
+    bool send_pending() const override {
+        return staged_text_ || staged_binary_ || pending_.load(std::memory_order_acquire);
+    }
     bool port_open() const override { return open_.load(std::memory_order_acquire); }
     std::string port_name() const override { return port_name_; }
     void set_port_name(std::string_view name) override;
@@ -67,23 +91,36 @@ public:
 
     // For tests and benchmarks: the link thread has ended (it has posted link stopped).
     bool thread_finished() const { return finished_.load(std::memory_order_acquire); }
+    // For tests and benchmarks: transmissions written so far.
+    unsigned long long writes() const { return writes_.load(std::memory_order_relaxed); }
 
 private:
+    // What one received byte did to the answer being received.
+    enum class ByteEffect {
+        kCompletes,  // it ended a line, a prompt or a frame
+        kKeeps,      // it changed nothing (the LF after a CR)
+        kContinues,  // it is part of something not yet complete
+    };
+
     void thread_main();
-    void receive(std::uint8_t byte, TextFramer& text, UbxRecogniser& ubx);
-    std::chrono::microseconds wait_before_write(std::int64_t last_byte_us) const;
+    ByteEffect receive(std::uint8_t byte, TextFramer& text, UbxRecogniser& ubx);
+    std::int64_t write_due(std::int64_t last_byte_us, bool answer_complete) const;
     void transmit();
     void post(ui::WindowId to, ui::Message message);
     void wake_thread();
     void pause_after_failure();
     void join_thread();
-    bool hand_over(std::string_view text, bool line_end);
+    bool stage_text(std::string_view text, bool line_end);
+    void stage();
+    void release_staged();
 
     LinkTiming timing_;
     Poster poster_;
     ErrorBox error_box_;
     std::function<std::unique_ptr<SerialPort>()> make_port_;
-    std::string port_name_ = "COM1";  // GUI thread only
+    AfterHandler after_handler_;
+    std::string port_name_ = "COM1";  // written by the GUI thread while no link thread runs
+    std::string thread_port_name_;    // the name the running thread opened, for port lost
 
     std::unique_ptr<SerialPort> port_;  // owned by the link thread while it runs
     std::mutex port_mutex_;             // guards wake() against the thread closing the port
@@ -96,10 +133,20 @@ private:
     std::atomic<bool> run_{false};
     std::atomic<bool> finished_{true};
     std::atomic<bool> pending_{false};
+    std::atomic<std::int64_t> pending_since_us_{0};  // steady clock, when the send was made
     std::atomic<int> rx_mode_{kRxText};
     std::atomic<int> prompt_{0};
     std::atomic<ui::WindowId> active_{ui::kNoWindow};
     std::atomic<ui::WindowId> panel_{ui::kNoWindow};
+    std::atomic<unsigned long long> writes_{0};
+
+    // Sends of the running GUI handler, not yet handed to the link thread (GUI thread only).
+    std::optional<std::string> staged_text_;
+    std::optional<std::vector<std::uint8_t>> staged_binary_;
+    bool release_queued_ = false;
+    std::int64_t staged_since_us_ = 0;
+    // Lets a release task that outlives the link do nothing.
+    std::shared_ptr<SerialLink*> self_ = std::make_shared<SerialLink*>(this);
 
     // Transmit buffers and the reply filter: filled by the GUI thread, copied by the link
     // thread, both under tx_mutex_.
@@ -107,7 +154,6 @@ private:
     std::string text_tx_;
     std::vector<std::uint8_t> binary_tx_;
     std::atomic<std::uint32_t> filter_{0};
-    std::atomic<std::int64_t> last_send_us_{0};  // steady clock, microseconds
 };
 
 }  // namespace comm

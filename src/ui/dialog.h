@@ -4,6 +4,7 @@
 // above this layer knows which host it runs on.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -98,6 +99,11 @@ public:
     // Thread-safe: queue `message` for window `to`. A message for a window that is gone (or
     // never existed) is dropped without effect.
     virtual void post(WindowId to, Message message) = 0;
+
+    // GUI thread: run `task` on the GUI thread once the message being handled now (and those
+    // queued before the task) have been handled. A host without a queue of its own runs it
+    // at once.
+    virtual void post_task(std::function<void()> task) { task(); }
 
     // Milliseconds on the host's clock (virtual on the headless host).
     virtual unsigned long long now_ms() const = 0;

@@ -26,6 +26,9 @@ enum MessageId : unsigned {
     kPromptReceived = 1028,
     kReplyFrame = 1029,  // wparam = class, lparam = id, text = payload and checksum bytes
     kOtherFrame = 1030,  // wparam = class, lparam = id
+    // The device went away under an open port (an adapter unplugged); text = the port name.
+    // The link closes the port itself: link stopped (1027) follows.
+    kPortLost = 1031,
 };
 
 // Standard command numbers of dialog buttons.

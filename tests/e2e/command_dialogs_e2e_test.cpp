@@ -119,9 +119,16 @@ TEST_F(CommandDialogsOnTheSimulator, TrackingSetAndFrozenStateAreReadBack) {
     EXPECT_TRUE(wait_for_text(1008, "1"));
     host_.click(dialog_, 204);  // Don't track
     EXPECT_TRUE(wait_for_text(1008, "0"));
+    // The answer may already be back when the click returns: what the field showed counts.
+    std::vector<std::string> shown;
+    host_.set_control_observer([&](const ui::headless::HeadlessDialog& d, int control) {
+        if (control == 1008) shown.push_back(d.text(control));
+    });
     host_.click(dialog_, 203);  // Refresh
-    EXPECT_EQ(text(1008), "?");
     EXPECT_TRUE(wait_for_text(1008, "0"));
+    host_.set_control_observer(nullptr);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "?");
     host_.click(dialog_, 2);
 
     open(145, commands::FreezeDialog);

@@ -1,5 +1,5 @@
 // The real link thread on a pseudo-terminal: start and stop notifications, lines both ways,
-// the transmit rule, closing during a read, open failures and an unplugged peer.
+// when a pending send goes out, closing during a wait, open failures and an unplugged device.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -15,6 +15,7 @@
 #include "link/serial_link.h"
 #include "link/serial_posix.h"
 #include "support/pty_peer.h"
+#include "ui/headless/headless_host.h"
 
 namespace {
 
@@ -41,12 +42,24 @@ public:
         std::lock_guard lock(mutex_);
         return count_locked(to, id);
     }
-    std::vector<std::string> lines(ui::WindowId to) {
+    std::vector<std::string> lines(ui::WindowId to) { return texts(to, ui::kLineReceived); }
+    std::vector<std::string> texts(ui::WindowId to, unsigned id) {
         std::lock_guard lock(mutex_);
         std::vector<std::string> out;
         for (auto& [w, m] : items_)
-            if (w == to && m.id == ui::kLineReceived) out.push_back(m.text);
+            if (w == to && m.id == id) out.push_back(m.text);
         return out;
+    }
+    // Position of the first message `id` to `to` among all posted; -1 when none came.
+    int index_of(ui::WindowId to, unsigned id) {
+        std::lock_guard lock(mutex_);
+        for (std::size_t i = 0; i < items_.size(); ++i)
+            if (items_[i].first == to && items_[i].second.id == id) return static_cast<int>(i);
+        return -1;
+    }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        items_.clear();
     }
 
 private:
@@ -139,34 +152,141 @@ TEST_F(LinkOnPty, ACutLineReachesOnlyTheMainPanel) {
     EXPECT_EQ(inbox.lines(kDialog), (std::vector<std::string>{"", std::string(53, 'x')}));
 }
 
-TEST_F(LinkOnPty, TwoSendsInOneHandlerPutOnlyTheSecondOnTheLine) {
+// Timing for the write-rule cases: the silence and the longest hold are set far beyond what
+// the cases wait, so a send that goes out within `kPromptly` went out at once, by the rule
+// under test, and never by the silence or the hold.
+constexpr auto kPromptly = 1s;
+comm::LinkTiming patient_timing() {
     comm::LinkTiming timing;
-    timing.send_settle = 50ms;  // far wider than the two calls below can be apart
-    auto link = open_link(timing);
-    link->send_command("FIRST");
-    link->send_command("SECOND");
-    EXPECT_EQ(peer.read_for(300ms), "SECOND\r\n");
+    timing.silence_before_send = 20s;
+    timing.longest_hold = 20s;
+    return timing;
 }
 
-TEST_F(LinkOnPty, ACommandWaitsWhileBytesKeepArrivingAndGoesOutOnceTheLineIsSilent) {
-    comm::LinkTiming timing;
-    timing.idle_gap = 30ms;  // the peer below never pauses that long
-    auto link = open_link(timing);
-    std::atomic<bool> streaming{true};
-    std::thread talker([&] {
-        for (int i = 0; i < 150 && streaming; ++i) {
-            peer.write("5");
-            std::this_thread::sleep_for(1ms);  // the peer's byte pace, not a wait for a result
+TEST_F(LinkOnPty, ASendGoesOutAtOnceOnlyWhenTheLastByteReceivedCompletedAnAnswer) {
+    const std::string frame("\xB5\x62\x0A\x04\x02\x00\x41\x42\x11\x22", 10);
+    struct Case {
+        const char* what;
+        int prompt_switch;
+        bool ubx;               // the send is a UBX frame (receive mode 3)
+        std::string received;   // what the clock sent just before the send
+        unsigned notification;  // what the link posts for it (0: nothing to wait for)
+        bool at_once;
+    };
+    const Case cases[] = {
+        {"a line's CR", 0, false, "OK\r", ui::kLineReceived, true},
+        {"the LF after a line's CR", 0, false, "OK\r\n", ui::kLineReceived, true},
+        {"a prompt with the switch on", 1, false, "Programmed\r*", ui::kPromptReceived, true},
+        {"a star with the switch off", 0, false, "Programmed\r*", ui::kLineReceived, false},
+        {"bytes after a line", 0, false, "OK\rPART", ui::kLineReceived, false},
+        {"half a line", 0, false, "PART", 0, false},
+        {"a line cut at the length limit", 0, false, "\r\n" + std::string(120, 'x'),
+         ui::kLineReceived, false},
+        {"a whole UBX frame", 0, true, frame, ui::kReplyFrame, true},
+        {"half a UBX frame", 0, true, frame.substr(0, 6), 0, false},
+    };
+    const std::vector<std::uint8_t> poll = {0xB5, 0x62, 0x0A, 0x04, 0x00, 0x00, 0x0E, 0x34};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        inbox.clear();
+        auto link = open_link(patient_timing());
+        link->set_prompt_switch(c.prompt_switch);
+        if (c.ubx) link->set_rx_mode(comm::kRxUbx);
+        // In mode 3 the reply filter comes with a request: one goes out first, at once, as
+        // nothing has been received.
+        if (c.ubx) {
+            ASSERT_TRUE(link->send_frame(poll, comm::ReplyFilter{0x0A, 0x04, 0x04}));
+            ASSERT_EQ(peer.read_until_count(poll.size(), kPromptly).size(), poll.size());
         }
-        streaming = false;
+        peer.write(c.received);
+        if (c.notification != 0) {
+            ui::WindowId to = c.notification == ui::kReplyFrame ? kDialog : kPanel;
+            ASSERT_TRUE(inbox.wait_for(to, c.notification, 1, 2s));
+        }
+        std::this_thread::sleep_for(50ms);  // the rest of what was written has been read
+        std::string sent;
+        if (c.ubx) {
+            link->send_frame(poll, comm::ReplyFilter{0x0A, 0x04, 0x04});
+            sent = peer.read_until_count(poll.size(), kPromptly);
+        } else {
+            link->send_command("ST");
+            sent = peer.read_until_count(4, kPromptly);
+        }
+        EXPECT_EQ(!sent.empty(), c.at_once) << "sent: " << sent;
+        link->close_link();
+        ASSERT_TRUE(inbox.wait_for(kPanel, ui::kLinkStopped, 1, 2s));
+        link->mark_closed();
+        (void)peer.read_for(10ms);
+    }
+}
+
+TEST_F(LinkOnPty, ASendWaitsForSilenceWhileAnswerBurstsArriveAndGoesOutAfterThem) {
+    // As a USB adapter delivers a long answer: 16 bytes every 16 ms. The silence is widened
+    // so that a burst the machine delivers late is still inside it.
+    comm::LinkTiming timing;
+    timing.silence_before_send = 200ms;
+    timing.longest_hold = 20s;
+    auto link = open_link(timing);
+    std::atomic<bool> bursting{true};
+    std::thread adapter([&] {
+        for (int i = 0; i < 25; ++i) {
+            peer.write("0123456789ABCDEF");
+            std::this_thread::sleep_for(16ms);  // the adapter's pace, not a wait for a result
+        }
+        bursting = false;
     });
-    std::this_thread::sleep_for(20ms);  // let the stream start before the send
+    std::this_thread::sleep_for(40ms);  // the answer has begun
     link->send_command("ST");
     std::string early;
-    while (streaming) early += peer.read_for(5ms);
-    talker.join();
-    EXPECT_EQ(early, "") << "written while bytes were still arriving";
-    EXPECT_EQ(peer.read_until_count(4, 2s), "ST\r\n");
+    while (bursting) early += peer.read_for(5ms);
+    adapter.join();
+    EXPECT_EQ(early, "") << "written between two bursts of an answer";
+    EXPECT_EQ(peer.read_until_count(4, 3s), "ST\r\n");
+}
+
+TEST_F(LinkOnPty, ASendGoesOutWithinTheLongestHoldWhileTheLineNeverFallsSilent) {
+    // A receiver streaming frames without any gap, in text mode as the switch-back is sent.
+    comm::LinkTiming timing;
+    timing.silence_before_send = 20s;
+    timing.longest_hold = 250ms;
+    auto link = open_link(timing);
+    std::atomic<bool> streaming{true};
+    std::string heard;
+    std::thread receiver([&] {
+        const std::string frames(64, '\x55');
+        auto until = std::chrono::steady_clock::now() + 8s;
+        while (streaming && std::chrono::steady_clock::now() < until) {
+            peer.write(frames);
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    std::this_thread::sleep_for(30ms);
+    link->send_raw("@@@@");
+    heard = peer.read_until("@@@@", 6s);
+    streaming = false;
+    receiver.join();
+    EXPECT_EQ(heard, "@@@@") << "the stream kept the switch-back off the line";
+}
+
+TEST_F(LinkOnPty, TwoSendsInOneHandlerPutOnlyTheSecondOnTheLine) {
+    ui::headless::HeadlessHost host;
+    host.use_real_clock(true);
+    auto link = open_link(patient_timing());
+    link->set_after_handler([&](std::function<void()> task) { host.post_task(std::move(task)); });
+    peer.write("OK\r");  // the line is ready: a send would go out at once
+    ASSERT_TRUE(inbox.wait_for(kPanel, ui::kLineReceived, 1, 2s));
+    host.post_task([&] {
+        link->send_command("FIRST");
+        std::this_thread::sleep_for(30ms);  // a slow handler: the first send must still wait
+        link->send_command("SECOND");
+    });
+    host.pump();
+    EXPECT_EQ(peer.read_until_count(8, kPromptly), "SECOND\r\n");
+    EXPECT_EQ(peer.read_for(100ms), "");
+    // The next handler's send goes out in its turn.
+    host.post_task([&] { link->send_command("THIRD"); });
+    host.pump();
+    EXPECT_EQ(peer.read_until_count(7, kPromptly), "THIRD\r\n");
 }
 
 TEST_F(LinkOnPty, ClosingDuringAReadStopsTheThreadOnceAndASecondCloseDoesNothing) {
@@ -198,18 +318,46 @@ TEST_F(LinkOnPty, TheLinkReopensAfterAStopAndAnnouncesItselfAgain) {
     EXPECT_EQ(peer.read_until_count(4, 2s), "ID\r\n");
 }
 
-TEST_F(LinkOnPty, AnUnpluggedPeerDoesNotMakeTheThreadSpin) {
-    auto link = open_link();
+TEST_F(LinkOnPty, AnUnpluggedDeviceClosesThePortOnceSaysSoAndOpensAgainOnItsReturn) {
+    // Adapters come back under the same /dev/serial/by-id name, pointing at a new node.
+    char dir_template[] = "/tmp/zelmon-unplug-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir_template), nullptr);
+    std::string by_id = std::string(dir_template) + "/usb-Clock-if00-port0";
+    ASSERT_EQ(::symlink(peer.slave_path().c_str(), by_id.c_str()), 0);
+    auto link = make_link();
+    link->set_port_name(by_id);
+    ASSERT_TRUE(link->open_link());
+    ASSERT_TRUE(inbox.wait_for(kPanel, ui::kLinkStarted, 1, 2s));
+    link->send_command("ID");  // pending when the device goes
     peer.hang_up();
-    std::this_thread::sleep_for(50ms);
-    int before = reads.load();
-    std::this_thread::sleep_for(400ms);
-    int during = reads.load() - before;
-    // One failed read per read time-out is about 20 in 400 ms; a spinning loop makes
-    // hundreds of thousands.
-    EXPECT_LT(during, 100);
-    EXPECT_TRUE(link->close_link());
-    EXPECT_TRUE(inbox.wait_for(kPanel, ui::kLinkStopped, 1, 2s));
+    ASSERT_TRUE(inbox.wait_for(kPanel, ui::kLinkStopped, 1, 2s));
+    EXPECT_TRUE(link->thread_finished());
+    EXPECT_FALSE(link->close_link()) << "the link is already closed";
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(inbox.count(kPanel, ui::kPortLost), 1u);
+    EXPECT_EQ(inbox.count(kPanel, ui::kLinkStopped), 1u);
+    EXPECT_EQ(inbox.texts(kPanel, ui::kPortLost), (std::vector<std::string>{by_id}));
+    EXPECT_EQ(inbox.index_of(kPanel, ui::kPortLost) < inbox.index_of(kPanel, ui::kLinkStopped),
+              true)
+        << "port lost comes before link stopped";
+    int waits_after = reads.load();
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(reads.load(), waits_after) << "the thread goes on using a device that has gone";
+    link->mark_closed();
+
+    PtyPeer returned;
+    ASSERT_TRUE(returned.ok());
+    ASSERT_EQ(::unlink(by_id.c_str()), 0);
+    ASSERT_EQ(::symlink(returned.slave_path().c_str(), by_id.c_str()), 0);
+    ASSERT_TRUE(link->open_link()) << (boxes.empty() ? "" : boxes.back());
+    ASSERT_TRUE(inbox.wait_for(kPanel, ui::kLinkStarted, 2, 2s));
+    link->send_command("ID");
+    EXPECT_EQ(returned.read_until_count(4, 2s), "ID\r\n");
+    link->close_link();
+    EXPECT_TRUE(inbox.wait_for(kPanel, ui::kLinkStopped, 2, 2s));
+    EXPECT_EQ(inbox.count(kPanel, ui::kPortLost), 1u) << "an ordinary close is no loss";
+    ::unlink(by_id.c_str());
+    ::rmdir(dir_template);
 }
 
 TEST_F(LinkOnPty, OpenFailuresShowTheirCodeAndPortNameAndStartNoThread) {

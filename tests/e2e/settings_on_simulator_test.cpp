@@ -74,9 +74,16 @@ TEST_P(SettingReadBack, TheClockGivesBackTheLimitedValueThatWasSet) {
     host_.type(opened_, c.field, c.typed);
     host_.click(opened_, c.store);
     ASSERT_TRUE(WaitFor([&] { return Text(c.field) != "?"; })) << "no answer to the setting";
+    // The answer may already be back when the click returns: what the field showed counts.
+    std::vector<std::string> shown;
+    host_.set_control_observer([&](const ui::headless::HeadlessDialog& d, int control) {
+        if (control == c.field) shown.push_back(d.text(control));
+    });
     host_.click(opened_, c.query);
-    EXPECT_EQ(Text(c.field), "?");
-    ASSERT_TRUE(WaitFor([&] { return Text(c.field) != "?"; })) << "no answer to the query";
+    ASSERT_TRUE(WaitFor([&] { return !shown.empty() && Text(c.field) != "?"; }))
+        << "no answer to the query";
+    host_.set_control_observer(nullptr);
+    EXPECT_EQ(shown.front(), "?");
     EXPECT_EQ(Text(c.field), c.read_back);
 
     host_.click(opened_, 2);

@@ -19,6 +19,8 @@ bool SimulatedClockLink::start(const sim::Options& options) {
         [this](ui::WindowId to, ui::Message m) { host_.post(to, std::move(m)); },
         [this](const std::string& text, const std::string&) { open_error_ = text; },
         comm::make_posix_serial_port);
+    link_->set_after_handler(
+        [this](std::function<void()> task) { host_.post_task(std::move(task)); });
     link_->set_port_name(device_);
     comm::set_current(link_.get());
     return link_->open_link();

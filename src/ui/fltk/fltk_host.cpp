@@ -148,6 +148,8 @@ void FltkHost::deliver_enter(WindowId to) {
 
 void FltkHost::post(WindowId to, Message message) { queue_.push(to, std::move(message)); }
 
+void FltkHost::post_task(std::function<void()> task) { queue_.push_task(std::move(task)); }
+
 void FltkHost::wake_callback(void* host) { static_cast<FltkHost*>(host)->drain(); }
 
 void FltkHost::sweep_callback(void* host) {
@@ -167,7 +169,10 @@ void FltkHost::drain() {
     PostedMessage posted;
     for (int n = 0; n < kDrainBatch; ++n) {
         if (!queue_.pop(posted)) return;
-        deliver(posted.to, posted.message);
+        if (posted.task)
+            posted.task();
+        else
+            deliver(posted.to, posted.message);
     }
     // More are waiting: come back after FLTK has handled input and drawing.
     if (!queue_.empty()) Fl::awake(wake_callback, this);

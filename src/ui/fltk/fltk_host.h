@@ -38,6 +38,7 @@ public:
     WindowId main_window() const override { return main_window_; }
     bool ctrl_down() const override;
     void post(WindowId to, Message message) override;
+    void post_task(std::function<void()> task) override;
     unsigned long long now_ms() const override;
     WindowId create_main_window(std::string_view title, DialogProc proc) override;
     WindowId create_panel(int template_id, DialogProc proc) override;

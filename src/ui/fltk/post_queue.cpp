@@ -4,9 +4,17 @@
 namespace ui::fltk {
 
 void PostQueue::push(WindowId to, Message message) {
+    push_posted(PostedMessage{to, std::move(message), {}});
+}
+
+void PostQueue::push_task(std::function<void()> task) {
+    push_posted(PostedMessage{kNoWindow, {}, std::move(task)});
+}
+
+void PostQueue::push_posted(PostedMessage posted) {
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back(PostedMessage{to, std::move(message)});
+        queue_.push_back(std::move(posted));
     }
     // Only the first push after a drain began asks for a wake-up; the drain takes them all.
     if (wake_armed_.exchange(true, std::memory_order_seq_cst)) return;

@@ -16,6 +16,7 @@ namespace ui::fltk {
 struct PostedMessage {
     WindowId to = kNoWindow;
     Message message;
+    std::function<void()> task;  // a task to run on the GUI thread instead of a delivery
 };
 
 class PostQueue {
@@ -26,6 +27,7 @@ public:
 
     // Any thread.
     void push(WindowId to, Message message);
+    void push_task(std::function<void()> task);
 
     // GUI thread: call before a series of pop() calls. A push after this wakes again.
     void begin_drain() { wake_armed_.store(false, std::memory_order_seq_cst); }
@@ -37,6 +39,8 @@ public:
     unsigned long long refused_wakes() const { return refused_.load(std::memory_order_relaxed); }
 
 private:
+    void push_posted(PostedMessage posted);
+
     Wake wake_;
     mutable std::mutex mutex_;
     std::deque<PostedMessage> queue_;

@@ -114,7 +114,15 @@ std::string HeadlessHost::main_title() const { return title_; }
 void HeadlessHost::post(WindowId to, Message message) {
     {
         std::lock_guard lock(queue_mutex_);
-        queue_.push_back(Posted{to, std::move(message)});
+        queue_.push_back(Posted{to, std::move(message), {}});
+    }
+    queue_cv_.notify_all();
+}
+
+void HeadlessHost::post_task(std::function<void()> task) {
+    {
+        std::lock_guard lock(queue_mutex_);
+        queue_.push_back(Posted{kNoWindow, {}, std::move(task)});
     }
     queue_cv_.notify_all();
 }
@@ -247,7 +255,10 @@ std::size_t HeadlessHost::pump() {
     for (;;) {
         Posted p;
         if (pop_posted(p)) {
-            dispatch(p.to, p.message);
+            if (p.task)
+                p.task();
+            else
+                dispatch(p.to, p.message);
             ++handled;
             reap_ended();
             continue;

@@ -114,6 +114,7 @@ public:
     WindowId main_window() const override { return main_window_; }
     bool ctrl_down() const override { return ctrl_; }
     void post(WindowId to, Message message) override;
+    void post_task(std::function<void()> task) override;
     unsigned long long now_ms() const override;
     WindowId create_main_window(std::string_view title, DialogProc proc) override;
     WindowId create_panel(int template_id, DialogProc proc) override;
@@ -183,8 +184,9 @@ public:
 private:
     friend class HeadlessDialog;
     struct Posted {
-        WindowId to;
+        WindowId to = kNoWindow;
         Message message;
+        std::function<void()> task;  // set for post_task: run instead of a delivery
     };
     WindowId create_window(const DialogTemplate* tpl, DialogProc proc, unsigned first_message,
                            WindowId owner = kNoWindow);
