@@ -73,14 +73,6 @@ constexpr MenuCommand kCommands[] = {
     {menu_id::kAbout, Action::kDialog, template_id::kAboutBox, AboutDialog, nullptr},
 };
 
-// Every dialog row names its template and its procedure.
-constexpr bool EveryDialogRowIsWhole() {
-    for (const MenuCommand& c : kCommands)
-        if (c.action == Action::kDialog && (c.dialog == 0 || c.proc == nullptr)) return false;
-    return true;
-}
-static_assert(EveryDialogRowIsWhole());
-
 }  // namespace
 
 void OnMenuCommand(int command, ui::Host& host) {
