@@ -64,16 +64,48 @@ void CountWarning(ui::Dialog& d) {
 
 namespace {
 
+// A new frame for the transmit buffer: its copies and answers are counted from none.
+void NewFrame(ReceiverRun& run, const UbxFrame& frame) {
+    run.transmit = frame;
+    run.copies_sent = run.answers_taken = 0;
+}
+
 // The binary hand-over: the frame goes into the transmit buffer, then filter, receive mode 3
 // and the pending flag, in that order (the link's send_frame keeps the order).
 void SendUbx(ui::Dialog& d, ReceiverRun& run, comm::ReplyFilter filter) {
     run.filter = filter;
     SetReceiveMode(d, comm::kRxUbx);
-    if (!run.transmit.empty()) comm::current().send_frame(run.transmit.wire(), run.filter);
+    if (run.transmit.empty()) return;
+    comm::current().send_frame(run.transmit.wire(), run.filter);
+    ++run.copies_sent;
+}
+
+// A configuration message goes out and its wait begins.
+void SendConfiguration(ui::Dialog& d, ReceiverRun& run) {
+    Go(run, RCV_AWAIT_ACK);
+    SendUbx(d, run, kAckFilter);
+    run.reply_handled = false;
+    run.retries_left = RCV_RETRIES;
+    run.rcv_ticks = 0;
+}
+
+// The stragglers are in, or their wait is over: the message held back goes out.
+void ReleaseHeld(ui::Dialog& d, ReceiverRun& run) {
+    run.taking_stragglers = false;
+    NewFrame(run, run.held);
+    run.held = UbxFrame{};
+    SendConfiguration(d, run);
+}
+
+// After a repeat, answers may still be on their way; one naming the class and id of the next
+// message would be taken for its own.
+bool MustTakeStragglers(const ReceiverRun& run, const UbxFrame& next) {
+    return run.copies_sent > 1 && run.answers_taken < run.copies_sent &&
+           run.transmit.msg_class() == next.msg_class() && run.transmit.msg_id() == next.msg_id();
 }
 
 void Request(ui::Dialog& d, ReceiverRun& run, const UbxFrame& frame, comm::ReplyFilter filter) {
-    run.transmit = frame;
+    NewFrame(run, frame);
     SendUbx(d, run, filter);
 }
 
@@ -250,6 +282,8 @@ void StartRun(ui::Dialog& d) {
     ShowCounters(d, run);
     run.reply_handled = false;
     run.auto_run = false;
+    run.taking_stragglers = false;
+    run.held = UbxFrame{};
     // Ends a pass-through left on by an earlier run, so that "@@@@GPS" reaches the clock.
     comm::current().send_command(kLeavePassThrough);
 }
@@ -281,20 +315,35 @@ void DatumStep(ui::Dialog& d) {
 
 void ConfigurationStep(ui::Dialog& d) {
     ReceiverRun& run = receiver_run();
+    if (run.taking_stragglers) {
+        // Pressed on while the message is held back: it goes out now.
+        ReleaseHeld(d, run);
+        return;
+    }
+    const UbxFrame previous = run.transmit;
     WalkResult result = WalkToNextEntry(run);
     NewLine(d, script_walk().entry_name);
     d.set_text(kRcvReplyFrame, "");
     switch (result) {
-        case WalkResult::kBuilt:
-            Go(run, RCV_AWAIT_ACK);
-            SendUbx(d, run, kAckFilter);
-            run.reply_handled = false;
-            run.retries_left = RCV_RETRIES;
+        case WalkResult::kBuilt: {
+            const UbxFrame next = run.transmit;
+            run.transmit = previous;
+            if (MustTakeStragglers(run, next)) {
+                Go(run, RCV_AWAIT_ACK);
+                run.held = next;
+                run.taking_stragglers = true;
+                run.reply_handled = false;
+            } else {
+                NewFrame(run, next);
+                SendConfiguration(d, run);
+            }
             if (run.auto_run) LockControls(d);
             break;
+        }
         case WalkResult::kRefused: {
             // An entry that cannot be sent whole is not sent at all; it counts as an error
             // like a rejected message, and the run goes on or pauses as after a NAK.
+            NewFrame(run, UbxFrame{});
             Go(run, RCV_AWAIT_ACK);
             run.reply_handled = true;
             run.retries_left = 0;
@@ -332,6 +381,10 @@ void SaveStep(ui::Dialog& d) {
 
 void SendAgain(ui::Dialog& d) {
     ReceiverRun& run = receiver_run();
+    if (run.taking_stragglers) {
+        ReleaseHeld(d, run);
+        return;
+    }
     Go(run, RCV_AWAIT_ACK);
     SendUbx(d, run, kAckFilter);
 }
@@ -385,7 +438,11 @@ void OnRunTick(ui::Dialog& d) {
             }
             break;
         case RCV_AWAIT_ACK:
-            if (reaches(RCV_ACK_TICKS)) OnAckWaitOver(d, run);
+            if (run.taking_stragglers) {
+                if (reaches(RCV_STRAGGLER_TICKS)) ReleaseHeld(d, run);
+            } else if (reaches(RCV_ACK_TICKS)) {
+                OnAckWaitOver(d, run);
+            }
             break;
         case RCV_AWAIT_SAVE:
             if (reaches(RCV_SAVE_TICKS) && !run.reply_handled) {
@@ -436,6 +493,18 @@ void OnRunTick(ui::Dialog& d) {
 void OnReplyFrame(ui::Dialog& d, const ui::Message& m) {
     ReceiverRun& run = receiver_run();
     d.set_text(kRcvReplyFrame, FrameIdText(m.wparam, m.lparam));
+    if (run.rcv_state == RCV_AWAIT_ACK) {
+        AckVerdict v = CheckAcknowledgement(run.transmit, m.wparam, m.lparam, m.text);
+        if (v == AckVerdict::kNotForFrame) return;
+        // Every answer naming the frame is counted, also one after its verdict.
+        ++run.answers_taken;
+        if (run.taking_stragglers) {
+            if (run.answers_taken >= run.copies_sent) ReleaseHeld(d, run);
+            return;
+        }
+        if (!run.reply_handled) OnConfigurationReply(d, run, v);
+        return;
+    }
     // Once the awaited reply (or its time-out) has been dealt with, a further frame gives no
     // second verdict for the same step.
     if (run.reply_handled) return;
@@ -446,11 +515,6 @@ void OnReplyFrame(ui::Dialog& d, const ui::Message& m) {
         case RCV_AWAIT_DATUM:
             if (m.wparam == kClassCfg && m.lparam == kIdCfgDat) OnDatumReply(d, run, m.text);
             break;
-        case RCV_AWAIT_ACK: {
-            AckVerdict v = CheckAcknowledgement(run.transmit, m.wparam, m.lparam, m.text);
-            if (v != AckVerdict::kNotForFrame) OnConfigurationReply(d, run, v);
-            break;
-        }
         case RCV_AWAIT_SAVE: {
             AckVerdict v = CheckAcknowledgement(run.transmit, m.wparam, m.lparam, m.text);
             if (v != AckVerdict::kNotForFrame) OnSaveReply(d, run, v);

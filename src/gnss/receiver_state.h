@@ -33,14 +33,18 @@ inline constexpr const char* kClockId = "ID";
 
 inline constexpr int RCV_TIMER = 1;
 inline constexpr unsigned RCV_TICK_MS = 250;
-inline constexpr int RCV_TICK_WRAP = 100;      // a counter above this goes back to 0
-inline constexpr int RCV_SWITCH_TICKS = 2;     // after a clock command ("@@@@", "@@@@GPS", "ID")
-inline constexpr int RCV_VERSION_TICKS = 4;    // MON-VER reply
-inline constexpr int RCV_DATUM_TICKS = 4;      // CFG-DAT reply
-inline constexpr int RCV_ACK_TICKS = 6;        // acknowledgement of a configuration message
-inline constexpr int RCV_SAVE_TICKS = 6;       // acknowledgement of the save
-inline constexpr int RCV_REPORT_TICKS = 2;     // success line
-inline constexpr int RCV_CLOSE_TICKS = 2;      // closing after "@@@@"
+inline constexpr int RCV_TICK_WRAP = 100;    // a counter above this goes back to 0
+inline constexpr int RCV_SWITCH_TICKS = 2;   // after a clock command ("@@@@", "@@@@GPS", "ID")
+inline constexpr int RCV_VERSION_TICKS = 4;  // MON-VER reply
+inline constexpr int RCV_DATUM_TICKS = 4;    // CFG-DAT reply
+inline constexpr int RCV_ACK_TICKS = 6;      // acknowledgement of a configuration message
+inline constexpr int RCV_SAVE_TICKS = 6;     // acknowledgement of the save
+inline constexpr int RCV_REPORT_TICKS = 2;   // success line
+inline constexpr int RCV_CLOSE_TICKS = 2;    // closing after "@@@@"
+// The stragglers of a repeated message are awaited one whole wait limit: a wait of 6 ticks
+// lasts 1.25 s to 1.5 s as the first tick comes, and the last copy went out on a tick, so the
+// extra tick keeps its answer from falling just past the end of the wait.
+inline constexpr int RCV_STRAGGLER_TICKS = RCV_ACK_TICKS + 1;
 inline constexpr int RCV_RETRIES = 2;          // repeats of an unanswered configuration message
 inline constexpr int RCV_QUIET_END_STEPS = 5;  // "END" with no more steps ends without a report
 inline constexpr int RCV_HISTORY_LINES = 4;
@@ -63,6 +67,15 @@ struct ReceiverRun {
     std::string given_script;
     UbxFrame transmit;         // the frame in the link's binary transmit buffer
     comm::ReplyFilter filter;  // the reply filter last set
+    // The acknowledgements of a repeated configuration message can come after its verdict,
+    // and one naming its class and id would be taken for the next message of the same class
+    // and id. The run counts the copies of the frame sent and the ACKs and NAKs that named it;
+    // after a repeat, the next message of the same class and id is held back until they match
+    // or one more wait limit has passed.
+    int copies_sent = 0;
+    int answers_taken = 0;
+    bool taking_stragglers = false;  // `held` waits for the stragglers of `transmit`
+    UbxFrame held;
 };
 ReceiverRun& receiver_run();
 void reset_receiver_run();
