@@ -1,7 +1,8 @@
 // The two diagnostic dialogs that look inside the clock: the working memory read (one position
 // from RAM with "R", then from EEPROM with "L") and the monitor of the eight internal
 // quantities of "M", with its once-a-second recording into "Mlog.txt". This file builds the
-// record lines; writing them to the file is log_append's.
+// record lines; writing them to the file is log_append's, drawing the samples the plot
+// window's (monitor_plot.h).
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "commands/command_dialogs.h"
 #include "commands/command_pattern.h"
 #include "commands/log_append.h"
+#include "commands/monitor_plot.h"
 #include "numbers/number_rules.h"
 
 namespace commands {
@@ -51,6 +53,7 @@ enum MonitorControl {
     kSampleCount = 1150,
     kInterval = 1151,
     kLostLines = 1152,
+    kPlot = 1160,
     kMonitorRead = 1,
     kRecord = 3,
 };
@@ -105,6 +108,7 @@ void TakeMonitorAnswer(ui::Dialog& d, const std::string& line) {
     MonitorState& s = mon_state;
     for (std::size_t i = 0; i < kValueCount; ++i)
         d.set_text(kFirstValue + static_cast<int>(i), line.substr(3 * i, 2));
+    PlotMonitorSample(d.host(), MonitorValues(line));
     if (!s.recording) return;
     if (s.counter % s.interval == 0) {
         if (!AppendLogLine(RecordLine(s.counter, MonitorValues(line)), kRecordFile))
@@ -143,6 +147,7 @@ void StopRecording(ui::Dialog& d) {
 void ResetMemoryDialogs() {
     mr_state = MemoryReadState{};
     mon_state = MonitorState{};
+    ResetMonitorPlot();
 }
 
 bool MemoryReadDialog(ui::Dialog& d, const ui::Message& m) {
@@ -213,6 +218,9 @@ bool MonitorDialog(ui::Dialog& d, const ui::Message& m) {
             switch (CommandOf(m)) {
                 case kMonitorRead:
                     AskMonitor(d);
+                    return true;
+                case kPlot:
+                    OpenMonitorPlot(d);
                     return true;
                 case kRecord:
                     if (s.recording)

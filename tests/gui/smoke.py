@@ -98,10 +98,10 @@ class ScriptedClock:
 class Display:
     """A virtual X server on a display number that the server picks itself."""
 
-    def __init__(self, xvfb):
+    def __init__(self, xvfb, screen="1024x768x24"):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            [xvfb, "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten",
+            [xvfb, "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten",
              "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=[write_end])
         os.close(write_end)
         number = b""

@@ -212,10 +212,15 @@ int FltkHost::event_dispatch(int event, Fl_Window* window) {
             }
         }
     }
-    if (modeless && Fl::modal() && Fl::modal() != window) {
+    bool button_or_close = event == FL_PUSH || event == FL_RELEASE || event == FL_DRAG ||
+                           event == FL_MOUSEWHEEL || event == FL_CLOSE;
+    if (button_or_close && modeless && Fl::modal() && Fl::modal() != window) {
         // FLTK gives a modal window every click, the close box included; a modeless window
         // owned by a dialog takes its own, as on the desktop platforms, where a modal dialog
-        // blocks only the windows below it. The modal window is FLTK's again at once.
+        // blocks only the windows below it. The modal window is FLTK's again at once. Only
+        // the buttons and the close box: the pointer's comings and goings would move the
+        // keyboard focus, which FLTK keeps with the modal window, and the two windows would
+        // take it from each other without end.
         Fl_Window* modal = Fl::modal_;
         Fl::modal_ = window;
         int handled = Fl::handle_(event, window);
