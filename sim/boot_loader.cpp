@@ -192,6 +192,10 @@ void BootLoader::prompt() {
     if (faults_.drop_prompt > 0 && prompts_in_run_ == faults_.drop_prompt) return;
     ++counters_.prompts_sent;
     out_ += '*';
+    if (faults_.double_prompt < 0 || prompts_in_run_ == faults_.double_prompt) {
+        ++counters_.prompts_sent;
+        out_ += '*';
+    }
 }
 
 void BootLoader::record_done(TimePoint) {

@@ -242,14 +242,14 @@ void LineServer::read_input(TimePoint now) {
         return;
     }
     for (ssize_t i = 0; i < n; ++i) {
-        if (options_.paced_input) {
+        if (paced_input()) {
             last_in_due_ = std::max(now, last_in_due_ + kByteTime);
             in_.push_back({buf[i], last_in_due_});
         } else {
             take_byte(buf[i], now);
         }
     }
-    if (!options_.paced_input) transcript_.end_entry();
+    if (!paced_input()) transcript_.end_entry();
 }
 
 void LineServer::feed_due_input(TimePoint now) {

@@ -55,6 +55,7 @@ private:
         TimePoint due;
     };
 
+    bool paced_input() const { return options_.paced || options_.paced_input; }
     void wake();
     void wait_for_work(TimePoint now);
     void read_input(TimePoint now);

@@ -44,8 +44,10 @@ int main(int argc, char** argv) {
 
     CLI::App app{
         "Simulated clock on a pseudo-terminal: open the printed device as the serial port."};
-    app.add_flag("--paced", options.paced, "Send at the pace of 9600 baud");
-    app.add_flag("--paced-input", options.paced_input, "Also take input no faster than 9600 baud");
+    app.add_flag("--paced", options.paced,
+                 "Send at the pace of 9600 baud, and take input no faster");
+    app.add_flag("--paced-input", options.paced_input,
+                 "Take input no faster than 9600 baud (send at once)");
     app.add_option("--id", options.id_text, "Answer to ID")->capture_default_str();
     app.add_option("--serial", options.serial_text, "Answer to SN")->capture_default_str();
     app.add_option("--status", status, "Fixed status digit for ST and the status lines");
@@ -80,6 +82,10 @@ int main(int argc, char** argv) {
                    "Fault: leave this UBX message unanswered, CLASS:ID in hex (repeatable)");
     app.add_option("--drop-prompt", options.faults.drop_prompt,
                    "Fault: the Nth '*' of a programming run is not sent");
+    app.add_option("--double-prompt", options.faults.double_prompt,
+                   "Fault: the Nth '*' of a programming run is sent twice (-1: every one)");
+    app.add_flag("--nav-stream", options.nav_stream,
+                 "In pass-through, stream NAV-TIMEGPS frames with no gap between them");
     app.add_option("--noise-interval", options.faults.noise_interval_ms,
                    "Fault: a line of noise this often, in milliseconds");
     app.add_option("--link", link, "Also make this symbolic link to the device");

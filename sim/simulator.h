@@ -36,12 +36,17 @@ struct Faults {
     std::vector<std::string> unanswered;  // lines beginning with one of these are lost likewise
     std::vector<UbxFault> ubx;            // NAK or silence for chosen UBX messages
     int drop_prompt = 0;                  // the Nth '*' of a programming run is not sent (0: none)
-    int noise_interval_ms = 0;            // a line of noise every so often in command mode (0: off)
+    // The Nth '*' of a programming run goes out twice, back to back (0: none; -1: every one),
+    // as a boot loader that prompts again before it has read a record.
+    int double_prompt = 0;
+    int noise_interval_ms = 0;  // a line of noise every so often in command mode (0: off)
 };
 
 struct Options {
-    bool paced = false;        // answer bytes go out one by one at 9600 baud (10 bits a byte)
-    bool paced_input = false;  // the clock also takes the program's bytes at no more than 9600 baud
+    // Both directions at 9600 baud (10 bits a byte): answer bytes go out one by one, and the
+    // clock takes the program's bytes no faster than a real line delivers them.
+    bool paced = false;
+    bool paced_input = false;  // only the program's bytes at 9600 baud (implied by `paced`)
     std::string id_text = "QENDYV-002/00/2.10 2017-06-19";
     std::string serial_text = "HV-10417";
     char status_override =
@@ -53,8 +58,11 @@ struct Options {
     bool menu_at_reset = false;          // the boot loader shows its menu at once after a reset
     std::string loader_key;              // access sequence the loader expects; empty: the build's
     ReceiverVariant receiver = ReceiverVariant::kLeaM8T_0_10;
-    std::uint16_t datum = 0;      // datum number in the CFG-DAT answer (0: WGS84)
-    int nav_interval_ms = 0;      // in pass-through, an unrequested NAV-TIMEGPS this often (0: off)
+    std::uint16_t datum = 0;  // datum number in the CFG-DAT answer (0: WGS84)
+    int nav_interval_ms = 0;  // in pass-through, an unrequested NAV-TIMEGPS this often (0: off)
+    // In pass-through, the receiver streams NAV-TIMEGPS frames back to back, each starting as
+    // the one before has gone out, so that the line never falls silent (best paced).
+    bool nav_stream = false;
     std::string transcript_path;  // where to write what crossed the line (empty: nowhere)
     Faults faults;
 };

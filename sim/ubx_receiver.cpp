@@ -16,6 +16,8 @@ constexpr std::uint8_t kAck = 0x05, kCfg = 0x06, kMon = 0x0A, kNav = 0x01;
 constexpr std::uint8_t kAckNak = 0x00, kAckAck = 0x01;
 constexpr std::uint8_t kCfgDat = 0x06, kCfgRst = 0x04, kCfgCfg = 0x09;
 constexpr std::uint8_t kMonVer = 0x04, kNavTimeGps = 0x20;
+// 10 bits a byte at 9600 baud.
+constexpr std::chrono::nanoseconds kStreamByteTime{1041667};
 constexpr std::size_t kSaveMaskAt = 4;  // in the CFG-CFG payload, after the clear mask
 constexpr std::size_t kLongestPayload = 1024;
 constexpr Millis kFrameStall{1000};
@@ -47,12 +49,12 @@ UbxReceiver::UbxReceiver(const Options& options, Faults& faults, Summary& counte
 
 void UbxReceiver::enter(TimePoint now) {
     state_ = State::kSync1;
-    next_nav_ = now + Millis(options_.nav_interval_ms);
+    next_nav_ = options_.nav_stream ? now : now + Millis(options_.nav_interval_ms);
 }
 
 std::optional<TimePoint> UbxReceiver::next_deadline() const {
     std::optional<TimePoint> next;
-    if (options_.nav_interval_ms > 0) next = next_nav_;
+    if (options_.nav_interval_ms > 0 || options_.nav_stream) next = next_nav_;
     if (state_ != State::kSync1) {
         TimePoint stall = last_byte_ + kFrameStall;
         if (!next || stall < *next) next = stall;
@@ -62,7 +64,15 @@ std::optional<TimePoint> UbxReceiver::next_deadline() const {
 
 void UbxReceiver::advance(TimePoint now) {
     if (state_ != State::kSync1 && now >= last_byte_ + kFrameStall) state_ = State::kSync1;
-    if (options_.nav_interval_ms > 0 && now >= next_nav_) {
+    if (options_.nav_stream && now >= next_nav_) {
+        // The next frame is due as this one's last byte leaves at 9600 baud: the stream has
+        // no gap, and the backlog of the line does not grow.
+        std::string frame = ubx_frame(kNav, kNavTimeGps, time_gps_record(nav_second_++));
+        next_nav_ += std::chrono::duration_cast<TimePoint::duration>(
+            kStreamByteTime * static_cast<long>(frame.size()));
+        if (next_nav_ < now) next_nav_ = now;
+        out_ += frame;
+    } else if (options_.nav_interval_ms > 0 && now >= next_nav_) {
         out_ += ubx_frame(kNav, kNavTimeGps, time_gps_record(nav_second_++));
         next_nav_ = now + Millis(options_.nav_interval_ms);
     }

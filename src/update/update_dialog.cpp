@@ -313,6 +313,10 @@ void on_prompt(ui::Dialog& d, UpdateRun& run) {
         d.set_text(kUpdTrace, "Receive *");
         return;
     }
+    // A second prompt while the record before is still waiting to be written hands over
+    // nothing: the next record would replace the waiting one, and the boot loader would never
+    // see it. The boot loader prompts again once it has taken the waiting record.
+    if (comm::current().send_pending()) return;
     run.upd_ticks = 0;
     ++run.upd_records_sent;
     show_records_sent(d, run);

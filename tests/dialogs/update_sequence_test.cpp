@@ -167,6 +167,26 @@ TEST_F(UpdateDialogTest, APromptAfterTheEndRecordCountsButSendsNothing) {
     EXPECT_EQ(state(), update::UPD_WAIT_MENU3);
 }
 
+TEST_F(UpdateDialogTest, APromptWhileTheRecordBeforeIsStillUnwrittenHandsOverNothing) {
+    to_sending();
+    prompt();
+    Wire second = sent();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(text(kUpdTrace), "2");
+    // The boot loader prompts twice in a row: the second record has not gone out yet.
+    link.set_send_pending(true);
+    prompt();
+    EXPECT_EQ(sent(), Wire{}) << "the waiting record would be replaced";
+    EXPECT_EQ(text(kUpdTrace), "2") << "a record counted that was never written";
+    // Once it is written, the next prompt takes the next record as usual.
+    link.set_send_pending(false);
+    prompt();
+    Wire third = sent();
+    ASSERT_EQ(third.size(), 1u);
+    EXPECT_NE(third, second);
+    EXPECT_EQ(text(kUpdTrace), "3");
+}
+
 TEST_F(UpdateDialogTest, AnUnexpectedLineOnlyShowsInTheTrace) {
     to_erasing();
     line("Erasing...");

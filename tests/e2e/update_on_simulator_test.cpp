@@ -49,6 +49,7 @@ public:
     bool open_link() override { return inner_.open_link(); }
     bool close_link() override { return inner_.close_link(); }
     void mark_closed() override { inner_.mark_closed(); }
+    bool send_pending() const override { return inner_.send_pending(); }
 
     int sends() const { return sends_; }
     int stores() const { return stores_; }
@@ -118,8 +119,27 @@ protected:
     ui::WindowId dialog = ui::kNoWindow;
 };
 
-TEST_F(UpdateOnSimulator, AWholeUpdateProgramsEveryRecordAndCopiesTheParameters) {
-    start({});
+struct WholeRun {
+    const char* name;
+    void (*arrange)(sim::Options&);
+};
+
+void PrintTo(const WholeRun& r, std::ostream* os) { *os << r.name; }
+
+class WholeUpdateOnSimulator : public UpdateOnSimulator,
+                               public ::testing::WithParamInterface<WholeRun> {};
+
+const WholeRun kWholeRuns[] = {
+    {"Plain", [](sim::Options&) {}},
+    // A boot loader that prompts twice in a row: the second prompt finds the record before
+    // still waiting to be written and must not replace it.
+    {"EveryPromptTwice", [](sim::Options& o) { o.faults.double_prompt = -1; }},
+};
+
+TEST_P(WholeUpdateOnSimulator, AWholeUpdateProgramsEveryRecordAndCopiesTheParameters) {
+    sim::Options options;
+    GetParam().arrange(options);
+    start(options);
     identify_and_update();
     run_to_end(180s);
     EXPECT_EQ(status(), "!!! EVERYTHING OK !!!");
@@ -137,6 +157,9 @@ TEST_F(UpdateOnSimulator, AWholeUpdateProgramsEveryRecordAndCopiesTheParameters)
     EXPECT_EQ(update::update_run().upd_records_sent, 0) << "the copy starts the counter afresh";
     expect_quiet_then_closes();
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, WholeUpdateOnSimulator, ::testing::ValuesIn(kWholeRuns),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FaultRun {
     const char* name;

@@ -42,6 +42,7 @@ public:
     bool open_link() override;
     bool close_link() override;
     void mark_closed() override { open_ = false; }
+    bool send_pending() const override { return send_pending_; }
 
     // ---- What was sent ----
     const std::vector<Sent>& sent() const { return sent_; }
@@ -65,6 +66,8 @@ public:
 
     // ---- Behaviour ----
     void set_port_open(bool open) { open_ = open; }
+    // What send_pending() says: a send not yet written by the link thread.
+    void set_send_pending(bool pending) { send_pending_ = pending; }
     void fail_next_open(int code) { open_failure_ = code; }
     int open_calls() const { return open_calls_; }
     int close_calls() const { return close_calls_; }
@@ -81,6 +84,7 @@ private:
     ui::WindowId panel_ = ui::kNoWindow;
     bool open_ = true;
     bool stopping_ = false;
+    bool send_pending_ = false;
     std::string port_name_ = "COM1";
     comm::ReplyFilter filter_{};
     int open_failure_ = 0;
