@@ -5,7 +5,8 @@
 // dialog opens, and the opening's start runs it. After the version
 // check CONTINUE runs the datum check, the configuration messages and the save; Return then
 // switches the clock back and closes the dialog. Every history line is printed as it
-// completes. The clock is shielded from Ctrl-C from the opening until the dialog has closed.
+// completes. From the opening until the dialog has closed the step runner holds the signals
+// off, and a run that fails meanwhile ends only after Return has switched the clock back.
 #include <charconv>
 #include <memory>
 
@@ -14,7 +15,6 @@
 #include "cli/history_follower.h"
 #include "cli/job_steps.h"
 #include "cli/jobs.h"
-#include "cli/signal_shield.h"
 #include "gnss/receiver_config_dialog.h"
 #include "gnss/receiver_controls.h"
 #include "gnss/receiver_run.h"
@@ -37,10 +37,6 @@ constexpr char kExtensionLine[] = "Extension ? ";
 // The lines with which a run ends by itself, short of the success line.
 constexpr const char* kRunEndings[] = {" TIMEOUT ERROR_D", " TIMEOUT ERROR_S", " NAK ERROR_S"};
 
-constexpr char kReceiverNotice[] =
-    "a receiver configuration is in progress: stopping now would leave the clock in "
-    "pass-through to its receiver; it goes on and ends by itself";
-
 // The dialog ends each of these waits by itself (2 + 2 ticks switching, 4 ticks for the
 // version, 2 ticks closing); the limits only catch a dialog that never came or never went.
 constexpr std::chrono::seconds kOpenLimit{5};
@@ -58,7 +54,6 @@ constexpr int kPanelSerialNumber = 1043;
 
 struct ReceiverWatch {
     HistoryFollower history;
-    std::unique_ptr<SignalShield> shield;
     bool awaiting_version = false;  // a start of ours is under way
     bool version_checked = false;   // ... and its version check has been shown
     bool continued = false;         // CONTINUE has been pressed
@@ -224,7 +219,6 @@ std::vector<Step> configure_receiver_job(const std::string& device, const Receiv
     if (o.no_save)
         steps.push_back(ctrl(true, "holding Ctrl: the start then offers \"Save in flash\""));
     steps.push_back(call([watch](RunContext&) -> std::optional<Ending> {
-        watch->shield = std::make_unique<SignalShield>(kReceiverNotice);
         watch->awaiting_version = true;
         return std::nullopt;
     }));
@@ -316,12 +310,7 @@ std::vector<Step> configure_receiver_job(const std::string& device, const Receiv
 
     steps.push_back(call([watch, o](RunContext& ctx) -> std::optional<Ending> {
         Reporter& r = ctx.reporter();
-        int held = watch->shield ? watch->shield->held_signal() : 0;
-        watch->shield.reset();
         gnss::GiveScript("");
-        if (held != 0)
-            r.line(signal_name(held) +
-                   " came while the clock was in pass-through and was held off");
         if (!watch->failure.empty()) {
             r.plain("Verdict: " + watch->failure);
             return Ending{kExitFailed, ""};

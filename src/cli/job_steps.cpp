@@ -73,40 +73,61 @@ std::string text_of(const ui::headless::HeadlessDialog* window, int control) {
 }
 
 void add_identification(std::vector<Step>& steps, const std::string& device,
-                        std::shared_ptr<Identification> found) {
+                        std::shared_ptr<Identification> found, IdentificationRule rule) {
     auto panel_fields = [](RunContext& ctx) {
         ui::headless::HeadlessDialog* panel = ctx.host().panel();
         return "identification " + quoted(text_of(panel, kPanelIdentification)) +
                ", serial number " + quoted(text_of(panel, kPanelSerialNumber)) + ", status " +
                quoted(text_of(panel, kPanelStatus));
     };
-    steps.push_back(wait_for(
-        "waiting for the clock's identification on " + device, kIdentificationLimit,
-        // The panel asks "ID", "SN" and "ST" in turn when the link starts; its step is back at
-        // 0 once the status has come.
-        [](RunContext& ctx) {
-            ui::headless::HeadlessDialog* panel = ctx.host().panel();
-            return panel && app::panel_state().ident_step == 0 &&
-                   text_of(panel, kPanelIdentification) != kAwaited;
-        },
-        [panel_fields](RunContext& ctx) {
-            return "the clock did not answer all three questions: the main panel shows " +
-                   panel_fields(ctx);
-        }));
-    steps.push_back(call([found](RunContext& ctx) -> std::optional<Ending> {
+    // The panel asks "ID", "SN" and "ST" in turn when the link starts; its step is back at 0
+    // once the status has come.
+    auto answered = [](RunContext& ctx) {
         ui::headless::HeadlessDialog* panel = ctx.host().panel();
-        found->identification = text_of(panel, kPanelIdentification);
-        found->serial_number = text_of(panel, kPanelSerialNumber);
-        found->status = text_of(panel, kPanelStatus);
-        found->title = ctx.host().main_title();
-        found->known_model = found->title != app::kUnknownDeviceTitle;
-        Reporter& r = ctx.reporter();
-        r.plain("Identification: " + printable(found->identification));
-        r.plain("Serial number:  " + printable(found->serial_number));
-        r.plain("Status:         " + printable(found->status));
-        r.plain("Title:          " + printable(found->title));
-        return std::nullopt;
-    }));
+        return panel && app::panel_state().ident_step == 0 &&
+               text_of(panel, kPanelIdentification) != kAwaited;
+    };
+    const std::string words = "waiting for the clock's identification on " + device;
+    if (rule.required) {
+        steps.push_back(wait_for(words, kIdentificationLimit, answered,
+                                 [panel_fields, hint = rule.hint](RunContext& ctx) {
+                                     return "the clock did not answer all three questions: the "
+                                            "main panel shows " +
+                                            panel_fields(ctx) + hint;
+                                 }));
+    } else {
+        auto until = std::make_shared<unsigned long long>(0);
+        steps.push_back(call([until](RunContext& ctx) -> std::optional<Ending> {
+            *until = ctx.host().now_ms() + kIdentificationLimit.count() * 1000;
+            return std::nullopt;
+        }));
+        steps.push_back(wait_for(
+            words, kIdentificationLimit * 2,
+            [answered, until](RunContext& ctx) {
+                return answered(ctx) || ctx.host().now_ms() >= *until;
+            },
+            [](RunContext&) { return std::string(); }));
+    }
+    steps.push_back(
+        call([found, answered, rule, panel_fields](RunContext& ctx) -> std::optional<Ending> {
+            ui::headless::HeadlessDialog* panel = ctx.host().panel();
+            Reporter& r = ctx.reporter();
+            if (!answered(ctx)) {
+                r.line("the clock did not answer all three questions (the main panel shows " +
+                       panel_fields(ctx) + ")" + rule.hint);
+                return std::nullopt;
+            }
+            found->identification = text_of(panel, kPanelIdentification);
+            found->serial_number = text_of(panel, kPanelSerialNumber);
+            found->status = text_of(panel, kPanelStatus);
+            found->title = ctx.host().main_title();
+            found->known_model = found->title != app::kUnknownDeviceTitle;
+            r.plain("Identification: " + printable(found->identification));
+            r.plain("Serial number:  " + printable(found->serial_number));
+            r.plain("Status:         " + printable(found->status));
+            r.plain("Title:          " + printable(found->title));
+            return std::nullopt;
+        }));
 }
 
 }  // namespace cli::jobs

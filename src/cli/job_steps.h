@@ -35,9 +35,15 @@ struct Identification {
     bool known_model = false;  // the title names a model of the model table
 };
 
+// What a job makes of a clock that does not answer the main panel.
+struct IdentificationRule {
+    bool required = true;  // no answer within a few seconds fails the job
+    std::string hint;      // added to the failure (required) or to the notice (not required)
+};
+
 // Waits (a few seconds at most) until the main panel has the clock's three answers, then
 // prints them and the title and stores them in `found`.
 void add_identification(std::vector<Step>& steps, const std::string& device,
-                        std::shared_ptr<Identification> found);
+                        std::shared_ptr<Identification> found, IdentificationRule rule = {});
 
 }  // namespace cli::jobs

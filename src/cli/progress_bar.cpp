@@ -70,7 +70,14 @@ std::optional<std::string> RecordProgress::update(int sent, int total, double no
     }
     if (!show) return std::nullopt;
     last_shown_ = now;
+    shown_sent_ = sent;
     return progress_line(sent, total, seconds_left(sent, total, now));
+}
+
+std::optional<std::string> RecordProgress::finish(int sent, int total) {
+    if (sent == shown_sent_ || (sent <= 0 && shown_sent_ < 0)) return std::nullopt;
+    shown_sent_ = sent;
+    return progress_line(sent, total, std::nullopt);
 }
 
 }  // namespace cli

@@ -19,6 +19,10 @@ public:
     // The line to show now for `sent` of `total` records at `now` seconds, or nothing.
     std::optional<std::string> update(int sent, int total, double now);
 
+    // The line that shows the final `sent` of `total`, or nothing when the line shown last
+    // already does.
+    std::optional<std::string> finish(int sent, int total);
+
     // The estimate of the time left, once a second of sending has given a rate.
     std::optional<double> seconds_left(int sent, int total, double now) const;
 
@@ -30,6 +34,7 @@ private:
     int last_sent_ = -1;
     double last_shown_ = -1;
     int last_tenth_ = -1;
+    int shown_sent_ = -1;  // the count of the line shown last
 };
 
 std::string progress_line(int sent, int total, std::optional<double> seconds_left);

@@ -171,7 +171,8 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
             reporter.line("script " +
                           (inv.script == "-" ? std::string("from standard input") : inv.script) +
                           ": " + std::to_string(count) + " steps on " + device);
-            int code = run_program_with_steps(device, std::move(script.steps), echo, reporter);
+            int code = run_program_with_steps(device, std::move(script.steps),
+                                              RunOptions{echo, true}, reporter);
             if (code == kExitOk) reporter.line("script done");
             return code;
         }
@@ -193,7 +194,7 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
         default:
             return kExitUsage;
     }
-    return run_program_with_steps(device, std::move(steps), echo, reporter);
+    return run_program_with_steps(device, std::move(steps), RunOptions{echo, false}, reporter);
 }
 
 int run_command_line(const Invocation& invocation) {

@@ -12,11 +12,11 @@
 
 namespace cli {
 
-int run_program_with_steps(const std::string& device, std::vector<Step> steps, bool echo,
+int run_program_with_steps(const std::string& device, std::vector<Step> steps, RunOptions options,
                            Reporter& reporter) {
     ui::headless::HeadlessHost host;
     host.use_real_clock(true);
-    StepRunner runner(host, reporter, std::move(steps), echo);
+    StepRunner runner(host, reporter, std::move(steps), options);
     runner.attach();
     {
         // Declared after the host, so the link thread has stopped before the host goes.

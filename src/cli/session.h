@@ -8,12 +8,13 @@
 
 #include "cli/reporter.h"
 #include "cli/script.h"
+#include "cli/step_runner.h"
 
 namespace cli {
 
 // Runs the program against `device` until the steps are done or one fails; returns the exit
-// code (3 when the port cannot be opened). `echo` prints every step as it starts.
-int run_program_with_steps(const std::string& device, std::vector<Step> steps, bool echo,
+// code (3 when the port cannot be opened).
+int run_program_with_steps(const std::string& device, std::vector<Step> steps, RunOptions options,
                            Reporter& reporter);
 
 }  // namespace cli

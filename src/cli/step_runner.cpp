@@ -3,8 +3,10 @@
 
 #include <cstdio>
 
+#include "app/shell.h"
 #include "cli/exit_codes.h"
 #include "cli/port_names.h"
+#include "link/link_api.h"
 #include "ui/dialog.h"
 
 namespace cli {
@@ -82,9 +84,27 @@ bool clickable(ui::ControlKind kind) {
 
 }  // namespace
 
+namespace {
+
+// The main panel asks "ID", "SN" and "ST" as the link starts; a clock that has not answered
+// within this time is not going to (a clock in its boot loader, or in pass-through).
+constexpr unsigned long long kIdentificationSettleMs = 5000;
+constexpr int kPanelIdentification = 1042;
+
+// A dialog whose end does not come (a receiver that keeps the run going) lets the run end
+// after this all the same.
+constexpr unsigned long long kWindDownLimitMs = 60ull * 60 * 1000;
+
+}  // namespace
+
 StepRunner::StepRunner(ui::headless::HeadlessHost& host, Reporter& reporter,
-                       std::vector<Step> steps, bool echo)
-    : RunContext(host, reporter), steps_(std::move(steps)), echo_(echo) {}
+                       std::vector<Step> steps, RunOptions options)
+    : RunContext(host, reporter),
+      steps_(std::move(steps)),
+      echo_(options.echo),
+      operator_script_(options.operator_script) {}
+
+StepRunner::~StepRunner() = default;
 
 void StepRunner::attach() {
     host_.set_blocking_modal(true);
@@ -102,9 +122,97 @@ std::string StepRunner::where(const Step& step) const {
 }
 
 void StepRunner::end(Ending ending) {
+    if (ending_ || deferred_) return;
+    if (phase_ != Phase::kNone) {
+        // Leaving now would abandon the clock halfway: the run ends once the dialog is done.
+        reporter_.line("the run ends " + phase_end(phase_));
+        deferred_ = std::move(ending);
+        deferred_at_ = now();
+        return;
+    }
+    quit_with(std::move(ending));
+}
+
+void StepRunner::quit_with(Ending ending) {
     if (ending_) return;
     ending_ = std::move(ending);
     host_.quit(ending_->exit_code);
+}
+
+void StepRunner::enter_phase(Phase phase) {
+    if (phase_ == Phase::kNone) shield_ = std::make_unique<SignalShield>(phase_notice(phase));
+    phase_ = phase;
+}
+
+void StepRunner::announce(const Step& step) {
+    Phase starts = phase_started_by(step, host_);
+    if (starts == Phase::kNone) return;
+    enter_phase(starts);
+    phase_announced_ = true;
+}
+
+void StepRunner::leave_phase() {
+    std::vector<int> held = shield_ ? shield_->held_signals() : std::vector<int>{};
+    shield_.reset();
+    const Phase was = phase_;
+    phase_ = Phase::kNone;
+    returned_ = false;
+    if (!held.empty())
+        reporter_.line(signal_names(held) + " came " + phase_during(was) + " and " +
+                       (held.size() == 1 ? "was" : "were") + " held off");
+    if (deferred_) {
+        Ending e = std::move(*deferred_);
+        deferred_.reset();
+        if (e.exit_code != kExitOk && !e.message.empty())
+            reporter_.error("the run stopped at " + e.message);
+        quit_with(std::move(e));
+        return;
+    }
+    if (!held.empty() && operator_script_) {
+        // The operator asked the script to stop; it stops as soon as the clock allows.
+        std::string message =
+            "the script stops: " + signal_names(held) + " came " + phase_during(was);
+        reporter_.error(message);
+        quit_with(Ending{kExitFailed, message});
+    }
+}
+
+void StepRunner::follow_phase() {
+    Phase now_in = phase_of(host_);
+    if (now_in != Phase::kNone) {
+        enter_phase(now_in);
+        phase_announced_ = false;
+        return;
+    }
+    // A phase announced by the step just performed shows from the next idle moment on (a
+    // menu command opens its dialog once the main window has taken it).
+    if (phase_announced_) {
+        phase_announced_ = false;
+        return;
+    }
+    if (phase_ != Phase::kNone) leave_phase();
+}
+
+bool StepRunner::identification_settled() {
+    if (!operator_script_ || identification_done_) return true;
+    ui::headless::HeadlessDialog* panel = host_.panel();
+    if (!first_idle_) first_idle_ = now();
+    bool answered = panel && app::panel_state().ident_step == 0 &&
+                    RunContext::shown(panel, kPanelIdentification).value_or("?") != "?";
+    bool given_up = now() - *first_idle_ >= kIdentificationSettleMs;
+    if (!answered && !given_up) return false;
+    identification_done_ = true;
+    if (!answered && echo_)
+        reporter_.line(
+            "the clock did not answer its identification within 5 s; the script "
+            "starts all the same");
+    return true;
+}
+
+bool StepRunner::link_writing() const {
+    // Two sends in a row would leave only the second on the line: the send of the step
+    // before is written first.
+    return comm::has_current() && comm::current().send_pending();
 }
 
 void StepRunner::stop(Ending ending) {
@@ -135,8 +243,21 @@ void StepRunner::start_step(const Step& step) {
 
 void StepRunner::on_idle() {
     if (ended()) return;
-    if (idle_watch_) idle_watch_(*this);
+    follow_phase();
     if (ended()) return;
+    if (deferred_) {
+        // The run is over; the dialog is brought to its own end first.
+        wind_down(phase_, host_, reporter_, returned_);
+        if (now() - deferred_at_ >= kWindDownLimitMs) {
+            Ending e = std::move(*deferred_);
+            deferred_.reset();
+            quit_with(std::move(e));
+        }
+        return;
+    }
+    if (idle_watch_) idle_watch_(*this);
+    if (ended() || deferred_) return;
+    if (!next_started_ && (!identification_settled() || link_writing())) return;
     if (next_ >= steps_.size()) {
         if (armed_) {
             fail(steps_[*armed_], "no message box came for this answer");
@@ -220,6 +341,7 @@ void StepRunner::execute(const Step& step) {
                 return;
             }
             // As a click in the menu bar: the command goes to the main window.
+            announce(step);
             host_.post(host_.main_window(), ui::command_message(step.number));
             return;
         }
@@ -235,10 +357,12 @@ void StepRunner::execute(const Step& step) {
             } else if (!c->enabled) {
                 fail(step, name + " is disabled");
             } else if (step.kind == StepKind::kClick) {
-                if (!clickable(c->kind))
+                if (!clickable(c->kind)) {
                     fail(step, name + " is not a button");
-                else
+                } else {
+                    announce(step);
                     host_.click(window->id(), step.number);
+                }
             } else {
                 if (c->kind != ui::ControlKind::Edit && c->kind != ui::ControlKind::ComboBox)
                     fail(step, name + " is not an entry field");
@@ -257,6 +381,7 @@ void StepRunner::execute(const Step& step) {
                 fail(step, "no dialog is open");
                 return;
             }
+            announce(step);
             if (step.kind == StepKind::kEnter)
                 host_.press_enter(open->id());
             else if (step.kind == StepKind::kEscape)
@@ -303,7 +428,7 @@ void StepRunner::execute(const Step& step) {
 int StepRunner::on_message_box(const ui::headless::MessageBoxRecord& box) {
     bool yes_no = (box.flags & 0xF) == ui::kMbYesNo;
     int fallback = yes_no ? ui::kIdNo : ui::kIdOk;
-    if (ended()) return fallback;
+    if (ended() || deferred_) return fallback;
     std::string shown_box = quoted(box.text) + " (caption " + quoted(box.caption) + ")";
     if (!armed_) {
         // The link's open failure: the run cannot talk to the clock at all.

@@ -1,17 +1,24 @@
 // The step runner: performs a script's steps (or a job's) in the headless host on the real
 // clock, as an operator's clicks would arrive. The host calls it whenever the program is idle,
 // also inside a modal dialog's loop, so steps go on while a dialog runs; it answers message
-// boxes from the script's answer steps and ends the run on the first step that fails. The host
-// and the link are set up by the session; what the steps mean for a job is the job's.
+// boxes from the script's answer steps and ends the run on the first step that fails. A step
+// starts only once the link has written what the step before made a dialog send. While an
+// update programs the clock or the clock is in pass-through (critical_phase.h) the signals are
+// held off, and a run that fails or is done meanwhile ends only once the dialog has reached
+// its own end. The host and the link are set up by the session; what the steps mean for a job
+// is the job's.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/critical_phase.h"
 #include "cli/reporter.h"
 #include "cli/script.h"
+#include "cli/signal_shield.h"
 #include "ui/headless/headless_host.h"
 
 namespace cli {
@@ -55,11 +62,23 @@ protected:
     std::function<void(const ui::headless::HeadlessDialog&, int)> control_watch_;
 };
 
+// How a run is performed beyond its steps.
+struct RunOptions {
+    bool echo = true;  // print every step with the time as it starts
+    // An operator script: the first step waits until the main panel's identification has
+    // settled (answered, or no answer within 5 s), so that no step talks over it; and a signal
+    // held off during an update or a pass-through ends the run once that is over.
+    bool operator_script = false;
+};
+
 class StepRunner final : public RunContext {
 public:
-    // `echo`: print every step with the time as it starts.
     StepRunner(ui::headless::HeadlessHost& host, Reporter& reporter, std::vector<Step> steps,
-               bool echo);
+               RunOptions options);
+    StepRunner(ui::headless::HeadlessHost& host, Reporter& reporter, std::vector<Step> steps,
+               bool echo)
+        : StepRunner(host, reporter, std::move(steps), RunOptions{echo, false}) {}
+    ~StepRunner() override;
 
     // Installs the idle hook, the message box handler and the control observer on the host,
     // and makes its modal dialogs block. Call before the main window is created: the port is
@@ -69,7 +88,8 @@ public:
     void on_idle();
     int on_message_box(const ui::headless::MessageBoxRecord& box);
 
-    // Stops the run with `ending` (the first ending counts); the host's loop then returns.
+    // Stops the run with `ending` (the first ending counts); the host's loop then returns, at
+    // once or, during an update or a pass-through, once that has ended.
     void end(Ending ending);
     void stop(Ending ending) override;
     bool ended() const { return ending_.has_value(); }
@@ -83,9 +103,27 @@ private:
     std::string where(const Step& step) const;
     ui::headless::HeadlessDialog* modal_front();
     unsigned long long now() const { return host_.now_ms(); }
+    // Follows the phase the program is in; raises and lowers the signal shield.
+    void follow_phase();
+    void enter_phase(Phase phase);
+    // The step about to be performed starts a phase: the shield goes up before it acts.
+    void announce(const Step& step);
+    void leave_phase();
+    void quit_with(Ending ending);
+    bool identification_settled();
+    bool link_writing() const;
 
     std::vector<Step> steps_;
     bool echo_;
+    bool operator_script_;
+    Phase phase_ = Phase::kNone;
+    bool phase_announced_ = false;  // entered by the step just performed; not yet seen
+    std::unique_ptr<SignalShield> shield_;
+    std::optional<Ending> deferred_;  // the ending that waits for the phase to end
+    unsigned long long deferred_at_ = 0;
+    bool returned_ = false;  // the wind-down has pressed Return
+    std::optional<unsigned long long> first_idle_;
+    bool identification_done_ = false;
     std::size_t next_ = 0;       // the step to perform next
     bool next_started_ = false;  // next_ is a wait or sleep under way
     unsigned long long started_at_ = 0;

@@ -1,14 +1,15 @@
 // The update job: the firmware update dialog (132) worked as an operator would. The dialog
 // reads the clock when it opens; Update is pressed when the dialog offers it; the job then
-// prints every status text and the records sent until the dialog is idle again. Meanwhile
-// SIGINT, SIGTERM and SIGHUP are held off.
+// prints every status text and the records sent until the dialog is idle again. Meanwhile the
+// step runner holds the signals off. A clock left in its boot loader by an update cut short
+// answers no identification: with --force the job goes on as an operator would, Ctrl held,
+// Read device and Update.
 #include <memory>
 
 #include "cli/exit_codes.h"
 #include "cli/job_steps.h"
 #include "cli/jobs.h"
 #include "cli/progress_bar.h"
-#include "cli/signal_shield.h"
 #include "resources/resource_ids.h"
 #include "update/firmware_image.h"
 #include "update/srec_lines.h"
@@ -22,9 +23,9 @@ constexpr int kUpdateDialog = resources::template_id::kFirmwareUpdate;
 constexpr int kUpdateCommand = resources::menu_id::kUpdate;
 constexpr char kReading[] = "Reading device";
 constexpr char kEverythingOk[] = "!!! EVERYTHING OK !!!";
-constexpr char kUpdateNotice[] =
-    "an update is in progress: stopping now would leave the clock without firmware; it goes on "
-    "and ends by itself";
+constexpr char kRescueHint[] =
+    "; a clock left in its boot loader by an update cut short answers nothing: \"zelmon update "
+    "--force\" recovers it";
 // The dialog answers within its own 11-tick limit; this only catches a dialog that never came.
 constexpr std::chrono::seconds kReadLimit{10};
 // Every step of the sequence has a limit of its own in the dialog; this one only bounds a
@@ -37,7 +38,6 @@ struct UpdateWatch {
     double pressed_at = 0;  // when Update was pressed
     std::string final_status;
     std::string final_current;
-    std::unique_ptr<SignalShield> shield;  // up while the sequence runs
 };
 
 void watch_dialog(RunContext& ctx, UpdateWatch& w, const ui::headless::HeadlessDialog& d,
@@ -96,7 +96,12 @@ std::vector<Step> update_job(const std::string& device, bool force) {
         });
         return std::nullopt;
     }));
-    add_identification(steps, device, found);
+    // A clock left in its boot loader by an update cut short answers no identification; with
+    // --force the job goes on to rescue it.
+    add_identification(
+        steps, device, found,
+        force ? IdentificationRule{false, "; with --force the update goes on all the same"}
+              : IdentificationRule{true, kRescueHint});
 
     if (force)
         steps.push_back(ctrl(true, "holding Ctrl: the update is offered whatever the clock"));
@@ -110,14 +115,22 @@ std::vector<Step> update_job(const std::string& device, bool force) {
             return ctx.open_dialog(kUpdateDialog) ? "the status is still " + quoted(status_of(ctx))
                                                   : std::string("the update dialog did not open");
         }));
-    if (force) steps.push_back(ctrl(false, "releasing Ctrl"));
 
-    steps.push_back(call([](RunContext& ctx) -> std::optional<Ending> {
+    steps.push_back(call([force](RunContext& ctx) -> std::optional<Ending> {
         ui::headless::HeadlessDialog* d = ctx.open_dialog(kUpdateDialog);
         std::string status = status_of(ctx);
+        if (status != "Update possible" && force && d && d->enabled(update::kUpdReadDevice)) {
+            // No answer: Read device with Ctrl still held offers Update at once, until the
+            // new reading runs out.
+            ctx.reporter().line("the clock did not answer the dialog's \"ID\" (" +
+                                printable(status) +
+                                "); with Ctrl held, pressing Read device offers Update at once");
+            ctx.host().click(d->id(), update::kUpdReadDevice);
+            return std::nullopt;
+        }
         if (status != "Update possible") {
             ctx.reporter().plain("Verdict: the clock did not answer the dialog's \"ID\" (" +
-                                 printable(status) + ")");
+                                 printable(status) + ")" + kRescueHint);
             return Ending{kExitFailed, ""};
         }
         if (!d->enabled(update::kUpdUpdate)) {
@@ -132,18 +145,14 @@ std::vector<Step> update_job(const std::string& device, bool force) {
         return std::nullopt;
     }));
 
-    // From the press until the dialog is idle again a signal would leave the clock without
-    // firmware: the shield goes up in the same step as the press.
-    steps.push_back(call(
-        [watch](RunContext& ctx) -> std::optional<Ending> {
-            watch->pressed_at = ctx.reporter().elapsed_seconds();
-            watch->shield = std::make_unique<SignalShield>(kUpdateNotice);
-            ui::headless::HeadlessDialog* d = ctx.open_dialog(kUpdateDialog);
-            if (!d || !ctx.host().click(d->id(), update::kUpdUpdate))
-                return Ending{kExitFailed, "pressing Update: the dialog does not offer it"};
-            return std::nullopt;
-        },
-        "pressing Update"));
+    // From the press until the dialog is idle again the step runner holds the signals off: a
+    // signal would leave the clock without firmware.
+    steps.push_back(call([watch](RunContext& ctx) -> std::optional<Ending> {
+        watch->pressed_at = ctx.reporter().elapsed_seconds();
+        return std::nullopt;
+    }));
+    steps.push_back(click(update::kUpdUpdate, "pressing Update"));
+    if (force) steps.push_back(ctrl(false, "releasing Ctrl"));
     steps.push_back(wait_for(
         "the update runs; the dialog ends every step that takes too long", kSequenceLimit,
         [](RunContext& ctx) {
@@ -155,10 +164,15 @@ std::vector<Step> update_job(const std::string& device, bool force) {
         ui::headless::HeadlessDialog* d = ctx.open_dialog(kUpdateDialog);
         watch->final_status = text_of(d, update::kUpdStatus);
         watch->final_current = text_of(d, update::kUpdCurrent);
-        int held = watch->shield ? watch->shield->held_signal() : 0;
-        watch->shield.reset();
-        if (held != 0)
-            ctx.reporter().line(signal_name(held) + " came during the update and was held off");
+        // The count the dialog ended with, shown once more if the bar last showed another: a
+        // run that stopped between two tenths would otherwise leave an older count on screen.
+        if (const ui::headless::ControlState* bar =
+                d ? d->control(update::kUpdProgress) : nullptr) {
+            watch->records = bar->progress;
+            if (std::optional<std::string> line =
+                    watch->progress->finish(bar->progress, bar->progress_max))
+                ctx.reporter().progress(*line);
+        }
         return std::nullopt;
     }));
     steps.push_back(click(update::kUpdReturn, "pressing Return"));

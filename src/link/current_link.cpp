@@ -13,6 +13,8 @@ LinkApi& current() {
     return *g_link;
 }
 
+bool has_current() { return g_link != nullptr; }
+
 void set_current(LinkApi* link) { g_link = link; }
 
 }  // namespace comm

@@ -74,6 +74,8 @@ public:
 
 // The link every dialog procedure uses. Set once by the entry point (or a test fixture).
 LinkApi& current();
+// Whether a link is installed (command-line runs look before they ask it anything).
+bool has_current();
 void set_current(LinkApi* link);
 
 }  // namespace comm

@@ -11,6 +11,7 @@
 #include "cli/exit_codes.h"
 #include "cli/job_steps.h"
 #include "commands/command_dialogs.h"
+#include "gnss/receiver_run.h"
 #include "support/dialog_fixture.h"
 #include "update/srec_lines.h"
 #include "update/update_dialog.h"
@@ -238,9 +239,97 @@ TEST_F(StepRunnerTest, AControlWatchSeesEveryTextEvenWhenLinesArriveTogether) {
     }));
     script("wait 1033 \"!!! FLASHING IN PROGRESS !!! EP2\" 2s");
     EXPECT_EQ(run(), cli::kExitOk) << err.str();
-    EXPECT_EQ(statuses, (std::vector<std::string>{"Reading device", "Update possible",
-                                                  "!!! FLASHING IN PROGRESS !!!- ERASING",
-                                                  "!!! FLASHING IN PROGRESS !!! EP2"}));
+    // The script is done after EP2, but the run ends only once the update has: the fake
+    // clock says nothing more, so that is the menu line's time-out.
+    EXPECT_EQ(statuses,
+              (std::vector<std::string>{"Reading device", "Update possible",
+                                        "!!! FLASHING IN PROGRESS !!!- ERASING",
+                                        "!!! FLASHING IN PROGRESS !!! EP2", "EP2 time out error"}));
 }
+
+// ---- While the clock must not be left ----------------------------------------------------
+
+struct PhaseCase {
+    const char* name;
+    const char* script;  // after the phase has begun
+    int exit_code;
+    const char* named;  // the failed step, on the errors; empty for a script that is done
+};
+
+// A step that fails while the update programs the clock (a control disabled meanwhile, a wait
+// that runs out, a field that takes no typing) does not end the run, and neither does the script's
+// end: the update goes on to its own end, here the time-out of a clock that says nothing more after
+// "RESET", and only then does the run exit, naming the failed step.
+class StepsDuringAnUpdate : public StepRunnerTest,
+                            public ::testing::WithParamInterface<PhaseCase> {};
+
+TEST_P(StepsDuringAnUpdate, EndTheRunOnlyOnceTheUpdateHasEnded) {
+    const PhaseCase& c = GetParam();
+    script("menu \"Update\"");
+    clock_says("QENDYV-002/00/2.10 2017-06-19");
+    script("wait 1033 \"Update possible\" 2s\nclick 1037");
+    std::vector<std::string> statuses;
+    steps_.push_back(cli::jobs::call([&statuses](cli::RunContext& ctx) {
+        ctx.set_control_watch([&statuses](const ui::headless::HeadlessDialog& d, int control) {
+            if (d.template_id() == 132 && control == update::kUpdStatus)
+                statuses.push_back(d.text(control));
+        });
+        return std::optional<cli::Ending>();
+    }));
+    script(c.script);
+    EXPECT_EQ(run(), c.exit_code) << err.str();
+    if (*c.named) {
+        EXPECT_TRUE(complained(c.named)) << err.str();
+        EXPECT_TRUE(complained("the run stopped at " + std::string(c.named))) << err.str();
+    }
+    EXPECT_TRUE(said("the run ends once the update has ended")) << out.str();
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back(), "WJOR1 time out error");
+    EXPECT_EQ(update::update_run().upd_state, update::UPD_IDLE);
+    EXPECT_FALSE(said("1042: "));  // no step after the failing one
+    // ESC went out after the failure: the sequence was not cut short.
+    EXPECT_EQ(link.last_text(), "\x1b");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phase, StepsDuringAnUpdate,
+    ::testing::Values(
+        PhaseCase{"DisabledReturn", "click 2\nprint 1042", cli::kExitFailed,
+                  "line 1 (click 2): control 2 of dialog 132"},
+        PhaseCase{"ShortWait", "wait 1033 \"!!! EVERYTHING OK !!!\" 300ms\nprint 1042",
+                  cli::kExitFailed, "line 1 (wait 1033 \"!!! EVERYTHING OK !!!\" 300ms): ran out"},
+        PhaseCase{"ReadOnlyField", "type 1030 \"x\"\nprint 1042", cli::kExitFailed,
+                  "line 1 (type 1030 \"x\"): control 1030 of dialog 132 \"Update Halvorn "
+                  "2017-06-19\" is read-only"},
+        PhaseCase{"ScriptDone", "", cli::kExitOk, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A script that is done, or fails, while the receiver dialog has the clock in pass-through
+// ends only after Return has switched the clock back ("@@@@" is the last thing sent), once
+// the run waits for no reply of the receiver (here the version poll's time-out).
+class StepsInPassThrough : public StepRunnerTest,
+                           public ::testing::WithParamInterface<PhaseCase> {};
+
+TEST_P(StepsInPassThrough, EndTheRunOnlyOnceReturnHasSwitchedTheClockBack) {
+    const PhaseCase& c = GetParam();
+    gnss::reset_receiver_run();
+    script(c.script);
+    EXPECT_EQ(run(), c.exit_code) << err.str();
+    if (*c.named) {
+        EXPECT_TRUE(complained(c.named)) << err.str();
+    }
+    EXPECT_TRUE(said("the run ends once the clock is switched back")) << out.str();
+    EXPECT_TRUE(said("pressing Return: \"@@@@\" switches the clock back")) << out.str();
+    EXPECT_EQ(link.last_text(), "@@@@");
+    EXPECT_EQ(host.top_dialog(), nullptr) << "the receiver dialog is still open";
+    EXPECT_FALSE(said("1042: "));
+}
+
+INSTANTIATE_TEST_SUITE_P(Phase, StepsInPassThrough,
+                         ::testing::Values(PhaseCase{"NoSuchControl",
+                                                     "menu 40067\nclick 4242\nprint 1042",
+                                                     cli::kExitFailed, "line 2 (click 4242)"},
+                                           PhaseCase{"ScriptDone", "menu 40067", cli::kExitOk, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Ctrl-C, SIGTERM and a hang-up sent to the program itself while a job runs: an update that is
-// programming the clock, and a receiver configuration with the clock in pass-through, go on
-// to their verdict; before the update starts the signal ends the program as usual.
+// Ctrl-C, SIGTERM, a hang-up and Ctrl-\ sent to the program itself while a job runs: an update that
+// is programming the clock, and a receiver configuration with the clock in pass-through, go on to
+// their verdict; before the update starts the signal ends the program as usual.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,19 +27,23 @@ constexpr char kReceiverNotice[] =
     "a receiver configuration is in progress: stopping now would leave the clock in "
     "pass-through to its receiver; it goes on and ends by itself";
 
-TEST(AnUpdateUnderWay, GoesOnThroughCtrlCTerminationAndHangUpAndEndsWithItsVerdict) {
+TEST(AnUpdateUnderWay, GoesOnThroughCtrlCTerminationHangUpAndQuitAndEndsWithItsVerdict) {
     std::unique_ptr<ChildProcess> zelmon =
         ChildProcess::start(ZELMON_EXECUTABLE, {"update", "--simulate"});
     ASSERT_TRUE(zelmon);
     // The first progress line: the records are going out.
     ASSERT_TRUE(zelmon->wait_for_output("/973 records", 60s)) << zelmon->output();
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) zelmon->send(s);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) zelmon->send(s);
 
     ASSERT_TRUE(zelmon->wait_for_end(120s)) << zelmon->output();
     const std::string& out = zelmon->output();
     EXPECT_TRUE(zelmon->exited()) << "ended by signal " << zelmon->end_signal() << "\n" << out;
     EXPECT_EQ(zelmon->exit_code(), 0) << out;
     EXPECT_EQ(occurrences(out, kUpdateNotice), 1u) << out;
+    EXPECT_NE(out.find("SIGINT, SIGTERM, SIGHUP and SIGQUIT came during the update and were held "
+                       "off"),
+              std::string::npos)
+        << out;
     EXPECT_NE(out.find("Verdict: !!! EVERYTHING OK !!! 973 records"), std::string::npos) << out;
     // The signals came while the records were still going out.
     EXPECT_LT(out.find(kUpdateNotice), out.find("973/973 records 100%")) << out;

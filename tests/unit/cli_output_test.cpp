@@ -83,6 +83,25 @@ TEST(RecordProgress, OnATerminalRedrawsAtMostTenTimesASecond) {
     EXPECT_TRUE(p.update(973, 973, 0.12));  // the end is always shown
 }
 
+// A run that stops between two tenths (off a terminal) or between two redraws: the last line
+// shows the count it stopped at, the count the verdict gives; nothing more when it already does.
+TEST(RecordProgress, TheFinalLineShowsTheCountTheRunStoppedAt) {
+    for (bool terminal : {false, true}) {
+        SCOPED_TRACE(terminal ? "terminal" : "not a terminal");
+        cli::RecordProgress p(terminal);
+        std::optional<std::string> last;
+        for (int sent = 1; sent <= 486; ++sent)
+            if (auto line = p.update(sent, 973, sent * 0.0001)) last = line;
+        ASSERT_TRUE(last);
+        std::optional<std::string> final_line = p.finish(486, 973);
+        ASSERT_TRUE(final_line);
+        EXPECT_NE(final_line->find(" 486/973 records  49%"), std::string::npos) << *final_line;
+        EXPECT_FALSE(p.finish(486, 973));
+    }
+    cli::RecordProgress never_started(false);
+    EXPECT_FALSE(never_started.finish(0, 973));
+}
+
 // A small image of binary records: header, data, end.
 std::vector<std::uint8_t> record(std::uint8_t type, std::uint16_t address,
                                  std::vector<std::uint8_t> data, bool good_checksum = true) {

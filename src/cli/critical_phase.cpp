@@ -1,0 +1,96 @@
+// Recognising the update and pass-through phases, and ending them as their dialogs would.
+#include "cli/critical_phase.h"
+
+#include "gnss/receiver_config_dialog.h"
+#include "gnss/receiver_controls.h"
+#include "gnss/receiver_run.h"
+#include "resources/resource_ids.h"
+#include "update/update_dialog.h"
+
+namespace cli {
+
+namespace {
+
+constexpr int kUpdateDialog = resources::template_id::kFirmwareUpdate;
+constexpr int kConfigureReceiverCommand = resources::menu_id::kConfigureReceiver;
+
+constexpr char kUpdateNotice[] =
+    "an update is in progress: stopping now would leave the clock without firmware; it goes on "
+    "and ends by itself";
+constexpr char kReceiverNotice[] =
+    "a receiver configuration is in progress: stopping now would leave the clock in "
+    "pass-through to its receiver; it goes on and ends by itself";
+
+// The update dialog's conversation is under way: past the identification, not yet idle.
+bool updating() {
+    int code = update::update_run().upd_state;
+    return code != update::UPD_IDLE && code != update::UPD_READ_ID;
+}
+
+// The receiver run waits for nothing and moves on by nothing: a press of Return now cuts no
+// exchange with the receiver short.
+bool receiver_settled() {
+    const gnss::ReceiverRun& run = gnss::receiver_run();
+    if (run.rcv_state == gnss::RCV_IDLE) return true;
+    return run.reply_handled && !run.auto_run && run.rcv_state != gnss::RCV_CLOSING;
+}
+
+}  // namespace
+
+Phase phase_of(ui::headless::HeadlessHost& host) {
+    ui::headless::HeadlessDialog* d = host.top_dialog();
+    if (!d) return Phase::kNone;
+    if (d->template_id() == kUpdateDialog && updating()) return Phase::kUpdate;
+    if (d->template_id() == resources::template_id::kReceiverConfig) return Phase::kPassThrough;
+    return Phase::kNone;
+}
+
+Phase phase_started_by(const Step& step, ui::headless::HeadlessHost& host) {
+    ui::headless::HeadlessDialog* d = host.top_dialog();
+    switch (step.kind) {
+        case StepKind::kMenu:
+            return !d && step.number == kConfigureReceiverCommand ? Phase::kPassThrough
+                                                                  : Phase::kNone;
+        case StepKind::kClick:
+            return d && d->template_id() == kUpdateDialog && step.number == update::kUpdUpdate
+                       ? Phase::kUpdate
+                       : Phase::kNone;
+        case StepKind::kEnter:
+            return d && d->template_id() == kUpdateDialog &&
+                           d->default_button() == update::kUpdUpdate
+                       ? Phase::kUpdate
+                       : Phase::kNone;
+        default:
+            return Phase::kNone;
+    }
+}
+
+const char* phase_notice(Phase phase) {
+    return phase == Phase::kPassThrough ? kReceiverNotice : kUpdateNotice;
+}
+
+std::string phase_during(Phase phase) {
+    return phase == Phase::kPassThrough ? "while the clock was in pass-through"
+                                        : "during the update";
+}
+
+std::string phase_end(Phase phase) {
+    return phase == Phase::kPassThrough ? "once the clock is switched back"
+                                        : "once the update has ended";
+}
+
+void wind_down(Phase phase, ui::headless::HeadlessHost& host, Reporter& reporter, bool& returned) {
+    // An update ends by itself: every one of its waits has a limit.
+    if (phase != Phase::kPassThrough || returned) return;
+    ui::headless::HeadlessDialog* d = host.top_dialog();
+    if (!d || d->template_id() != resources::template_id::kReceiverConfig || !receiver_settled()) return;
+    if (!d->checked(gnss::kRcvBackToClock)) {
+        reporter.line("ticking \"Back to Pelta on Return\"");
+        d->set_checked(gnss::kRcvBackToClock, true);
+    }
+    reporter.line("pressing Return: \"@@@@\" switches the clock back");
+    returned = true;
+    host.click(d->id(), gnss::kRcvReturn);
+}
+
+}  // namespace cli
