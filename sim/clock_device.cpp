@@ -66,6 +66,14 @@ void ClockDevice::command_byte(std::uint8_t byte, TimePoint now) {
     }
 }
 
+void ClockDevice::answer(std::string line, TimePoint now) {
+    if (options_.answer_delay_ms <= 0 && delayed_.empty()) {
+        out_ += line + "\r\n";
+        return;
+    }
+    delayed_.emplace_back(now + Millis(options_.answer_delay_ms), std::move(line));
+}
+
 bool ClockDevice::lost_on_the_way(const std::string& line) const {
     if (faults_.mute) return true;
     for (const auto& prefix : faults_.unanswered)
@@ -82,7 +90,7 @@ void ClockDevice::command_line(TimePoint now) {
     if (too_long) {
         ++counters_.commands;
         ++counters_.unknown_commands;
-        out_ += "?\r\n";
+        answer("?", now);
         return;
     }
     if (line.empty()) return;  // a bare line end, with or without the escape before it
@@ -99,7 +107,7 @@ void ClockDevice::command_line(TimePoint now) {
     if (lost_on_the_way(line)) return;
     CommandOutcome outcome = commands_.handle(line, now);
     if (outcome.unknown) ++counters_.unknown_commands;
-    if (outcome.answer) out_ += *outcome.answer + "\r\n";
+    if (outcome.answer) answer(*outcome.answer, now);
     switch (outcome.action) {
         case CommandOutcome::Action::kNone:
             break;
@@ -174,6 +182,10 @@ std::string ClockDevice::noise_line() {
 }
 
 void ClockDevice::advance(TimePoint now) {
+    while (!delayed_.empty() && now >= delayed_.front().first) {
+        if (mode_ == Mode::kClock) out_ += delayed_.front().second + "\r\n";
+        delayed_.pop_front();
+    }
     if (beat_kind_ && now >= next_beat_) {
         if (mode_ == Mode::kClock) out_ += commands_.beat_line(beat_kind_, now) + "\r\n";
         next_beat_ += Millis(options_.beat_interval_ms);
@@ -197,6 +209,7 @@ std::optional<TimePoint> ClockDevice::next_deadline() const {
         if (t && (!next || *t < *next)) next = t;
     };
     if (beat_kind_) consider(next_beat_);
+    if (!delayed_.empty()) consider(delayed_.front().first);
     consider(next_noise_);
     if (mode_ == Mode::kLoader) consider(loader_.next_deadline());
     if (mode_ == Mode::kPassThrough) consider(receiver_.next_deadline());

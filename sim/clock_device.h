@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "sim/boot_loader.h"
 #include "sim/command_set.h"
@@ -44,6 +46,7 @@ private:
     void beat(TimePoint now);
     std::string noise_line();
     bool lost_on_the_way(const std::string& line) const;
+    void answer(std::string line, TimePoint now);
 
     Options options_;
     Faults faults_;
@@ -62,6 +65,7 @@ private:
     TimePoint next_beat_{};
     std::optional<TimePoint> next_noise_;
     std::uint32_t noise_seed_ = 12345;
+    std::deque<std::pair<TimePoint, std::string>> delayed_;  // answers of a slow clock, in order
 };
 
 }  // namespace sim

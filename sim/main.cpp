@@ -51,6 +51,9 @@ int main(int argc, char** argv) {
     app.add_option("--id", options.id_text, "Answer to ID")->capture_default_str();
     app.add_option("--serial", options.serial_text, "Answer to SN")->capture_default_str();
     app.add_option("--status", status, "Fixed status digit for ST and the status lines");
+    app.add_option("--answer-delay", options.answer_delay_ms,
+                   "Milliseconds between a command line and its answer (a slow clock)")
+        ->capture_default_str();
     app.add_option("--beat-interval", options.beat_interval_ms, "Milliseconds between beats")
         ->capture_default_str();
     app.add_option("--erase-delay", options.erase_delay_ms, "Milliseconds the erase takes")

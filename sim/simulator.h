@@ -52,6 +52,8 @@ struct Options {
     char status_override =
         0;  // '0'..'9': ST and the status lines report this; 0: follow TR/SY/FREEZE
     int beat_interval_ms = 1000;
+    int answer_delay_ms = 0;             // a slow clock: each answer goes out this long after
+                                         // its command line has ended (beats keep their pace)
     int erase_delay_ms = 1500;           // time the boot loader takes to erase the flash
     int loader_escape_window_ms = 2000;  // after a reset, how long the boot loader waits for ESC
     int record_delay_ms = 0;             // time to program one S-record before the next '*'

@@ -43,6 +43,22 @@ protected:
     std::unique_ptr<sim::ClockDevice> device_;
 };
 
+TEST_F(SimDevice, ASlowClockAnswersEachCommandAfterItsDelayInOrder) {
+    sim::Options options;
+    options.answer_delay_ms = 80;
+    make(options);
+    send("SN\r\n");
+    pass(40ms);
+    send("VT\r\n");
+    EXPECT_EQ(take(), "");
+    pass(39ms);
+    EXPECT_EQ(take(), "");
+    pass(1ms);
+    EXPECT_EQ(take(), options.serial_text + "\r\n");
+    pass(40ms);
+    EXPECT_EQ(take(), "000600\r\n");
+}
+
 TEST_F(SimDevice, SettingsAreTakenOnlyInTheirExactWidthAndRange) {
     make();
     struct Case {
