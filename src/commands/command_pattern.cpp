@@ -12,7 +12,26 @@ void ShowMarker(ui::Dialog& d, std::initializer_list<int> fields, std::string_vi
 
 void RegisterAsActive(ui::Dialog& d) { comm::current().set_active_dialog(d.id()); }
 
-void SendCommand(std::string_view command) { comm::current().send_command(command); }
+namespace {
+bool g_left_beating = false;
+}  // namespace
+
+bool ClockLeftBeating() { return g_left_beating; }
+
+void ResetBeatingOutput() { g_left_beating = false; }
+
+void SendCommand(std::string_view command) {
+    // "BT" and one selector character: the beating command of every dialog that uses one.
+    if (command.size() == 3 && command.substr(0, 2) == "BT") g_left_beating = command[2] != '0';
+    comm::current().send_command(command);
+}
+
+bool StopBeatingLeftOn(ui::Dialog& d, int status_field) {
+    if (!g_left_beating) return false;
+    SendCommand("BT0");
+    d.set_text(status_field, kBeatingStopped);
+    return true;
+}
 
 std::string ReadField(const ui::Dialog& d, int control, std::size_t limit) {
     std::string text = d.text(control);

@@ -48,6 +48,22 @@ void RegisterAsActive(ui::Dialog& d);
 // is sent; the dialogs do not look at that, their fields simply go on waiting.
 void SendCommand(std::string_view command);
 
+// ---- The clock's beating output ----------------------------------------------------------
+
+// Whether the last beating command the program sent through SendCommand was one that starts
+// beating ("BT1" to "BTZ") rather than "BT0": the clock goes on beating after "Return, let
+// beat" until a dialog stops it. It lives as long as the program; tests reset it.
+bool ClockLeftBeating();
+void ResetBeatingOutput();
+
+// The text a dialog shows in its status field when it stops the beating before it asks.
+inline constexpr std::string_view kBeatingStopped = "BT0 sent: the clock was beating";
+
+// For a dialog that takes the next line as its answer: when the program left the clock
+// beating, sends "BT0", shows kBeatingStopped in `status_field` and returns true; the dialog
+// then lets the last beat lines pass before it asks. Returns false, sending nothing, otherwise.
+bool StopBeatingLeftOn(ui::Dialog& d, int status_field);
+
 // ---- Messages and fields ------------------------------------------------------------------
 
 // The command number of a kCommand message.

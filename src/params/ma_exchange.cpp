@@ -90,8 +90,10 @@ void OnSettingType(ui::Dialog& d, ModuleAdjustState& st, std::string_view line, 
         case SettingOutcome::kSend:
             SendCommand(outcome.command);
             st.ma_state = MA_WAIT_REFRESH;
-            d.set_timer(kMaTimer,
-                        setting == MaSetting::kWrite ? MA_WRITE_SETTLE_MS : MA_STORE_SETTLE_MS);
+            st.ma_setting_answer = true;
+            st.ma_settle_ms =
+                setting == MaSetting::kWrite ? MA_WRITE_SETTLE_MS : MA_STORE_SETTLE_MS;
+            d.set_timer(kMaTimer, MA_SETTING_ANSWER_MS);
             return;
         case SettingOutcome::kRejected:
             st.ma_state = MA_IDLE;
@@ -158,6 +160,7 @@ void ClearParameterFields(ui::Dialog& d, ModuleAdjustState& st) {
 void StartRead(ui::Dialog& d, ModuleAdjustState& st) {
     // A read supersedes a re-read that a write or store has scheduled.
     d.kill_timer(kMaTimer);
+    st.ma_setting_answer = false;
     ClearParameterFields(d, st);
     TakeParamNumber(d, st);
     SendCommand(ParamCommand('H', st.ma_param));
@@ -171,11 +174,23 @@ void StartSetting(ui::Dialog& d, ModuleAdjustState& st, MaCode type_state) {
     st.ma_state = type_state;
 }
 
+void StartOpeningRead(ui::Dialog& d, ModuleAdjustState& st) {
+    if (commands::StopBeatingLeftOn(d, kMaError)) {
+        st.ma_state = MA_STOP_BEAT;
+        d.set_timer(kMaTimer, MA_BEAT_STOP_MS);
+        return;
+    }
+    SendCommand(ParamCommand('H', st.ma_param));
+    st.ma_state = MA_READ_DESC;
+    st.ma_desc_count = MA_DESC_PARAM;
+}
+
 void StoreBFlag(ui::Dialog& d, ModuleAdjustState& st) {
     std::optional<int> typed = ReadParamNumber(d.text(kMaNumber));
     if (!typed) return;
     SendCommand(ParamCommand(st.bflag ? 'A' : 'C', *typed));
     st.ma_state = MA_WAIT_REFRESH;
+    st.ma_setting_answer = false;
     d.set_timer(kMaTimer, MA_STORE_SETTLE_MS);
 }
 
@@ -185,16 +200,19 @@ void OnLine(ui::Dialog& d, ModuleAdjustState& st, std::string_view line) {
             OnDescription(d, st, line);
             return;
         case MA_READ_TYPE: {
+            if (!IsTypeAnswer(line)) return;
             st.ma_flags = FlagsFromTypeAnswer(line);
             if (const char* text = TypeTextOnRead(st.ma_flags)) d.set_text(kMaTypeText, text);
             ContinueReading(d, st, MaMemory::kFlash);
             return;
         }
         case MA_READ_FLASH:
+            if (!IsValueAnswer(st.ma_flags, line)) return;
             ShowValue(d, st, MaMemory::kFlash, line);
             ContinueReading(d, st, MaMemory::kEeprom);
             return;
         case MA_READ_EEPROM:
+            if (!IsValueAnswer(st.ma_flags, line)) return;
             d.set_enabled(kMaEeprom, true);
             d.set_enabled(kMaStore, true);
             ShowValue(d, st, MaMemory::kEeprom, line);
@@ -202,6 +220,7 @@ void OnLine(ui::Dialog& d, ModuleAdjustState& st, std::string_view line) {
             ContinueReading(d, st, MaMemory::kRam);
             return;
         case MA_READ_RAM:
+            if (!IsValueAnswer(st.ma_flags, line)) return;
             d.set_enabled(kMaRam, true);
             d.set_enabled(kMaWrite, true);
             ShowValue(d, st, MaMemory::kRam, line);
@@ -210,26 +229,43 @@ void OnLine(ui::Dialog& d, ModuleAdjustState& st, std::string_view line) {
             st.ma_state = MA_READ_BFLAG;
             return;
         case MA_READ_BFLAG:
+            if (!IsBFlagAnswer(line)) return;
             st.bflag = !line.empty() && line[0] == '1';
             d.set_checked(kMaBFlag, st.bflag);
             st.ma_state = MA_IDLE;
             return;
         case MA_WRITE_TYPE:
-            OnSettingType(d, st, line, MaSetting::kWrite);
+            if (IsTypeAnswer(line)) OnSettingType(d, st, line, MaSetting::kWrite);
             return;
         case MA_STORE_TYPE:
-            OnSettingType(d, st, line, MaSetting::kStore);
+            if (IsTypeAnswer(line)) OnSettingType(d, st, line, MaSetting::kStore);
+            return;
+        case MA_WAIT_REFRESH:
+            // The clock's answer to the write or store: it is not examined (the re-read shows
+            // whether the value took effect), but the pause before the re-read starts now.
+            if (st.ma_setting_answer) {
+                st.ma_setting_answer = false;
+                d.set_timer(kMaTimer, st.ma_settle_ms);
+            }
             return;
         case MA_IDLE:
-        case MA_WAIT_REFRESH:
+        case MA_STOP_BEAT:
         default:
             return;
     }
 }
 
 void OnTimer(ui::Dialog& d, ModuleAdjustState& st) {
+    if (st.ma_state == MA_STOP_BEAT) {
+        d.kill_timer(kMaTimer);
+        SendCommand(ParamCommand('H', st.ma_param));
+        st.ma_state = MA_READ_DESC;
+        st.ma_desc_count = MA_DESC_PARAM;
+        return;
+    }
     if (st.ma_state != MA_WAIT_REFRESH) return;
     d.kill_timer(kMaTimer);
+    st.ma_setting_answer = false;
     d.post(ui::command_message(kMaRefresh));
     st.ma_state = MA_IDLE;
 }

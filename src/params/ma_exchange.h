@@ -68,11 +68,17 @@ void StartSetting(ui::Dialog& d, ModuleAdjustState& st, MaCode type_state);
 // "StoBF": sets or clears BFlag of the number field's parameter as the BFlag button shows it.
 void StoreBFlag(ui::Dialog& d, ModuleAdjustState& st);
 
-// Message 1025: the line is the answer to what `ma_state` awaits; in MA_IDLE and
-// MA_WAIT_REFRESH it is ignored.
+// The opening's first question: the parameter's description, or first a "BT0" when the
+// program left the clock beating (the status field says so; the read follows the timer).
+void StartOpeningRead(ui::Dialog& d, ModuleAdjustState& st);
+
+// Message 1025: the line is the answer to what `ma_state` awaits when it has that step's form
+// (ma_values.h); other lines are ignored. After a write or store the first line is its answer
+// and starts the pause before the re-read; in MA_IDLE, MA_STOP_BEAT and the rest of
+// MA_WAIT_REFRESH lines are ignored.
 void OnLine(ui::Dialog& d, ModuleAdjustState& st, std::string_view line);
 
-// The timer: after a write or store, the re-read.
+// The timer: after a write or store, the re-read; after the opening's "BT0", the read.
 void OnTimer(ui::Dialog& d, ModuleAdjustState& st);
 
 }  // namespace params

@@ -80,6 +80,22 @@ struct ShownValue {
 };
 ShownValue ShowValueAnswer(std::uint32_t flags, std::string_view line);
 
+// ---- The form of each answer -----------------------------------------------------------
+//
+// The clock also sends lines that answer nothing the editor asked (beat lines, a late answer
+// to an earlier command). A step whose answer has a known form takes only a line of that form
+// and goes on waiting otherwise. A line beginning with "?" (the clock has no answer to give)
+// is an answer to every one of these steps. The descriptions have no form: any line is one.
+
+// The type answer: one hexadecimal number of one to eight digits, alone on the line (blanks
+// around it allowed).
+bool IsTypeAnswer(std::string_view line);
+// A value answer of a parameter of type `flags`: exactly the digits of its size (2, 4 or 8
+// hexadecimal digits) for a number, any line for a string or a type without a size.
+bool IsValueAnswer(std::uint32_t flags, std::string_view line);
+// The BFlag answer: empty, or one or two characters the first of which is "0" or "1".
+bool IsBFlagAnswer(std::string_view line);
+
 // "%02lX" of the byte the eight bit buttons form.
 std::string ByteText(std::uint8_t byte);
 

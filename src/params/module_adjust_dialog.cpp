@@ -29,9 +29,7 @@ void Open(ui::Dialog& d, ModuleAdjustState& st) {
     d.set_enabled(kMaFlash, false);
     d.set_text(kMaNumber, ParamNumberText(st.ma_param));
     commands::RegisterAsActive(d);
-    commands::SendCommand(ParamCommand('H', st.ma_param));
-    st.ma_state = MA_READ_DESC;
-    st.ma_desc_count = MA_DESC_PARAM;
+    StartOpeningRead(d, st);
 }
 
 // "+" and "-": the next or previous parameter, within 00 to FF; read either way.

@@ -88,7 +88,7 @@ protected:
         return true;
     }
 
-private:
+protected:
     static const std::string* answer_to(const ClockParam& p, const std::string& command) {
         if (command.size() < 5 || command.compare(0, 2, "MA") != 0) return nullptr;
         std::string tail = command.substr(5);
@@ -111,7 +111,7 @@ private:
         }
     }
 
-    std::size_t answered_ = 0;
+    std::size_t answered_ = 0;  // commands answered (or skipped) so far
 };
 
 }  // namespace testing_support

@@ -165,19 +165,27 @@ TEST_F(ModuleAdjustRead, TheTypeAnswerDecidesWhichMemoriesAreRead) {
         {"79", {"MAB00"}, "String binary", "No loading", "No loading", "No loading"},
         {"29", {"MAB00"}, "String binary", "--", "No loading", "--"},
         {"78", {"MAF00", "MAL00", "MAR00", "MAB00"}, "String ascii", "F", "E", "R"},
-        {"40", {"MAR00", "MAB00"}, "Unsigned 1 byte", "--", "--", "R"},
-        {"13", {"MAF00", "MAB00"}, "Signed 2 byte", "F", "--", "--"},
-        {"60", {"MAL00", "MAR00", "MAB00"}, "Unsigned 1 byte", "--", "E", "R"},
+        {"60", {"MAL00", "MAR00", "MAB00"}, "Unsigned 1 byte", "--", "0E", "0D"},
         // Codes without a size are read but not shown; nor is their type named.
         {"76", {"MAF00", "MAL00", "MAR00", "MAB00"}, "--", "--", "--", "--"},
         {"7C", {"MAF00", "MAL00", "MAR00", "MAB00"}, "--", "--", "--", "--"},
-        // No number in the type answer: type 15 without memories.
+        {"40", {"MAR00", "MAB00"}, "Unsigned 1 byte", "--", "--", "0D"},
+        {"13", {"MAF00", "MAB00"}, "Signed 2 byte", "000F", "--", "--"},
+        {"64", {"MAL00", "MAR00", "MAB00"}, "Unsigned 4 byte", "--", "0000000E", "0000000D"},
+        // The clock's "?" for the type: type 15 without memories.
         {"?", {"MAB00"}, "--", "--", "--", "--"},
-        {"", {"MAB00"}, "--", "--", "--", "--"},
+    };
+    // Each memory answers what the case shows, or a line of any form where nothing is shown.
+    auto answer_of = [](const char* shown, const char* fallback) {
+        std::string s = shown;
+        return s == "--" || s == "No loading" ? std::string(fallback) : s;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("type answer \"") + c.type + "\"");
-        ClockParam p{.type = c.type, .flash = "F", .eeprom = "E", .ram = "R"};
+        ClockParam p{.type = c.type,
+                     .flash = answer_of(c.flash, "F"),
+                     .eeprom = answer_of(c.eeprom, "E"),
+                     .ram = answer_of(c.ram, "R")};
         open_editor();
         answer(p);
         Texts sent = link.sent_texts();
@@ -211,11 +219,11 @@ TEST_F(ModuleAdjustRead, BFlagIsCheckedOnlyByAnAnswerBeginningWithOne) {
 TEST_F(ModuleAdjustRead, AOneByteValueWithoutANumberLeavesItsBitsClear) {
     ClockParam p;
     p.ram = "?";
-    p.eeprom = "";
+    p.eeprom = "?-";
     open_editor();
     answer(p);
     EXPECT_EQ(text(kMaRam), "?");
-    EXPECT_EQ(text(kMaEeprom), "");
+    EXPECT_EQ(text(kMaEeprom), "?-");
     EXPECT_EQ(row_byte(kMaRamBit0), 0);
     EXPECT_EQ(row_byte(kMaEepromBit0), 0);
     EXPECT_TRUE(row_enabled(kMaRamBit0));

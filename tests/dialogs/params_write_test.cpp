@@ -62,10 +62,51 @@ TEST_F(ModuleAdjustWrite, StoreSendsTheEepromValueAndReadsTheParameterAgain250Ms
     EXPECT_EQ(set_value(ClockParam{}, kMaEeprom, "3B", kMaStore, "70"), Texts{"MAS053B"});
     EXPECT_EQ(st().ma_state, MA_WAIT_REFRESH);
     link.clear_sent();
+    host.advance(300);
+    link.deliver_line("");  // the clock's answer to the store, late: the pause starts here
     host.advance(249);
     EXPECT_TRUE(link.sent_texts().empty());
     host.advance(1);
     EXPECT_EQ(link.sent_texts(), Texts{"MAH05"});
+}
+
+// The first line after a write or store is its answer, however late it comes: the re-read
+// starts a pause after it, so that answer never becomes the re-read's description. A clock
+// that does not answer at all is read again after the wait for its answer.
+TEST_F(ModuleAdjustWrite, TheReReadWaitsForTheSettingsAnswerOrItsTimeLimit) {
+    struct Case {
+        int field;
+        int button;
+        unsigned answer_after;  // 0: no answer
+        unsigned settle;
+    } cases[] = {
+        {kMaRam, kMaWrite, 80, MA_WRITE_SETTLE_MS},
+        {kMaEeprom, kMaStore, 400, MA_STORE_SETTLE_MS},
+        {kMaRam, kMaWrite, 0, 0},
+        {kMaEeprom, kMaStore, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button == kMaWrite ? "write" : "store");
+        set_value(ClockParam{}, c.field, "3B", c.button, "70");
+        link.clear_sent();
+        if (c.answer_after) {
+            host.advance(c.answer_after);
+            EXPECT_TRUE(link.sent_texts().empty()) << "no re-read before the answer";
+            link.deliver_line("");
+            host.advance(c.settle - 1);
+            EXPECT_TRUE(link.sent_texts().empty());
+            host.advance(1);
+        } else {
+            host.advance(MA_SETTING_ANSWER_MS - 1);
+            EXPECT_TRUE(link.sent_texts().empty());
+            host.advance(1);
+        }
+        EXPECT_EQ(link.sent_texts(), Texts{"MAH05"});
+        // The next line is the description, not a second answer to the setting.
+        link.deliver_line("Lamp heating set point");
+        EXPECT_EQ(text(kMaDescription), "Lamp heating set point");
+        click(kMaReturn);
+    }
 }
 
 // What Write and Store send for each size, and which rejections show "Error 1".
@@ -116,6 +157,9 @@ TEST_F(ModuleAdjustWrite, TypedValuesAreSentAtTheirWidthOrRejectedWithAReRead) {
 TEST_F(ModuleAdjustWrite, Error1StaysThroughLaterReadsUntilTheEditorCloses) {
     ClockParam p;
     p.type = "72";
+    p.flash = "003C";
+    p.eeprom = "003A";
+    p.ram = "0005";
     set_value(p, kMaRam, "1FFFF", kMaWrite, "72");
     EXPECT_EQ(text(kMaError), "Error 1");
     answer(p);

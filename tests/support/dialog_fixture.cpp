@@ -2,15 +2,20 @@
 #include "support/dialog_fixture.h"
 
 #include "app/shell.h"
+#include "commands/command_pattern.h"
 
 namespace testing_support {
 
 DialogTest::DialogTest() {
     app::reset_shell_state();
+    commands::ResetBeatingOutput();
     comm::set_current(&link);
 }
 
-DialogTest::~DialogTest() { comm::set_current(nullptr); }
+DialogTest::~DialogTest() {
+    commands::ResetBeatingOutput();
+    comm::set_current(nullptr);
+}
 
 ui::WindowId DialogTest::open(int template_id, ui::DialogProc proc) {
     opened_ = host.open(template_id, proc);
