@@ -100,6 +100,12 @@ bool MainPanelProc(ui::Dialog& panel, const ui::Message& m) {
             panel_state().ident_step = 3;
             link.send_command("ID");
             return true;
+        case ui::kPortLost:
+            // The device has gone (an adapter unplugged); the link has closed the port, and
+            // link stopped follows. Nothing on screen stays to say which clock was there.
+            show_unknown(panel);
+            panel.host().message_box("Port lost: " + m.text, "RS232", ui::kMbOk | ui::kMbIconError);
+            return true;
         case ui::kLinkStopped:
             panel.set_text(kTrace, "Stop COM");
             link.mark_closed();

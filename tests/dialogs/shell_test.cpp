@@ -173,6 +173,33 @@ TEST_F(ShellTest, LinkStoppedWithoutACloseRequestKeepsTheProgramRunning) {
     EXPECT_EQ(panel_text(1034), "Stop COM");
 }
 
+TEST_F(ShellTest, ALostPortShowsOneBoxClosesThePortAndCanBeOpenedAgain) {
+    start();
+    link.deliver_line("QENDYV-002/00/2.10 2017-06-19");
+    ASSERT_NE(host.main_title(), app::kUnknownDeviceTitle);
+    ui::WindowId serial = host.open(123, comm::SerialPortDialog);
+    ASSERT_NE(serial, ui::kNoWindow);
+    std::size_t boxes_before = host.message_boxes().size();
+    link.deliver_port_lost();
+
+    ASSERT_EQ(host.message_boxes().size(), boxes_before + 1) << "one box, and only one";
+    const ui::headless::MessageBoxRecord& box = host.message_boxes().back();
+    EXPECT_EQ(box.text, "Port lost: COM1");
+    EXPECT_EQ(box.caption, "RS232");
+    EXPECT_EQ(box.owner, host.main_window());
+    EXPECT_FALSE(link.port_open());
+    EXPECT_FALSE(host.quit_requested());
+    EXPECT_EQ(host.main_title(), app::kUnknownDeviceTitle) << "the title named a clock now gone";
+    EXPECT_EQ(panel_text(1042), "?");
+    // The Serial Port dialog shows the port closed, and Open Port opens it again.
+    EXPECT_FALSE(host.dialog(serial)->enabled(1));
+    EXPECT_TRUE(host.dialog(serial)->enabled(202));
+    int opens = link.open_calls();
+    host.click(serial, 202);
+    EXPECT_EQ(link.open_calls(), opens + 1);
+    EXPECT_EQ(link.port_name(), "COM1");
+}
+
 TEST_F(ShellTest, ExitPostsTheSameCloseAsTheCloseBox) {
     start();
     host.post(host.main_window(), ui::command_message(40001));

@@ -95,6 +95,11 @@ void FakeLink::deliver_started() {
     host_.pump();
 }
 
+void FakeLink::deliver_port_lost() {
+    host_.post(panel_, ui::Message{ui::kPortLost, 0, 0, port_name_});
+    deliver_stopped();
+}
+
 void FakeLink::deliver_stopped() {
     stopping_ = false;
     ui::Message m{ui::kLinkStopped, 0, 0, {}};

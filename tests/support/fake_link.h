@@ -63,6 +63,9 @@ public:
     // straight to the active dialog when there is no main panel.
     void deliver_started();
     void deliver_stopped();
+    // The device has gone: port lost (with the port name) and then link stopped, to the main
+    // panel, as the link thread posts them after closing the port itself.
+    void deliver_port_lost();
 
     // ---- Behaviour ----
     void set_port_open(bool open) { open_ = open; }
