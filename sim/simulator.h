@@ -30,11 +30,22 @@ struct UbxFault {
     int times = -1;  // how many frames it hits; -1: every one
 };
 
+// A setting the receiver keeps other than it was sent: byte `offset` of CFG message `msg_id`
+// (of the item whose key bytes `item` lead the payload, for a message of several items) is
+// kept XORed with `mask`, and polls report it so.
+struct StoreFault {
+    std::uint8_t msg_id = 0;
+    std::string item;
+    std::size_t offset = 0;
+    std::uint8_t mask = 0xFF;
+};
+
 // Misbehaviour on demand. All of it can also be switched while the clock runs.
 struct Faults {
     bool mute = false;  // every command line is lost: the clock neither acts on it nor answers
     std::vector<std::string> unanswered;  // lines beginning with one of these are lost likewise
     std::vector<UbxFault> ubx;            // NAK or silence for chosen UBX messages
+    std::vector<StoreFault> stored_differently;
     int drop_prompt = 0;                  // the Nth '*' of a programming run is not sent (0: none)
     // The Nth '*' of a programming run goes out twice, back to back (0: none; -1: every one),
     // as a boot loader that prompts again before it has read a record.

@@ -209,7 +209,12 @@ CfgAnswer UbxReceiver::cfg_message(std::optional<UbxFault::Kind> fault) {
         const std::string save_mask = payload_.substr(kSaveMaskAt, 4);
         if (save_mask.find_first_not_of('\0') != std::string::npos) ++counters_.ubx_saves;
     } else {
-        config_.held[cfg_key(id_, payload_)] = payload_;
+        const CfgKey key = cfg_key(id_, payload_);
+        std::string kept = payload_;
+        for (const StoreFault& f : faults_.stored_differently)
+            if (f.msg_id == id_ && f.item == key.item && f.offset < kept.size())
+                kept[f.offset] = static_cast<char>(kept[f.offset] ^ f.mask);
+        config_.held[key] = kept;
     }
     acknowledge(class_, id_, true);
     return CfgAnswer::kAcked;

@@ -6,6 +6,7 @@
 #include "cli/batch_ports.h"
 #include "cli/exit_codes.h"
 #include "cli/script.h"
+#include "gnss/config_polls.h"
 #include "gnss/receiver_scripts.h"
 
 namespace cli {
@@ -62,6 +63,20 @@ void add_batch_options(CLI::App& app, Invocation& inv) {
                    "With several ports: also write the summary table as JSON, one object per "
                    "port")
         ->type_name("FILE");
+}
+
+// The table of bytes a receiver reports differently, for the help.
+std::string reported_fields_text() {
+    std::string text;
+    for (const gnss::ReportedField& f : gnss::kReportedFields) {
+        text += "  " + std::string(f.field) + " (byte " + std::to_string(f.offset);
+        if (f.length == 0)
+            text += " on";
+        else if (f.length > 1)
+            text += " to " + std::to_string(f.offset + f.length - 1);
+        text += "): " + std::string(f.reason) + "\n";
+    }
+    return text;
 }
 
 }  // namespace
@@ -132,6 +147,10 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
             ->type_name("FILE")
             ->excludes(script_number);
     script_number->excludes(script_file);
+    configure->add_flag("--verify", inv.verify,
+                        "After the save, poll every configuration message the script set (per "
+                        "port, pulse, protocol or message where it has one) and compare the "
+                        "receiver's answer with what was sent: VERIFIED or DIFFERS per message");
     configure->add_flag("--no-save", inv.no_save,
                         "Untick \"Save in flash\": the configuration is not saved in the "
                         "receiver's flash. The dialog offers the box only when Ctrl is held as "
@@ -194,6 +213,13 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
             "runs it as it would a built-in one (version check against its MON-VER entry, every\n"
             "CFG entry, the save). A file that does not read is refused before the port opens,\n"
             "with its line number and the reason (exit 2).\n\n"
+            "--verify polls, after the save, every configuration message the script set (one\n"
+            "poll per port of CFG-PRT, per pulse of CFG-TP5, per protocol of CFG-INF, per\n"
+            "message of CFG-MSG) and prints VERIFIED, or DIFFERS with the differing bytes, per\n"
+            "message. Exit 1 on any DIFFERS or unanswered poll. A receiver reports some bytes\n"
+            "other than it was sent; they are not compared:\n" +
+            reported_fields_text() +
+            "\n"
             "From the opening until the dialog has switched the clock back, Ctrl-C, SIGTERM and\n"
             "a hang-up (SIGHUP) are held off with a notice: the run ends by itself and the exit\n"
             "code is its verdict.\n\n") +

@@ -15,6 +15,8 @@
 #include "cli/history_follower.h"
 #include "cli/job_steps.h"
 #include "cli/jobs.h"
+#include "cli/receiver_poll_steps.h"
+#include "gnss/config_polls.h"
 #include "gnss/receiver_config_dialog.h"
 #include "gnss/receiver_controls.h"
 #include "gnss/receiver_run.h"
@@ -54,6 +56,8 @@ constexpr int kPanelSerialNumber = 1043;
 
 struct ReceiverWatch {
     HistoryFollower history;
+    std::shared_ptr<PollOutcome> polls = std::make_shared<PollOutcome>();
+    Verification verified;
     bool awaiting_version = false;  // a start of ours is under way
     bool version_checked = false;   // ... and its version check has been shown
     bool continued = false;         // CONTINUE has been pressed
@@ -135,6 +139,11 @@ constexpr int kOfferedScripts = 3;
 
 bool given_to_the_run(const ReceiverOptions& o) {
     return !o.file.empty() || o.script > kOfferedScripts;
+}
+
+// The script the run sends.
+std::string script_text(const ReceiverOptions& o) {
+    return o.file.empty() ? std::string(gnss::BuiltinScript(o.script)) : o.file_script;
 }
 
 // The text of the script's radio button.
@@ -302,6 +311,18 @@ std::vector<Step> configure_receiver_job(const std::string& device, const Receiv
             return Ending{kExitFailed, "\"Back to Pelta on Return\" is not ticked"};
         return std::nullopt;
     }));
+    if (o.verify) {
+        // Verified only after a run that came to its end; a run that stopped set less.
+        add_polls(
+            steps, "verifying every setting of the script by poll",
+            [watch] { return watch->end_line.starts_with(kSuccessPrefix); },
+            [o] { return gnss::SettingsOf(script_text(o)); }, watch->polls);
+        steps.push_back(call([watch](RunContext& ctx) -> std::optional<Ending> {
+            if (watch->polls->polled)
+                watch->verified = print_verification(ctx.reporter(), watch->polls->results);
+            return std::nullopt;
+        }));
+    }
     steps.push_back(click(gnss::kRcvReturn, "pressing Return: \"@@@@\" switches the clock back"));
     steps.push_back(wait_for(
         "waiting for the dialog to close", kCloseLimit,
@@ -315,6 +336,7 @@ std::vector<Step> configure_receiver_job(const std::string& device, const Receiv
             r.plain("Verdict: " + watch->failure);
             return Ending{kExitFailed, ""};
         }
+        const Verification& verified = watch->verified;
         if (watch->end_line != kCleanSuccess) {
             bool success = watch->end_line.starts_with(kSuccessPrefix);
             r.plain(
@@ -322,8 +344,16 @@ std::vector<Step> configure_receiver_job(const std::string& device, const Receiv
                 quoted(watch->end_line));
             return Ending{kExitFailed, ""};
         }
-        r.plain("Verdict: " + std::string(kCleanSuccess) + ": " + script_label(o) + " configured" +
-                (o.no_save ? " (not saved in flash)" : " and saved in flash") +
+        const std::string configured =
+            std::string(kCleanSuccess) + ": " + script_label(o) + " configured" +
+            (o.no_save ? " (not saved in flash)" : " and saved in flash");
+        if (o.verify && !verified.clean()) {
+            r.plain("Verdict: " + configured + ", but " + std::to_string(verified.differing) +
+                    " settings differ and " + std::to_string(verified.unanswered) +
+                    " polls were not answered");
+            return Ending{kExitFailed, ""};
+        }
+        r.plain("Verdict: " + configured + (o.verify ? ", every setting verified by poll" : "") +
                 "; the clock is back in its own command mode");
         return Ending{kExitOk, ""};
     }));

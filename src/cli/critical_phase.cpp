@@ -3,6 +3,7 @@
 
 #include "gnss/receiver_config_dialog.h"
 #include "gnss/receiver_controls.h"
+#include "gnss/receiver_poll.h"
 #include "gnss/receiver_run.h"
 #include "resources/resource_ids.h"
 #include "update/update_dialog.h"
@@ -27,9 +28,10 @@ bool updating() {
     return code != update::UPD_IDLE && code != update::UPD_READ_ID;
 }
 
-// The receiver run waits for nothing and moves on by nothing: a press of Return now cuts no
-// exchange with the receiver short.
+// The receiver run waits for nothing and moves on by nothing, and no poll of its settings is
+// out: a press of Return now cuts no exchange with the receiver short.
 bool receiver_settled() {
+    if (gnss::PollsUnderWay()) return false;  // each poll has its limit
     const gnss::ReceiverRun& run = gnss::receiver_run();
     if (run.rcv_state == gnss::RCV_IDLE) return true;
     return run.reply_handled && !run.auto_run && run.rcv_state != gnss::RCV_CLOSING;
@@ -83,7 +85,8 @@ void wind_down(Phase phase, ui::headless::HeadlessHost& host, Reporter& reporter
     // An update ends by itself: every one of its waits has a limit.
     if (phase != Phase::kPassThrough || returned) return;
     ui::headless::HeadlessDialog* d = host.top_dialog();
-    if (!d || d->template_id() != resources::template_id::kReceiverConfig || !receiver_settled()) return;
+    if (!d || d->template_id() != resources::template_id::kReceiverConfig || !receiver_settled())
+        return;
     if (!d->checked(gnss::kRcvBackToClock)) {
         reporter.line("ticking \"Back to Pelta on Return\"");
         d->set_checked(gnss::kRcvBackToClock, true);

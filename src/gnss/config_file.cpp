@@ -12,6 +12,7 @@ namespace gnss {
 namespace {
 
 constexpr std::size_t kShortestName = 7;  // "CFG-ANT", "MON-VER"
+constexpr std::size_t kWalkerSkip = 10;   // the shortest name and " - "
 constexpr std::uint8_t kClassCfg = 0x06, kClassMon = 0x0A, kIdMonVer = 0x04;
 constexpr std::size_t kLongestScript = kScriptBufferSize - 1;
 
@@ -37,8 +38,9 @@ std::optional<std::uint8_t> HexPair(std::string_view token) {
     return static_cast<std::uint8_t>(value);
 }
 
-// Upper-case letters and digits with one hyphen inside, 7 to 15 characters. "CFG" may stand
-// only at the start: the walker finds entries by it.
+// Upper-case letters and digits with one hyphen inside, 7 to 15 characters. The walker finds
+// entries by "CFG" and searches on from 10 characters past the one it found, so a name must
+// not hold another "CFG" from its tenth character on.
 std::optional<std::string> NameFault(std::string_view name) {
     if (name.size() < kShortestName || name.size() > kEntryNameLimit)
         return "the name " + std::string(name) + " is not 7 to 15 characters long";
@@ -53,8 +55,8 @@ std::optional<std::string> NameFault(std::string_view name) {
     if (hyphens != 1 || name.front() == '-' || name.back() == '-')
         return "the name " + std::string(name) +
                " is not upper-case letters and digits with one hyphen";
-    if (name.find("CFG", 1) != std::string_view::npos)
-        return "the name " + std::string(name) + " holds \"CFG\" after its start";
+    if (name.find("CFG", kWalkerSkip) != std::string_view::npos)
+        return "the name " + std::string(name) + " holds \"CFG\" from its tenth character on";
     return std::nullopt;
 }
 

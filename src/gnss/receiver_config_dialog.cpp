@@ -4,6 +4,7 @@
 #include "gnss/receiver_config_dialog.h"
 
 #include "gnss/receiver_controls.h"
+#include "gnss/receiver_poll.h"
 #include "gnss/receiver_run.h"
 #include "gnss/receiver_view.h"
 #include "link/link_api.h"
@@ -25,6 +26,7 @@ void OnInit(ui::Dialog& d) {
 }
 
 void OnReturn(ui::Dialog& d) {
+    StopPolls();
     if (d.checked(kRcvBackToClock)) {
         CloseAfterSwitchBack(d);
         return;
@@ -112,13 +114,19 @@ bool ReceiverConfigDialog(ui::Dialog& d, const ui::Message& m) {
             OnCommand(d, ui::CommandOf(m));
             return true;
         case ui::kTimer:
-            if (m.wparam == static_cast<std::uintptr_t>(RCV_TIMER)) OnRunTick(d);
+            if (m.wparam == static_cast<std::uintptr_t>(RCV_TIMER)) {
+                OnRunTick(d);
+                OnPollTick(d);
+            }
             return true;
         case ui::kLineReceived:
             OnLineReceived(d, m.text);
             return true;
         case ui::kReplyFrame:
-            OnReplyFrame(d, m);
+            if (PollsUnderWay())
+                OnPollReply(d, m);
+            else
+                OnReplyFrame(d, m);
             return true;
         case ui::kOtherFrame:
             d.set_text(kRcvOtherFrame, FrameIdText(m.wparam, m.lparam));

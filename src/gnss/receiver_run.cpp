@@ -256,6 +256,10 @@ WalkResult WalkToNextEntry(ReceiverRun& run) {
 
 // ---- Steps -------------------------------------------------------------------------------------
 
+void SendPoll(ui::Dialog& d, const UbxFrame& frame, comm::ReplyFilter filter) {
+    Request(d, receiver_run(), frame, filter);
+}
+
 bool GiveScript(std::string script) {
     if (script.size() >= kScriptBufferSize) return false;
     receiver_run().given_script = std::move(script);

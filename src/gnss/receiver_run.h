@@ -10,6 +10,7 @@
 
 #include "gnss/receiver_state.h"
 #include "gnss/script_walker.h"
+#include "gnss/ubx_frame.h"
 #include "ui/dialog.h"
 
 namespace gnss {
@@ -26,6 +27,10 @@ void CountError(ui::Dialog& d);
 void CountWarning(ui::Dialog& d);
 // The one place where the link's receive mode is set; box 1161 follows.
 void SetReceiveMode(ui::Dialog& d, int mode);
+
+// A poll of the receiver's settings while the run is idle (receiver_poll.h): the frame goes
+// into the transmit buffer with its reply filter, in receive mode 3.
+void SendPoll(ui::Dialog& d, const UbxFrame& frame, comm::ReplyFilter filter);
 
 // From now on each start loads `script` (the built-in text format) in place of the script
 // whose button is ticked; an empty text gives the buttons back their say. A text that does

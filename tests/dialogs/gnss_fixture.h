@@ -9,6 +9,7 @@
 
 #include "gnss/receiver_config_dialog.h"
 #include "gnss/receiver_controls.h"
+#include "gnss/receiver_poll.h"
 #include "gnss/receiver_run.h"
 #include "gnss/script_walker.h"
 #include "support/dialog_fixture.h"
@@ -52,6 +53,7 @@ protected:
     static void reset() {
         gnss::reset_receiver_run();
         gnss::reset_script_walk();
+        gnss::reset_receiver_polls();
     }
 
     // Opens the dialog and lets the posted start run.

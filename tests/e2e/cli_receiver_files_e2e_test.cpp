@@ -174,4 +174,56 @@ INSTANTIATE_TEST_SUITE_P(
                      "counters: Steps: 86, Errors: 0, Warnings: 0",
                      "Verdict: SUCCESS 0 Errors: script 7 configured"}));
 
+// ---- Verification by poll ---------------------------------------------------------------------
+
+TEST_F(ReceiverFiles, VerifyPollsEverySettingBackAfterTheSave) {
+    start();
+    write_file(ScriptOneAsMakerFile());
+    EXPECT_EQ(run({"configure-receiver", "--port", "DEVICE", "--script-file", path, "--verify"}),
+              cli::kExitOk)
+        << out << err;
+    EXPECT_TRUE(said("polling 85 settings")) << out;
+    for (const char* line : {"  CFG-ANT: VERIFIED\n", "  CFG-PRT port 1: VERIFIED\n",
+                             "  CFG-TP5 pulse 1: VERIFIED\n", "  CFG-INF protocol 0: VERIFIED\n",
+                             "  CFG-MSG 0D 01: VERIFIED\n", "  CFG-USB: VERIFIED\n"})
+        EXPECT_EQ(occurrences(out, line), 1u) << line << out;
+    EXPECT_EQ(occurrences(out, ": VERIFIED\n"), 85u);
+    EXPECT_TRUE(said("verified 85 of 85 settings; 0 differ, 0 unanswered"));
+    EXPECT_TRUE(said("every setting verified by poll"));
+    // The polls came after the save and before the switch back.
+    EXPECT_LT(out.find("SAVE CFG ? ACK"), out.find("polling 85 settings"));
+    EXPECT_LT(out.find("verified 85 of 85"), out.find("pressing Return"));
+    EXPECT_TRUE(switched_back());
+}
+
+TEST_F(ReceiverJobsOnSimulator, VerifyNamesTheSettingTheReceiverKeptOtherwiseAndFails) {
+    sim::Options options;
+    // UART1's baud rate (byte 8 of its CFG-PRT) is kept with its low byte changed.
+    options.faults.stored_differently.push_back({0x00, std::string(1, '\x01'), 8, 0x01});
+    start(options);
+    EXPECT_EQ(run({"configure-receiver", "--port", "DEVICE", "--script", "1", "--verify"}),
+              cli::kExitFailed)
+        << out << err;
+    EXPECT_TRUE(said("  CFG-PRT port 1: DIFFERS: byte 8 sent 80 reported 81\n")) << out;
+    EXPECT_TRUE(said("  CFG-PRT port 0: VERIFIED\n"));
+    EXPECT_TRUE(said("verified 84 of 85 settings; 1 differ, 0 unanswered"));
+    EXPECT_TRUE(
+        said("Verdict: SUCCESS 0 Errors: script 1 configured and saved in flash, but 1 "
+             "settings differ and 0 polls were not answered"))
+        << out;
+    EXPECT_TRUE(switched_back());
+}
+
+TEST_F(ReceiverJobsOnSimulator, AScriptFourRunVerifiesTheDatumByItsNumberOnly) {
+    start();
+    EXPECT_EQ(run({"configure-receiver", "--port", "DEVICE", "--script", "4", "--keep-going",
+                   "--verify"}),
+              cli::kExitFailed)
+        << out << err;
+    // The receiver answers the CFG-DAT poll with its whole 52-byte datum.
+    EXPECT_TRUE(said("  CFG-DAT: VERIFIED\n")) << out;
+    EXPECT_TRUE(said("verified 86 of 86 settings")) << out;
+    EXPECT_TRUE(said("Verdict: the run ended with \"SUCCESS 2 Errors\"")) << out;
+}
+
 }  // namespace

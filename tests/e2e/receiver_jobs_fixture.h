@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "gnss/receiver_poll.h"
 #include "gnss/receiver_run.h"
 #include "gnss/script_walker.h"
 #include "sim/simulator.h"
@@ -20,6 +21,7 @@ inline void reset_receiver_program_state() {
     app::reset_shell_state();
     gnss::reset_receiver_run();
     gnss::reset_script_walk();
+    gnss::reset_receiver_polls();
 }
 
 class ReceiverJobsOnSimulator : public ::testing::Test {

@@ -68,6 +68,12 @@ TEST(ConfigFile, BlankAndCommentLinesAreSkippedAndLowerCaseHexIsTaken) {
     ASSERT_TRUE(f.fault);
     EXPECT_EQ(f.fault->line, 6u);
 
+    // "CFG" again inside a name is fine where the walker's search skips it.
+    f = gnss::ReadConfigFile(kVersion + "\n" + kFour +
+                             "CFG-CFG - 06 09 0D 00 00 00 00 00 FF FF 00 00 00 00 00 00 03\n");
+    ASSERT_FALSE(f.fault) << f.fault->reason;
+    EXPECT_EQ(f.entries.back().name, "CFG-CFG");
+
     std::string lower = kFour;
     lower.replace(lower.find("E8"), 2, "e8");
     f = gnss::ReadConfigFile("# comment\n\n" + kVersion + "\n" + lower);
@@ -120,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "not 7 to 15 characters"},
         BadFile{"NameTooLong", kVersion + "\nCFG-ABCDEFGHIJKL - 06 08 00 00\n" + kFour, 2,
                 "not 7 to 15 characters"},
-        BadFile{"CfgInsideTheName", kVersion + "\nCFG-ABCDCFG - 06 08 00 00\n" + kFour, 2,
-                "holds \"CFG\" after its start"},
+        BadFile{"CfgLateInTheName", kVersion + "\nCFG-ABCDEFCFG - 06 08 00 00\n" + kFour, 2,
+                "holds \"CFG\" from its tenth character on"},
         BadFile{"NoSeparator", kVersion + "\nCFG-RATE 06 08 00 00\n" + kFour, 2,
                 "not followed by \" - \""},
         BadFile{"OneDigit", kVersion + "\nCFG-RXM - 06 11 02 00 48 0\n" + kFour, 2,

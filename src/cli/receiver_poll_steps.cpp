@@ -1,0 +1,77 @@
+// Polling steps of the receiver jobs.
+#include "cli/receiver_poll_steps.h"
+
+#include <chrono>
+
+#include "cli/exit_codes.h"
+#include "cli/job_steps.h"
+#include "gnss/receiver_config_dialog.h"
+
+namespace cli::jobs {
+
+namespace {
+
+// Each poll has three copies of one wait limit (6 ticks of 250 ms) at most; the margin only
+// catches a dialog that stopped ticking.
+constexpr std::chrono::milliseconds kPerPollLimit{3 * 6 * 250};
+constexpr std::chrono::seconds kPollMargin{10};
+
+}  // namespace
+
+void add_polls(std::vector<Step>& steps, std::string words, std::function<bool()> wanted,
+               std::function<std::vector<gnss::PolledSetting>()> settings,
+               std::shared_ptr<PollOutcome> outcome) {
+    auto count = std::make_shared<std::size_t>(0);
+    steps.push_back(call(
+        [wanted, settings, outcome, count](RunContext& ctx) -> std::optional<Ending> {
+            if (!wanted()) return std::nullopt;
+            ui::headless::HeadlessDialog* d = ctx.open_dialog(gnss::kReceiverConfigTemplate);
+            if (!d) return Ending{kExitFailed, "the receiver dialog is not open for the polls"};
+            std::vector<gnss::PolledSetting> polled = settings();
+            *count = polled.size();
+            ctx.reporter().line("polling " + std::to_string(polled.size()) + " settings");
+            gnss::StartPolls(*d, std::move(polled));
+            return std::nullopt;
+        },
+        std::move(words)));
+    steps.push_back(wait_for(
+        "waiting for the answers to the polls", kPerPollLimit * 100 + kPollMargin,
+        [](RunContext&) { return !gnss::PollsUnderWay(); },
+        [](RunContext&) {
+            const gnss::ReceiverPolls& p = gnss::receiver_polls();
+            return "poll " + std::to_string(p.next + 1) + " of " +
+                   std::to_string(p.results.size()) + " is still out";
+        }));
+    steps.push_back(call([wanted, outcome, count](RunContext&) -> std::optional<Ending> {
+        if (*count == 0) return std::nullopt;
+        outcome->polled = true;
+        outcome->results = gnss::receiver_polls().results;
+        return std::nullopt;
+    }));
+}
+
+Verification print_verification(Reporter& reporter, const std::vector<gnss::PollResult>& results) {
+    Verification v;
+    for (const gnss::PollResult& r : results) {
+        std::string label = "  " + r.setting.label() + ": ";
+        if (!r.reply) {
+            ++v.unanswered;
+            reporter.line(label + "NO ANSWER to its poll");
+            continue;
+        }
+        std::string differences = gnss::Differences(r.setting, *r.reply);
+        if (differences.empty()) {
+            ++v.verified;
+            reporter.line(label + "VERIFIED");
+        } else {
+            ++v.differing;
+            reporter.line(label + "DIFFERS: " + differences);
+        }
+    }
+    reporter.line("verified " + std::to_string(v.verified) + " of " +
+                  std::to_string(results.size()) + " settings; " + std::to_string(v.differing) +
+                  " differ, " + std::to_string(v.unanswered) + " unanswered");
+    return v;
+}
+
+}  // namespace cli::jobs
