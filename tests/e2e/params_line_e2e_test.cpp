@@ -129,8 +129,8 @@ TEST_F(ModuleAdjustWithLinesBetween, BeatLinesBehindItsBackLeaveTypeValuesAndBFl
     ASSERT_TRUE(start(beating)) << clock_link_.open_error();
     // Started past the program's dialogs, so the editor does not know of it.
     ASSERT_TRUE(clock_link_.link()->send_command("BT4"));
-    ASSERT_TRUE(
-        clock_link_.clock()->wait_for([](const sim::Summary& s) { return s.commands >= 1; }, 5s));
+    // The link hands a send over once the code that made it returns to the host's loop.
+    ASSERT_TRUE(host_.pump_until([&] { return clock_link_.clock()->summary().commands >= 1; }, 5s));
     ASSERT_TRUE(open_editor());
     for (const char* number : {"05", "0F", "06", "05"}) {
         SCOPED_TRACE(number);
