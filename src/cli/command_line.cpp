@@ -125,6 +125,20 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
         ->check(CLI::Range(1u, 99999999u))
         ->capture_default_str();
 
+    monitor
+        ->add_option("--csv", inv.csv,
+                     "Also append each sample written to Mlog.txt to FILE as a CSV line: local "
+                     "time stamp with its UTC offset (ISO 8601), sample number, the eight values "
+                     "in decimal; a header line when FILE is new")
+        ->type_name("FILE");
+
+    CLI::App* plot_command = app.add_subcommand(
+        "plot", "Draw a recorded Mlog.txt or monitor CSV as an SVG picture of the eight values");
+    plot_command->add_option("FILE", inv.plot_file, "The recorded Mlog.txt or CSV")->required();
+    plot_command
+        ->add_option("-o", inv.plot_output, "The SVG file written (default: FILE with .svg)")
+        ->type_name("OUT.svg");
+
     CLI::App* firmware = app.add_subcommand(
         "firmware-info", "Describe the embedded firmware image and check its checksums");
 
@@ -193,6 +207,14 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
             "the dialog takes it (one a second), then Stop Record. Samples 0, N, 2N ... are\n"
             "appended to Mlog.txt in the working directory.\n\n") +
         kExitCodes);
+    plot_command->footer(
+        "Eight lanes, one per monitor value, each from 0 to 255 with its last value. The time\n"
+        "axis is in seconds from the first sample for Mlog.txt (its sample number counts the\n"
+        "seconds since Record; a later recording in the same file follows the one before) and\n"
+        "in local time for the CSV of monitor --csv. A malformed line is reported with its\n"
+        "number and skipped. Reads no clock.\n\n"
+        "Exit codes: 0 written; 1 nothing to plot, or the picture could not be written; 2 usage\n"
+        "error or the file cannot be read.\n");
     firmware->footer(
         std::string(
             "Prints the image's version text, record count, address ranges and data bytes, and\n"
@@ -236,6 +258,7 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
                "  zelmon identify --port /dev/ttyUSB0\n"
                "  zelmon update --port /dev/ttyUSB0\n"
                "  zelmon monitor --port /dev/ttyUSB0 --interval 10 --samples 600\n"
+               "  zelmon plot Mlog.txt -o today.svg\n"
                "  zelmon configure-receiver --port /dev/ttyUSB0 --script 1\n"
                "  zelmon receiver-script 5\n"
                "  zelmon --simulate                          the program with a simulated clock\n");
@@ -281,6 +304,11 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
     if (!app.get_subcommands().empty()) {
         inv.job_name = app.get_subcommands().front()->get_name();
         if (*headless || *run) return usage("--headless and --run do not go with a subcommand");
+        if (plot_command->parsed()) {
+            if (port_given) return usage("plot reads no clock: it takes no --port");
+            inv.mode = Mode::kPlot;
+            return std::nullopt;
+        }
         if (firmware->parsed() || script_text->parsed()) {
             const char* name = firmware->parsed() ? "firmware-info" : "receiver-script";
             if (port_given) return usage(std::string(name) + " reads no clock: it takes no --port");

@@ -20,6 +20,7 @@ enum class Mode {
     kConfigureReceiver,  // configure-receiver --script N [--no-save] [--stop-on-warning] ...
     kReceiverScript,     // receiver-script N
     kReceiverDump,       // receiver-dump [-o FILE]
+    kPlot,               // plot FILE [-o OUT.svg]
 };
 
 struct Invocation {
@@ -39,9 +40,12 @@ struct Invocation {
     std::vector<std::string> arguments;  // the command line after the program's name
     std::string job_name;                // the subcommand given, "" for none
     std::string script;                  // --run: a path, or "-" for standard input
-    bool force = false;     // update: hold Ctrl, which offers the update whatever the clock is
-    unsigned interval = 1;  // monitor: every interval-th sample goes to Mlog.txt
-    unsigned samples = 10;  // monitor: samples to take, one a second
+    bool force = false;       // update: hold Ctrl, which offers the update whatever the clock is
+    unsigned interval = 1;    // monitor: every interval-th sample goes to Mlog.txt
+    unsigned samples = 10;    // monitor: samples to take, one a second
+    std::string csv;          // monitor --csv: also append each recorded sample here
+    std::string plot_file;    // plot: the recorded Mlog.txt or CSV
+    std::string plot_output;  // plot -o: the SVG written; empty: FILE with ".svg"
 
     int receiver_script = 0;       // configure-receiver, receiver-script: the script's number
     bool no_save = false;          // configure-receiver: "Save in flash" unticked

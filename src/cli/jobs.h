@@ -21,8 +21,13 @@ std::vector<Step> identify_job(const std::string& device);
 std::vector<Step> update_job(const std::string& device, bool force);
 
 // The monitor dialog recording into Mlog.txt: `samples` samples, one a second, every
-// `interval`-th written to the file.
-std::vector<Step> monitor_job(const std::string& device, unsigned interval, unsigned samples);
+// `interval`-th written to the file and, when `csv_file` is given, also appended there as a
+// time-stamped CSV line (with a header when the file is new).
+std::vector<Step> monitor_job(const std::string& device, unsigned interval, unsigned samples,
+                              const std::string& csv_file = {});
+// Why `path` cannot take the monitor's CSV lines (it is Mlog.txt itself, not a regular file,
+// or a file of other lines), or "" when it can.
+std::string monitor_csv_problem(const std::string& path);
 
 // What configure-receiver is asked for; each option is a control of the receiver dialog.
 struct ReceiverOptions {
@@ -46,5 +51,12 @@ int receiver_script(int script, Reporter& reporter);
 // The embedded image: version, records, address ranges, data bytes, checksums. Exit 1 when a
 // record is malformed or a checksum does not hold.
 int firmware_info(Reporter& reporter);
+
+// A recorded Mlog.txt or monitor CSV as an SVG of the eight lanes, written to `output` (empty:
+// the file's name with ".svg"). Every malformed line is reported with its number and skipped.
+// Exit 0 when the picture is written, 1 when nothing could be plotted or written, 2 when the
+// file cannot be read.
+int plot_file(const std::string& file, const std::string& output, Reporter& reporter);
+std::string default_plot_output(const std::string& file);
 
 }  // namespace cli::jobs

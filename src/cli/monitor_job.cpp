@@ -1,12 +1,18 @@
 // The monitor job: the monitor dialog (107) recording into Mlog.txt, worked as an operator
 // would: the interval typed, Record, the samples counted as the dialog shows them, Stop Record,
-// Return.
+// Return. With a CSV file, each sample the dialog writes to Mlog.txt also goes there with the
+// time it was taken; the line's format is plot/record_files'.
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "cli/exit_codes.h"
 #include "cli/job_steps.h"
 #include "cli/jobs.h"
+#include "commands/log_append.h"
+#include "numbers/number_rules.h"
+#include "plot/record_files.h"
 #include "resources/resource_ids.h"
 
 namespace cli::jobs {
@@ -37,18 +43,73 @@ struct MonitorWatch {
     bool line_lost = false;
 };
 
+// The CSV beside Mlog.txt: appended with the record files' rules, a header when it is new.
+struct CsvRecord {
+    std::string path;
+    unsigned written = 0;
+    unsigned lost = 0;  // lines that could not be appended
+
+    void append(std::uint32_t sample, const ui::headless::HeadlessDialog& d) {
+        std::array<int, plot::kLaneCount> values{};
+        for (std::size_t i = 0; i < plot::kLaneCount; ++i) {
+            std::string field = d.text(kFirstValue + static_cast<int>(i));
+            field.resize(2, '\0');
+            values[i] = 16 * numbers::HexDigitValue(field[0]) + numbers::HexDigitValue(field[1]);
+        }
+        double now =
+            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        std::string text = plot::CsvLine(now, sample, values);
+        // Header and line in one append, so no other writer comes between them.
+        std::error_code ec;
+        auto size = std::filesystem::file_size(path, ec);
+        if (ec || size == 0) text = plot::CsvHeader() + "\r\n" + text;
+        if (commands::AppendLogLine(text, path.c_str())) {
+            ++written;
+        } else {
+            ++lost;
+        }
+    }
+};
+
 }  // namespace
 
-std::vector<Step> monitor_job(const std::string& device, unsigned interval, unsigned samples) {
+std::string monitor_csv_problem(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // The same file by another name (or link), whether or not the dialog has made it yet.
+    fs::path mlog = fs::weakly_canonical(kRecordFile, ec);
+    fs::path csv = ec ? fs::path() : fs::weakly_canonical(path, ec);
+    if (ec) return "--csv " + path + ": " + ec.message();
+    bool same = mlog == csv ||
+                (fs::exists(mlog, ec) && fs::exists(csv, ec) && fs::equivalent(mlog, csv, ec));
+    if (same) return "--csv " + path + ": that is the dialog's own Mlog.txt";
+    if (!fs::exists(path, ec)) return "";
+    if (!fs::is_regular_file(path, ec)) return "--csv " + path + ": not a regular file";
+    std::ifstream in(path, std::ios::binary);
+    std::string first;
+    if (!std::getline(in, first) || first.empty()) return "";
+    if (!first.empty() && first.back() == '\r') first.pop_back();
+    if (first != plot::CsvHeader())
+        return "--csv " + path +
+               ": the file is there but is not a monitor CSV (its first line "
+               "is not the header); new lines are appended only to one";
+    return "";
+}
+
+std::vector<Step> monitor_job(const std::string& device, unsigned interval, unsigned samples,
+                              const std::string& csv_file) {
     auto found = std::make_shared<Identification>();
     auto watch = std::make_shared<MonitorWatch>();
+    auto csv = std::make_shared<CsvRecord>();
+    csv->path = csv_file;
     const long long last = static_cast<long long>(samples) - 1;
     std::vector<Step> steps;
 
-    steps.push_back(call([watch, interval](RunContext& ctx) -> std::optional<Ending> {
+    steps.push_back(call([watch, csv, interval](RunContext& ctx) -> std::optional<Ending> {
         RunContext* context = &ctx;
         ctx.set_control_watch(
-            [context, watch, interval](const ui::headless::HeadlessDialog& d, int control) {
+            [context, watch, csv, interval](const ui::headless::HeadlessDialog& d, int control) {
                 if (d.template_id() != kMonitorDialog) return;
                 if (control == kLostLines) {
                     watch->line_lost = watch->line_lost || (!d.text(control).empty() &&
@@ -63,10 +124,16 @@ std::vector<Step> monitor_job(const std::string& device, unsigned interval, unsi
                 std::string values;
                 for (int i = 0; i < kValueCount; ++i)
                     values += (i ? " " : "") + printable(d.text(kFirstValue + i));
-                bool written = n % interval == 0 && !watch->line_lost;
+                bool recorded = n % interval == 0;
+                bool written = recorded && !watch->line_lost;
                 watch->line_lost = false;
+                unsigned csv_lost = csv->lost;
+                if (recorded && !csv->path.empty()) csv->append(static_cast<std::uint32_t>(n), d);
+                std::string to = written ? std::string(kRecordFile) : std::string();
+                if (recorded && !csv->path.empty() && csv->lost == csv_lost)
+                    to += (to.empty() ? "" : ", ") + csv->path;
                 context->reporter().line("sample " + std::to_string(n) + ": " + values +
-                                         (written ? "  -> " + std::string(kRecordFile) : ""));
+                                         (to.empty() ? "" : "  -> " + to));
             });
         // A clock that falls silent while recording ends the job instead of a long wait.
         ctx.set_idle_watch([watch](RunContext& c) {
@@ -110,18 +177,27 @@ std::vector<Step> monitor_job(const std::string& device, unsigned interval, unsi
     steps.push_back(click(kRecord, "pressing Stop Record"));
     steps.push_back(click(kReturn, "pressing Return"));
 
-    steps.push_back(call([watch, interval, samples](RunContext& ctx) -> std::optional<Ending> {
+    steps.push_back(call([watch, csv, interval, samples](RunContext& ctx) -> std::optional<Ending> {
         unsigned written = (samples - 1) / interval + 1;
         std::error_code ec;
         std::filesystem::path file = std::filesystem::absolute(kRecordFile, ec);
+        std::string csv_part;
+        if (!csv->path.empty()) {
+            std::string csv_file = std::filesystem::absolute(csv->path, ec).string();
+            csv_part =
+                csv->lost == 0
+                    ? ", " + std::to_string(csv->written) + " lines appended to " + csv_file
+                    : ", but " + std::to_string(csv->lost) + " lines not written to " + csv_file;
+        }
         if (!watch->lost_lines.empty()) {
             ctx.reporter().plain("Verdict: " + std::to_string(samples) + " samples taken, but " +
-                                 watch->lost_lines + " (" + file.string() + ")");
+                                 watch->lost_lines + " (" + file.string() + ")" + csv_part);
             return Ending{kExitFailed, ""};
         }
         ctx.reporter().plain("Verdict: " + std::to_string(samples) + " samples taken, " +
-                             std::to_string(written) + " lines appended to " + file.string());
-        return Ending{kExitOk, ""};
+                             std::to_string(written) + " lines appended to " + file.string() +
+                             csv_part);
+        return Ending{csv->lost == 0 ? kExitOk : kExitFailed, ""};
     }));
     return steps;
 }

@@ -131,6 +131,7 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
                      bool terminal) {
     Reporter reporter(out, err, terminal);
     if (inv.mode == Mode::kFirmwareInfo) return jobs::firmware_info(reporter);
+    if (inv.mode == Mode::kPlot) return jobs::plot_file(inv.plot_file, inv.plot_output, reporter);
     if (inv.mode == Mode::kReceiverScript)
         return jobs::receiver_script(inv.receiver_script, reporter);
 
@@ -152,6 +153,14 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
     if (inv.mode == Mode::kConfigureReceiver && !inv.receiver_file.empty() &&
         !read_receiver_file(inv.receiver_file, in, receiver_file_script, err))
         return kExitUsage;
+
+    if (inv.mode == Mode::kMonitor && !inv.csv.empty()) {
+        std::string problem = jobs::monitor_csv_problem(inv.csv);
+        if (!problem.empty()) {
+            err << "zelmon: " << problem << "\n";
+            return kExitUsage;
+        }
+    }
 
     std::unique_ptr<SimulatedClock> simulated;
     std::string device = inv.port;
@@ -183,7 +192,7 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
             steps = jobs::update_job(device, inv.force);
             break;
         case Mode::kMonitor:
-            steps = jobs::monitor_job(device, inv.interval, inv.samples);
+            steps = jobs::monitor_job(device, inv.interval, inv.samples, inv.csv);
             break;
         case Mode::kConfigureReceiver:
             steps = jobs::configure_receiver_job(

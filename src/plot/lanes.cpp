@@ -164,7 +164,8 @@ Picture LayOut(const std::vector<Sample>& samples, const View& view) {
     double gap = std::max(kMinGap, kGapFactor * UsualStep(samples, first, end));
     std::vector<std::pair<std::size_t, std::size_t>> runs;  // [begin, end)
     for (std::size_t i = first; i < end; ++i) {
-        if (runs.empty() || samples[i].t - samples[i - 1].t > gap) runs.push_back({i, i});
+        if (runs.empty() || samples[i].new_run || samples[i].t - samples[i - 1].t > gap)
+            runs.push_back({i, i});
         runs.back().second = i + 1;
     }
     // More samples than half-units of width: each slice keeps its lowest and highest value.

@@ -22,6 +22,7 @@ extern const std::array<const char*, kLaneCount> kLaneLabels;
 struct Sample {
     double t = 0;  // seconds: since the epoch (local-time axis) or since the first sample
     std::array<int, kLaneCount> values{};
+    bool new_run = false;  // the first sample of a new recording: the curve starts afresh
 };
 
 enum class TimeAxis {

@@ -1,0 +1,88 @@
+// The plot job: a recorded Mlog.txt or monitor CSV drawn as an SVG of the eight lanes. Reads
+// no clock. What a line holds and how the lanes are laid out is plot/'s; this file reads the
+// file, reports what it skipped and writes the picture.
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "cli/exit_codes.h"
+#include "cli/jobs.h"
+#include "plot/lanes.h"
+#include "plot/record_files.h"
+#include "plot/svg_writer.h"
+
+namespace cli::jobs {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The SVG's size in its user units (pixels in a browser).
+constexpr float kSvgWidth = 800;
+constexpr float kSvgHeight = 560;
+
+}  // namespace
+
+std::string default_plot_output(const std::string& file) {
+    fs::path out(file);
+    out.replace_extension(".svg");
+    return out.string();
+}
+
+int plot_file(const std::string& file, const std::string& output, Reporter& reporter) {
+    const std::string out_path = output.empty() ? default_plot_output(file) : output;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        reporter.plain("zelmon: cannot read " + file +
+                       (fs::exists(file, ec) ? ": it is not a regular file" : ": no such file"));
+        return kExitUsage;
+    }
+    if (fs::exists(out_path, ec) && fs::equivalent(file, out_path, ec)) {
+        reporter.plain("zelmon: the picture would overwrite the record " + file +
+                       "; give another file with -o");
+        return kExitUsage;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        reporter.plain("zelmon: cannot read " + file);
+        return kExitUsage;
+    }
+    plot::RecordRead record = plot::ReadRecord(in);
+    if (in.bad()) {
+        reporter.plain("zelmon: reading " + file + " failed");
+        return kExitUsage;
+    }
+    for (const plot::SkippedLine& skipped : record.skipped)
+        reporter.plain(file + ":" + std::to_string(skipped.line) + ": skipped: " + skipped.reason);
+    const bool csv = record.axis == plot::TimeAxis::kLocalTime;
+    reporter.plain("Read " + std::to_string(record.samples.size()) + " samples in " +
+                   std::to_string(record.runs) + (record.runs == 1 ? " recording" : " recordings") +
+                   " from " + file + " (" + (csv ? "CSV" : "Mlog.txt format") + "), skipped " +
+                   std::to_string(record.skipped.size()) + " malformed " +
+                   (record.skipped.size() == 1 ? "line" : "lines"));
+    if (record.samples.empty()) {
+        reporter.plain("Verdict: nothing to plot, no picture written");
+        return kExitFailed;
+    }
+
+    plot::View view;
+    view.width = kSvgWidth;
+    view.height = kSvgHeight;
+    view.span_s = 0;
+    view.axis = record.axis;
+    std::string svg = plot::WriteSvg(plot::LayOut(record.samples, view),
+                                     "Monitor plot of " + fs::path(file).filename().string());
+    std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
+    out << svg;
+    out.close();
+    if (!out) {
+        reporter.plain("zelmon: cannot write " + out_path);
+        return kExitFailed;
+    }
+    reporter.plain("Wrote " + out_path + ": eight lanes, time in " +
+                   (csv ? "local time" : "seconds from the first sample") +
+                   (record.runs > 1 ? ", the recordings one after the other" : ""));
+    return kExitOk;
+}
+
+}  // namespace cli::jobs

@@ -1,0 +1,48 @@
+// The record files the plot reads: Mlog.txt as the monitor dialog writes it (eleven
+// tab-separated fields, the sample number first) and the monitor job's CSV (a header, then an
+// ISO 8601 local time stamp with its UTC offset, the sample number and the eight values in
+// decimal). Also the building of the CSV's lines, so that writer and reader share one format.
+// Reading files from disk and appending to them are the callers'.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plot/lanes.h"
+
+namespace plot {
+
+struct SkippedLine {
+    std::size_t line = 0;  // from 1
+    std::string reason;
+};
+
+struct RecordRead {
+    TimeAxis axis = TimeAxis::kSecondsFromStart;  // Mlog.txt; the CSV is in local time
+    std::vector<Sample> samples;
+    std::vector<SkippedLine> skipped;
+    std::size_t runs = 0;  // recordings in the file: the sample number starts again at each
+};
+
+// Reads Mlog.txt or the CSV (told apart by the CSV's header on the first line). Lines may end
+// in CR LF or LF. A malformed line is skipped and listed. In Mlog.txt the sample number is the
+// time in seconds; a later recording, whose numbers start again, is laid after the one before.
+RecordRead ReadRecord(std::istream& in);
+
+// The CSV header line and one sample's line (without the line end).
+std::string CsvHeader();
+std::string CsvLine(double epoch_seconds, std::uint32_t sample,
+                    const std::array<int, kLaneCount>& values);
+
+// "2026-12-24T21:03:05.120+01:00": local time to the millisecond with its offset from UTC.
+std::string IsoTimestamp(double epoch_seconds);
+// Reads such a time stamp ("Z" for UTC, the offset with or without its colon, the fraction
+// optional) back into seconds since the epoch; nothing for any other text.
+std::optional<double> ParseIsoTimestamp(std::string_view text);
+
+}  // namespace plot

@@ -1,0 +1,164 @@
+// monitor --csv end to end on the simulated clock: each sample written to Mlog.txt also goes
+// to the CSV with its local time stamp and UTC offset, the sample number and the same eight
+// values; the header only when the file is new, appended to on the next run; a file that is
+// Mlog.txt itself, not regular, or of other lines is refused before the port opens, and lines
+// that cannot be written are counted and fail the verdict.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/shell.h"
+#include "cli/exit_codes.h"
+#include "commands/command_dialogs.h"
+#include "plot/record_files.h"
+#include "sim/simulator.h"
+#include "support/cli_in_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> LinesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Split(const std::string& line, char separator) {
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    std::string field;
+    while (std::getline(in, field, separator)) fields.push_back(field);
+    return fields;
+}
+
+class MonitorCsv : public ::testing::Test {
+protected:
+    MonitorCsv() : before_(fs::current_path()) {
+        clock_ = std::make_unique<sim::Simulator>(sim::Options{});
+        device_ = clock_->start();
+        char pattern[] = "/tmp/zelmon-csv-XXXXXX";
+        dir_ = ::mkdtemp(pattern);
+        fs::current_path(dir_);
+    }
+    ~MonitorCsv() override {
+        fs::current_path(before_);
+        fs::remove_all(dir_);
+        app::reset_shell_state();
+        commands::ResetMemoryDialogs();
+    }
+
+    int run(std::vector<std::string> args) {
+        app::reset_shell_state();
+        commands::ResetMemoryDialogs();
+        testing_support::CliResult r = testing_support::RunCliInProcess(std::move(args), device_);
+        out_ = r.out;
+        err_ = r.err;
+        return r.exit_code;
+    }
+
+    fs::path before_, dir_;
+    std::unique_ptr<sim::Simulator> clock_;
+    std::string device_;
+    std::string out_, err_;
+};
+
+TEST_F(MonitorCsv, EachSampleWrittenToMlogGoesToTheCsvWithItsTimeAndTheSameValues) {
+    ASSERT_FALSE(device_.empty());
+    ASSERT_EQ(run({"monitor", "--port", "DEVICE", "--interval", "2", "--samples", "5", "--csv",
+                   "run.csv"}),
+              cli::kExitOk)
+        << out_ << err_;
+    EXPECT_NE(out_.find("3 lines appended to " + (dir_ / "run.csv").string()), std::string::npos)
+        << out_;
+    ASSERT_EQ(run({"monitor", "--port", "DEVICE", "--samples", "2", "--csv", "run.csv"}),
+              cli::kExitOk)
+        << out_ << err_;
+
+    std::vector<std::string> mlog = LinesOf(dir_ / "Mlog.txt");
+    std::vector<std::string> csv = LinesOf(dir_ / "run.csv");
+    ASSERT_EQ(mlog.size(), 5u);     // 0, 2, 4, then 0, 1
+    ASSERT_EQ(csv.size(), 1u + 5);  // one header, then a line for each
+    EXPECT_EQ(csv[0], plot::CsvHeader() + "\r");
+    std::optional<double> previous;
+    const std::vector<std::string> numbers = {"0", "2", "4", "0", "1"};
+    for (std::size_t i = 0; i < mlog.size(); ++i) {
+        SCOPED_TRACE(csv[i + 1]);
+        ASSERT_EQ(csv[i + 1].back(), '\r');  // CR LF, as the record files
+        std::vector<std::string> fields = Split(csv[i + 1].substr(0, csv[i + 1].size() - 1), ',');
+        ASSERT_EQ(fields.size(), 10u);
+        // A time stamp to the millisecond with the offset from UTC: "...T20:46:32.688+00:00".
+        ASSERT_EQ(fields[0].size(), 29u);
+        EXPECT_EQ(fields[0][10], 'T');
+        EXPECT_TRUE(fields[0][23] == '+' || fields[0][23] == '-');
+        std::optional<double> t = plot::ParseIsoTimestamp(fields[0]);
+        ASSERT_TRUE(t.has_value());
+        if (previous) {
+            EXPECT_GT(*t, *previous);
+        }
+        previous = t;
+        EXPECT_EQ(fields[1], numbers[i]);
+        // The same values as the Mlog.txt line, in decimal.
+        std::vector<std::string> record = Split(mlog[i].substr(0, mlog[i].size() - 1), '\t');
+        ASSERT_EQ(record.size(), 11u);
+        EXPECT_EQ(record[0], numbers[i]);
+        for (int v = 0; v < 8; ++v) EXPECT_EQ(std::stoi(record[3 + v]), std::stoi(fields[2 + v]));
+    }
+    // The file reads back as a monitor CSV of two recordings.
+    std::ifstream in(dir_ / "run.csv", std::ios::binary);
+    plot::RecordRead back = plot::ReadRecord(in);
+    EXPECT_TRUE(back.skipped.empty());
+    EXPECT_EQ(back.samples.size(), 5u);
+    EXPECT_EQ(back.runs, 2u);
+}
+
+TEST_F(MonitorCsv, AFileThatCannotTakeTheLinesIsRefusedBeforeThePortOpens) {
+    // Mlog.txt is refused before the dialog has made it, too.
+    EXPECT_EQ(run({"monitor", "--port", "DEVICE", "--samples", "1", "--csv", "Mlog.txt"}),
+              cli::kExitUsage);
+    EXPECT_FALSE(fs::exists(dir_ / "Mlog.txt"));
+    {
+        std::ofstream mlog(dir_ / "Mlog.txt", std::ios::binary);
+        mlog << "0\t0.0\t0.0\t   1\t   2\t   3\t   4\t   5\t   6\t   7\t   8\r\n";
+        std::ofstream other(dir_ / "notes.csv", std::ios::binary);
+        other << "a,b,c\r\n";
+    }
+    fs::create_directory(dir_ / "folder.csv");
+    struct Case {
+        const char* csv;
+        const char* said;
+    } const cases[] = {
+        {"Mlog.txt", "that is the dialog's own Mlog.txt"},
+        {"./Mlog.txt", "that is the dialog's own Mlog.txt"},
+        {"notes.csv", "is not a monitor CSV"},
+        {"folder.csv", "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.csv);
+        EXPECT_EQ(run({"monitor", "--port", "DEVICE", "--samples", "1", "--csv", c.csv}),
+                  cli::kExitUsage);
+        EXPECT_NE(err_.find(c.said), std::string::npos) << err_;
+        EXPECT_EQ(out_.find("sample 0"), std::string::npos) << out_;
+    }
+    EXPECT_EQ(LinesOf(dir_ / "Mlog.txt").size(), 1u);
+    EXPECT_EQ(LinesOf(dir_ / "notes.csv"), std::vector<std::string>{"a,b,c\r"});
+}
+
+TEST_F(MonitorCsv, LinesThatCannotBeWrittenAreCountedAndFailTheVerdict) {
+    EXPECT_EQ(run({"monitor", "--port", "DEVICE", "--samples", "2", "--csv", "gone/run.csv"}),
+              cli::kExitFailed);
+    EXPECT_NE(out_.find("but 2 lines not written to"), std::string::npos) << out_;
+    EXPECT_NE(out_.find("sample 1: "), std::string::npos) << out_;
+    EXPECT_EQ(LinesOf(dir_ / "Mlog.txt").size(), 2u);  // the record goes on regardless
+}
+
+}  // namespace
