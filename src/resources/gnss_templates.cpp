@@ -16,20 +16,19 @@ constexpr unsigned kListField = ui::kReadOnly | ui::kBorder | ui::kMultiLine;
 
 constexpr ControlTemplate kReceiverConfigControls[] = {
     // Script choice. The radio buttons form one group, in selector order; the group of the
-    // LEA-M8T-0-01 scripts is hidden and sits in the free corner below the history.
+    // LEA-M8T-0-01 scripts is hidden and lies over the visible one, so the dialog keeps no
+    // blank band for it.
     {-1, ControlKind::GroupBox, "LEA-M8T-0-10 (2017)", 7, 4, 214, 58, 0},
-    {-1, ControlKind::GroupBox, "LEA-M8T-0-01 (No Galileo, weak BeiDou)", 232, 266, 209, 40,
+    {-1, ControlKind::GroupBox, "LEA-M8T-0-01 (No Galileo, weak BeiDou)", 7, 4, 214, 58,
      ui::kHidden},
     {1182, ControlKind::RadioButton, "Standard (GPS, Galileo, Glonass, QZSS)", 14, 15, 200, 10,
      ui::kGroupStart},
     {1183, ControlKind::RadioButton, "GPS only (LEA-6T like)", 14, 26, 200, 10, 0},
     {1184, ControlKind::RadioButton, "BeiDou oriented (GPS, Galileo, BeiDou)", 14, 37, 200, 10, 0},
     {1185, ControlKind::RadioButton, "Test", 14, 48, 200, 10, ui::kHidden},
-    {1186, ControlKind::RadioButton, "Standard (GPS, Glonass, QZSS)", 239, 276, 195, 9,
-     ui::kHidden},
-    {1187, ControlKind::RadioButton, "GPS only (LEA-6T like)", 239, 286, 195, 9, ui::kHidden},
-    {1189, ControlKind::RadioButton, "Beidou oriented (GPS, Beidou)", 239, 296, 195, 9,
-     ui::kHidden},
+    {1186, ControlKind::RadioButton, "Standard (GPS, Glonass, QZSS)", 14, 15, 200, 10, ui::kHidden},
+    {1187, ControlKind::RadioButton, "GPS only (LEA-6T like)", 14, 26, 200, 10, ui::kHidden},
+    {1189, ControlKind::RadioButton, "Beidou oriented (GPS, Beidou)", 14, 37, 200, 10, ui::kHidden},
 
     // Options.
     {1161, ControlKind::CheckBox, "ASCII", 232, 8, 90, 10, 0},
@@ -89,7 +88,7 @@ constexpr ControlTemplate kReceiverConfigControls[] = {
 }  // namespace
 
 const ui::DialogTemplate kReceiverConfig = {
-    template_id::kReceiverConfig, "Configure LEA-M8T", 448, 310,
+    template_id::kReceiverConfig, "Configure LEA-M8T", 448, 289,
     kReceiverConfigControls,      ui::kModalFrame};
 
 }  // namespace resources

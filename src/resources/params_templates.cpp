@@ -17,7 +17,7 @@ constexpr unsigned kDisplayOnlyBit = ui::kGroupStart | ui::kDisabled;
 
 constexpr ControlTemplate kModuleAdjustControls[] = {
     {-1, ControlKind::Static, "Param.Nb:", 7, 10, 38, 9, 0},
-    {1095, ControlKind::Edit, "", 47, 6, 26, 16, ui::kBorder | ui::kFixedFont},
+    {1095, ControlKind::Edit, "", 47, 6, 26, 16, ui::kBorder | ui::kLargeFixedFont},
     {1038, ControlKind::PushButton, "+", 77, 7, 16, 14, 0},
     {1039, ControlKind::PushButton, "-", 95, 7, 16, 14, 0},
     {3, ControlKind::PushButton, "Refresh", 115, 7, 44, 14, 0},

@@ -44,12 +44,13 @@ constexpr ControlTemplate kTerminalControls[] = {
     {1, ControlKind::DefaultButton, "Send", 68, 25, 50, 14, 0},
     {1003, ControlKind::Edit, "", 68, 56, 176, 13, ui::kFixedFont | ui::kBorder},
     {-1, ControlKind::Static, "Sended:", 250, 12, 70, 10, 0},
-    {1002, ControlKind::Edit, "", 250, 22, 113, 48,
+    // Wide enough for a whole 46-character command in the fixed-pitch font.
+    {1002, ControlKind::Edit, "", 250, 22, 190, 48,
      ui::kMultiLine | ui::kReadOnly | ui::kFixedFont | ui::kBorder},
     {-1, ControlKind::Static, "Received:", 7, 82, 70, 10, 0},
-    {1001, ControlKind::Edit, "", 7, 93, 356, 47,
+    {1001, ControlKind::Edit, "", 7, 93, 433, 47,
      ui::kMultiLine | ui::kReadOnly | ui::kFixedFont | ui::kBorder},
-    {2, ControlKind::PushButton, "Return", 313, 150, 50, 14, 0},
+    {2, ControlKind::PushButton, "Return", 390, 150, 50, 14, 0},
     {201, ControlKind::PushButton, "bid", 159, 145, 26, 15, ui::kHidden},
     {1140, ControlKind::Static, "Static", 7, 144, 85, 10, ui::kHidden},
     {1044, ControlKind::Static, "Static", 7, 155, 85, 10, ui::kHidden},
@@ -63,7 +64,7 @@ const ui::DialogTemplate kSerialPort = {template_id::kSerialPort, "Serial Port D
                                         kSerialPortControls,      ui::kModalFrame};
 const ui::DialogTemplate kAboutBox = {template_id::kAboutBox, "About",        200, 74,
                                       kAboutControls,         ui::kModalFrame};
-const ui::DialogTemplate kTerminal = {template_id::kTerminal, "Terminal",     370, 171,
+const ui::DialogTemplate kTerminal = {template_id::kTerminal, "Terminal",     447, 171,
                                       kTerminalControls,      ui::kModalFrame};
 
 }  // namespace resources

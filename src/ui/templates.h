@@ -32,6 +32,8 @@ enum ControlStyle : unsigned {
     kCentered = 1u << 7,  // centred static text
     kRightAligned = 1u << 8,
     kSorted = 1u << 9,  // sorted combo list
+    // The "Courier" face of height 18, bold: the parameter number field of the MA editor.
+    kLargeFixedFont = 1u << 10,
 };
 
 struct ControlTemplate {

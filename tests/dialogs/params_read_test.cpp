@@ -91,7 +91,7 @@ TEST_F(ModuleAdjustRead, OpeningAsksForParameterZeroWhateverWasShownLastAndEmpti
     EXPECT_EQ(row_byte(kMaRamBit0) | row_byte(kMaEepromBit0) | row_byte(kMaFlashBit0), 0);
     EXPECT_FALSE(dlg().checked(kMaBFlag));
     EXPECT_EQ(text(kMaError), "-");
-    EXPECT_TRUE(dlg().control(kMaNumber)->style & ui::kFixedFont);
+    EXPECT_TRUE(dlg().control(kMaNumber)->style & ui::kLargeFixedFont);
 }
 
 TEST_F(ModuleAdjustRead, AOneByteParameterWithEveryMemoryIsReadInFourteenExchanges) {

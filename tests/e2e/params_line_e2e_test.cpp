@@ -125,7 +125,8 @@ TEST_F(ModuleAdjustWithLinesBetween, ABeatingLeftOnByTheProgramIsStoppedBeforeTh
 
 TEST_F(ModuleAdjustWithLinesBetween, BeatLinesBehindItsBackLeaveTypeValuesAndBFlagRight) {
     sim::Options beating;
-    beating.beat_interval_ms = 15;  // several beats between two answers
+    beating.paced = true;           // at 9600 baud an exchange takes some 15 ms,
+    beating.beat_interval_ms = 30;  // so beats fall between the answers
     ASSERT_TRUE(start(beating)) << clock_link_.open_error();
     // Started past the program's dialogs, so the editor does not know of it.
     ASSERT_TRUE(clock_link_.link()->send_command("BT4"));
@@ -137,7 +138,14 @@ TEST_F(ModuleAdjustWithLinesBetween, BeatLinesBehindItsBackLeaveTypeValuesAndBFl
         ASSERT_TRUE(read(number));
         EXPECT_EQ(text(kMaNumber), number);
     }
-    // Descriptions take any line, a beat too; the answers of a form stay in place.
+    // Beats did fall between the answers: some description took one (descriptions take any
+    // line), while the answers of a form stayed in place.
+    bool a_beat_was_taken = false;
+    for (int control = kMaBitDescription0 - 1; control < kMaBitDescription0 + 8; ++control) {
+        std::string shown = text(control == kMaBitDescription0 - 1 ? int{kMaDescription} : control);
+        a_beat_was_taken |= shown.size() == 8 && shown[2] == ':';
+    }
+    EXPECT_TRUE(a_beat_was_taken);
     EXPECT_EQ(text(kMaTypeText), "Unsigned 1 byte");
     EXPECT_EQ(text(kMaFlash), "3C");
     EXPECT_EQ(text(kMaEeprom), "3A");

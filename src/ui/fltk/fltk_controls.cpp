@@ -34,8 +34,15 @@ Fl_Widget* make_control_widget(const ControlTemplate& t, const DialogFonts& font
     int y = origin_y + fonts.y(t.y);
     int w = std::max(1, fonts.x(t.w));
     int h = std::max(1, fonts.y(t.h));
-    Fl_Font text_font = (t.style & kFixedFont) ? fonts.fixed : fonts.dialog;
-    int text_size = (t.style & kFixedFont) ? fonts.fixed_size : fonts.dialog_size;
+    Fl_Font text_font = fonts.dialog;
+    int text_size = fonts.dialog_size;
+    if (t.style & kLargeFixedFont) {
+        text_font = fonts.large_fixed;
+        text_size = fonts.large_fixed_size;
+    } else if (t.style & kFixedFont) {
+        text_font = fonts.fixed;
+        text_size = fonts.fixed_size;
+    }
     std::string label = label_text(t.text ? t.text : "");
 
     Fl_Widget* widget = nullptr;

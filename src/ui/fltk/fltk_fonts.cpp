@@ -15,6 +15,10 @@ constexpr const char* kDialogFace = " Liberation Sans";
 constexpr const char* kFixedFace = " Liberation Mono";
 constexpr Fl_Font kDialogFontIndex = FL_FREE_FONT;
 constexpr Fl_Font kFixedFontIndex = FL_FREE_FONT + 1;
+// "B" before the name asks for the bold face.
+constexpr const char* kLargeFixedFace = "BLiberation Mono";
+constexpr Fl_Font kLargeFixedFontIndex = FL_FREE_FONT + 2;
+constexpr int kLargeFixedSize = 18;
 
 // The average width the dialog layout was made for, and the cell height of its font.
 constexpr double kTargetAverage = 6.0;
@@ -33,11 +37,14 @@ double average_width(Fl_Font font, int size) {
 DialogFonts load_dialog_fonts() {
     Fl::set_font(kDialogFontIndex, kDialogFace);
     Fl::set_font(kFixedFontIndex, kFixedFace);
+    Fl::set_font(kLargeFixedFontIndex, kLargeFixedFace);
 
     DialogFonts fonts;
     fonts.dialog = kDialogFontIndex;
     fonts.fixed = kFixedFontIndex;
     fonts.fixed_size = kFixedSize;
+    fonts.large_fixed = kLargeFixedFontIndex;
+    fonts.large_fixed_size = kLargeFixedSize;
 
     // The largest size that is no wider and no taller than the font the layout was made for;
     // if even the smallest is too big (an unusual substitute face), the smallest.

@@ -3,7 +3,8 @@
 // machine's nearest face (Liberation Sans) is chosen at the size that keeps that average, and
 // a dialog unit is then a quarter of its average width and an eighth of its height, so every
 // template keeps its proportions to the text it holds. The fixed-pitch font stands for the
-// 10-pixel "Courier" of the terminal, the receiver history and the parameter number field.
+// 10-pixel "Courier" of the terminal and the receiver history; its bold face at 18 pixels stands
+// for the parameter number field's.
 #pragma once
 
 #include <FL/Enumerations.H>
@@ -15,6 +16,8 @@ struct DialogFonts {
     int dialog_size = 12;
     Fl_Font fixed = FL_COURIER;
     int fixed_size = 10;
+    Fl_Font large_fixed = FL_COURIER_BOLD;  // the 18-pixel bold "Courier"
+    int large_fixed_size = 18;
     // Average character width (rounded the way the dialog layout rounds it) and height of the
     // dialog font, in pixels: the dialog-unit base.
     int base_x = 6;

@@ -18,6 +18,7 @@
 #include "ui/fltk/fltk_message_box.h"
 #include "ui/fltk/latin1_text.h"
 #include "ui/fltk/program_icon.h"
+#include "ui/fltk/window_frame.h"
 
 namespace ui::fltk {
 
@@ -319,8 +320,11 @@ int FltkHost::run_modal(int template_id, DialogProc proc) {
 
 int FltkHost::run_modal(const DialogTemplate& dialog_template, DialogProc proc) {
     const DialogTemplate* tpl = &dialog_template;
-    auto* window = new Fl_Double_Window(fonts_.x(tpl->w), fonts_.y(tpl->h));
-    window->copy_label(latin1_to_utf8(tpl->caption ? tpl->caption : "").c_str());
+    std::string caption = latin1_to_utf8(tpl->caption ? tpl->caption : "");
+    // Never narrower than the title bar needs to show the whole caption.
+    int w = std::max(fonts_.x(tpl->w), caption_frame_width(caption));
+    auto* window = new Fl_Double_Window(w, fonts_.y(tpl->h));
+    window->copy_label(caption.c_str());
     window->end();
     window->set_modal();
 
@@ -328,14 +332,18 @@ int FltkHost::run_modal(const DialogTemplate& dialog_template, DialogProc proc) 
     auto owned = std::make_unique<FltkDialog>(*this, id, WindowRole::kModal, tpl, proc);
     FltkDialog* d = owned.get();
     d->attach(window, window, window);
-    d->build_controls(fonts_, 0, 0);
+    // A window widened for its caption keeps its controls in the middle.
+    d->build_controls(fonts_, (w - fonts_.x(tpl->w)) / 2, 0);
     window->callback(window_callback, d);
     windows_.emplace(id, std::move(owned));
 
+    // The window it belongs to: the dialog in front, else the main window.
+    Fl_Window* owner = Fl::modal() ? Fl::modal() : main_frame_;
     deliver(id, Message{kInitDialog, 0, 0, {}});
     if (!d->ended() && !quit_) {
         place_over_main(*window);
         window->show();
+        make_dialog_frame(*window, owner);
         d->apply_initial_focus();
     }
     // The owner takes no input until the dialog ends; messages, timers and drawing go on.

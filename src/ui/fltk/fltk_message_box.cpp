@@ -12,6 +12,7 @@
 
 #include "ui/dialog.h"
 #include "ui/fltk/latin1_text.h"
+#include "ui/fltk/window_frame.h"
 
 namespace ui::fltk {
 
@@ -155,11 +156,13 @@ int run_message_box(std::string_view text, std::string_view caption, unsigned fl
     int top_h = std::max(text_h, icon != IconKind::kNone ? kIconSide : 0);
     int buttons = yes_no ? 2 : 1;
     int buttons_w = buttons * kButtonW + (buttons - 1) * kButtonGap;
-    int w = std::max({text_x + text_w + kMargin + 8, buttons_w + 2 * kMargin, 160});
+    std::string title = latin1_to_utf8(caption);
+    int w = std::max(
+        {text_x + text_w + kMargin + 8, buttons_w + 2 * kMargin, 160, caption_frame_width(title)});
     int h = kMargin + top_h + kMargin + kButtonH + kMargin;
 
     auto* box = new BoxWindow(w, h, yes_no);
-    box->copy_label(latin1_to_utf8(caption).c_str());
+    box->copy_label(title.c_str());
     if (icon != IconKind::kNone) new MessageIcon(kMargin, kMargin, icon);
     auto* label = new Fl_Box(text_x, kMargin + (top_h - text_h) / 2, text_w + 8, text_h);
     label->box(FL_NO_BOX);
@@ -190,7 +193,9 @@ int run_message_box(std::string_view text, std::string_view caption, unsigned fl
         y = owner->y() + (owner->h() - h) / 2;
     }
     box->position(std::max(0, x), std::max(0, y));
+    Fl_Window* in_front = Fl::modal();
     box->show();
+    make_dialog_frame(*box, in_front ? in_front : owner);
     box->first->take_focus();
     while (box->answer == 0 && box->shown()) Fl::wait();
     int answer = box->answer ? box->answer : box->close_answer();
