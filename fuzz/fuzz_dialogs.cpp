@@ -5,8 +5,11 @@
 // the Ctrl key. The fake link records what the dialogs send. Invariants: the prompt switch and
 // the receive mode only ever take their two values, a frame sent fits the link's buffer, and
 // nothing the clock or the operator does makes a dialog read or write out of bounds.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,19 @@ std::vector<int> menu_commands() {
 }
 
 }  // namespace
+
+// The recording dialogs append to Mlog.txt and zellog.txt in the working directory: the
+// fuzzer works in a scratch folder of its own.
+char g_scratch[] = "/tmp/zelmon-fuzz-dialogs-XXXXXX";
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (!::mkdtemp(g_scratch) || ::chdir(g_scratch) != 0) std::abort();
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(g_scratch, ignored);
+    });
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::vector<int> commands = menu_commands();

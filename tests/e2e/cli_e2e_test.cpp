@@ -226,6 +226,27 @@ TEST_F(CommandLineOnSimulator, ForceHoldsCtrlAndUpdatesAClockOfAnotherVersion) {
     EXPECT_EQ(clock->summary().records_programmed, 973u);
 }
 
+// A boot loader that stops prompting halfway: the last progress line shows the count the
+// verdict gives, although it falls between two tenths of the bar.
+TEST_F(CommandLineOnSimulator, AFailedUpdateEndsItsProgressAtTheCountOfItsVerdict) {
+    sim::Options options;
+    options.faults.drop_prompt = 486;
+    start(options);
+    EXPECT_EQ(run({"update", "--port", "DEVICE"}), cli::kExitFailed);
+    const std::string verdict =
+        "Verdict: the update did not complete: \"AST time out error\" after ";
+    std::size_t at = out.find(verdict);
+    ASSERT_NE(at, std::string::npos) << out;
+    std::string records =
+        out.substr(at + verdict.size(), out.find(' ', at + verdict.size()) - (at + verdict.size()));
+    std::size_t last_bar = out.rfind("] ", out.rfind("/973 records"));
+    ASSERT_NE(last_bar, std::string::npos) << out;
+    EXPECT_EQ(out.compare(last_bar + 2, records.size() + 4, records + "/973"), 0)
+        << "the verdict says " << records << " records, the bar last showed\n"
+        << out.substr(last_bar, 60);
+    EXPECT_NE(records, "0");
+}
+
 // ---- monitor --------------------------------------------------------------------------------
 
 TEST_F(CommandLineOnSimulator, MonitorAppendsEveryIntervalthSampleToMlogInTheWorkingDirectory) {
