@@ -75,7 +75,7 @@ TEST(ConfigFile, BlankAndCommentLinesAreSkippedAndLowerCaseHexIsTaken) {
     EXPECT_EQ(f.entries.back().name, "CFG-CFG");
 
     std::string lower = kFour;
-    lower.replace(lower.find("E8"), 2, "e8");
+    lower[lower.find("E8")] = 'e';
     f = gnss::ReadConfigFile("# comment\n\n" + kVersion + "\n" + lower);
     ASSERT_FALSE(f.fault) << f.fault->reason;
     EXPECT_EQ(f.script, OneLine(kVersion + "\n" + kFour));
