@@ -174,7 +174,10 @@ TEST_F(MonitorPlot, EveryAcceptedAnswerFromReadOrRecordingIsOnePointDrawnOnce) {
     EXPECT_TRUE(HasText(canvas().drawing, "Frequency adj. voltage on Pin 6"));
 
     link.deliver_line(AnswerFor(0x10));  // the answer to the opening "M"
-    for (const std::string& ignored : {AnswerFor(0x20).substr(0, 23), "?" + AnswerFor(0x20)})
+    // Appended rather than `"?" + ...`: GCC 12 warns falsely (-Wstringop-overflow) on that
+    // shape when optimising.
+    for (const std::string& ignored :
+         {AnswerFor(0x20).substr(0, 23), std::string("?").append(AnswerFor(0x20))})
         link.deliver_line(ignored);
     click(1);  // Read
     link.deliver_line(AnswerFor(0x30));
