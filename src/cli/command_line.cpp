@@ -124,6 +124,9 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
         ->type_name("K")
         ->check(CLI::Range(1u, 99999999u))
         ->capture_default_str();
+    monitor->add_flag("--reconnect", inv.reconnect,
+                      "When the port is lost (an adapter unplugged), reopen the same device "
+                      "every second and go on recording");
 
     monitor
         ->add_option("--csv", inv.csv,

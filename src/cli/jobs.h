@@ -22,9 +22,10 @@ std::vector<Step> update_job(const std::string& device, bool force);
 
 // The monitor dialog recording into Mlog.txt: `samples` samples, one a second, every
 // `interval`-th written to the file and, when `csv_file` is given, also appended there as a
-// time-stamped CSV line (with a header when the file is new).
+// time-stamped CSV line (with a header when the file is new). With `reconnect`, a lost port is
+// reopened every second (the same device path) and the recording goes on once it is back.
 std::vector<Step> monitor_job(const std::string& device, unsigned interval, unsigned samples,
-                              const std::string& csv_file = {});
+                              const std::string& csv_file = {}, bool reconnect = false);
 // Why `path` cannot take the monitor's CSV lines (it is Mlog.txt itself, not a regular file,
 // or a file of other lines), or "" when it can.
 std::string monitor_csv_problem(const std::string& path);

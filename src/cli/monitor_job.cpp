@@ -3,14 +3,17 @@
 // Return. With a CSV file, each sample the dialog writes to Mlog.txt also goes there with the
 // time it was taken; the line's format is plot/record_files'.
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
+#include "app/shell.h"
 #include "cli/exit_codes.h"
 #include "cli/job_steps.h"
 #include "cli/jobs.h"
 #include "commands/log_append.h"
+#include "link/link_api.h"
 #include "numbers/number_rules.h"
 #include "plot/record_files.h"
 #include "resources/resource_ids.h"
@@ -32,6 +35,13 @@ constexpr char kRecordFile[] = "Mlog.txt";
 // The dialog asks once a second; a clock that leaves this long without an answer has stopped.
 constexpr double kSilenceSeconds = 5.0;
 constexpr std::chrono::seconds kFirstAnswerLimit{5};
+// While the port is lost, how often the same device is tried again: adapters come back under
+// the same /dev/serial/by-id name within a second or two of being plugged in.
+constexpr double kReopenSeconds = 1.0;
+// A reopened port starts the main panel's identification; its answers are kept from the
+// monitor dialog, which would take an identification line for a monitor answer, until the
+// identification is over or this long has passed.
+constexpr double kIdentificationSeconds = 5.0;
 
 struct MonitorWatch {
     long long last_sample = -1;  // the number the Count field showed last
@@ -41,6 +51,10 @@ struct MonitorWatch {
     // Changes of the lost-lines field since the last sample: the dialog counts a line it could
     // not write there before it shows the sample's number.
     bool line_lost = false;
+    bool port_lost = false;
+    double last_reopen = 0;                       // when the lost port was last tried
+    double back_at = 0;                           // when it opened again
+    ui::WindowId monitor_dialog = ui::kNoWindow;  // kept from the answers while identifying
 };
 
 // The CSV beside Mlog.txt: appended with the record files' rules, a header when it is new.
@@ -72,6 +86,36 @@ struct CsvRecord {
     }
 };
 
+// The wall-clock time for the loss and return lines, local time.
+std::string wall_time() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    char text[32] = "";
+    if (::localtime_r(&t, &tm)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
+    return text;
+}
+
+// Tries the lost port again once a second; the link's open starts the identification and the
+// monitor dialog's own requests again.
+void reopen_when_due(RunContext& ctx, MonitorWatch& watch) {
+    double now = ctx.reporter().elapsed_seconds();
+    if (now - watch.last_reopen < kReopenSeconds) return;
+    watch.last_reopen = now;
+    comm::LinkApi& link = comm::current();
+    ui::WindowId monitor = link.active_dialog();
+    link.set_active_dialog(ui::kNoWindow);
+    if (!ctx.reopen_port()) {
+        link.set_active_dialog(monitor);
+        return;
+    }
+    watch.monitor_dialog = monitor;
+    watch.back_at = now;
+    watch.port_lost = false;
+    watch.last_seen = now;
+    ctx.reporter().line("port back: " + printable(comm::current().port_name()) + " at " +
+                        wall_time() + "; recording goes on");
+}
+
 }  // namespace
 
 std::string monitor_csv_problem(const std::string& path) {
@@ -98,7 +142,7 @@ std::string monitor_csv_problem(const std::string& path) {
 }
 
 std::vector<Step> monitor_job(const std::string& device, unsigned interval, unsigned samples,
-                              const std::string& csv_file) {
+                              const std::string& csv_file, bool reconnect) {
     auto found = std::make_shared<Identification>();
     auto watch = std::make_shared<MonitorWatch>();
     auto csv = std::make_shared<CsvRecord>();
@@ -106,10 +150,11 @@ std::vector<Step> monitor_job(const std::string& device, unsigned interval, unsi
     const long long last = static_cast<long long>(samples) - 1;
     std::vector<Step> steps;
 
-    steps.push_back(call([watch, csv, interval](RunContext& ctx) -> std::optional<Ending> {
-        RunContext* context = &ctx;
-        ctx.set_control_watch(
-            [context, watch, csv, interval](const ui::headless::HeadlessDialog& d, int control) {
+    steps.push_back(
+        call([watch, csv, interval, reconnect](RunContext& ctx) -> std::optional<Ending> {
+            RunContext* context = &ctx;
+            ctx.set_control_watch([context, watch, csv, interval](
+                                      const ui::headless::HeadlessDialog& d, int control) {
                 if (d.template_id() != kMonitorDialog) return;
                 if (control == kLostLines) {
                     watch->line_lost = watch->line_lost || (!d.text(control).empty() &&
@@ -135,17 +180,37 @@ std::vector<Step> monitor_job(const std::string& device, unsigned interval, unsi
                 context->reporter().line("sample " + std::to_string(n) + ": " + values +
                                          (to.empty() ? "" : "  -> " + to));
             });
-        // A clock that falls silent while recording ends the job instead of a long wait.
-        ctx.set_idle_watch([watch](RunContext& c) {
-            if (!watch->recording) return;
-            double silent = c.reporter().elapsed_seconds() - watch->last_seen;
-            if (silent < kSilenceSeconds) return;
-            c.reporter().plain("Verdict: the clock stopped answering \"M\" after " +
-                               std::to_string(watch->last_sample + 1) + " samples");
-            c.stop(Ending{kExitFailed, ""});
-        });
-        return std::nullopt;
-    }));
+            if (reconnect)
+                ctx.set_port_lost_watch([watch](RunContext& c, const std::string& lost) {
+                    watch->port_lost = true;
+                    watch->last_reopen = c.reporter().elapsed_seconds();
+                    c.reporter().line("port lost: " + printable(lost) + " at " + wall_time() +
+                                      "; reopening it every second");
+                    return true;
+                });
+            // A clock that falls silent while recording ends the job instead of a long wait.
+            ctx.set_idle_watch([watch](RunContext& c) {
+                if (watch->port_lost) {
+                    reopen_when_due(c, *watch);
+                    return;
+                }
+                if (watch->monitor_dialog != ui::kNoWindow) {
+                    double since = c.reporter().elapsed_seconds() - watch->back_at;
+                    if (app::panel_state().ident_step != 0 && since < kIdentificationSeconds)
+                        return;
+                    comm::current().set_active_dialog(watch->monitor_dialog);
+                    watch->monitor_dialog = ui::kNoWindow;
+                    watch->last_seen = c.reporter().elapsed_seconds();
+                }
+                if (!watch->recording) return;
+                double silent = c.reporter().elapsed_seconds() - watch->last_seen;
+                if (silent < kSilenceSeconds) return;
+                c.reporter().plain("Verdict: the clock stopped answering \"M\" after " +
+                                   std::to_string(watch->last_sample + 1) + " samples");
+                c.stop(Ending{kExitFailed, ""});
+            });
+            return std::nullopt;
+        }));
     add_identification(steps, device, found);
 
     steps.push_back(menu(kMonitorCommand, "choosing \"M\": the monitor dialog asks once"));
@@ -166,8 +231,10 @@ std::vector<Step> monitor_job(const std::string& device, unsigned interval, unsi
     steps.push_back(click(kRecord, "pressing Record: one sample a second"));
     steps.push_back(wait_for(
         "recording " + std::to_string(samples) + " samples",
-        // One a second; the silence check above ends a stalled run long before this.
-        std::chrono::seconds(3 * static_cast<long long>(samples) + 30),
+        // One a second; the silence check above ends a stalled run long before this. A run
+        // that rides out lost ports has no bound: the device may be gone for hours.
+        reconnect ? std::chrono::seconds(std::chrono::hours(24 * 365 * 10))
+                  : std::chrono::seconds(3 * static_cast<long long>(samples) + 30),
         [watch, last](RunContext&) { return watch->last_sample >= last; },
         [](RunContext&) { return std::string(); }));
     steps.push_back(call([watch](RunContext&) -> std::optional<Ending> {

@@ -192,7 +192,7 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
             steps = jobs::update_job(device, inv.force);
             break;
         case Mode::kMonitor:
-            steps = jobs::monitor_job(device, inv.interval, inv.samples, inv.csv);
+            steps = jobs::monitor_job(device, inv.interval, inv.samples, inv.csv, inv.reconnect);
             break;
         case Mode::kConfigureReceiver:
             steps = jobs::configure_receiver_job(

@@ -425,10 +425,46 @@ void StepRunner::execute(const Step& step) {
     }
 }
 
+bool RunContext::reopen_port() {
+    if (!comm::has_current()) return false;
+    reopening_ = true;
+    bool opened = comm::current().open_link();
+    reopening_ = false;
+    return opened;
+}
+
+void StepRunner::on_port_lost(const std::string& device) {
+    if (!deferred_ && port_lost_watch_ && port_lost_watch_(*this, device)) return;
+    std::string message = "port lost: " + printable(device);
+    reporter_.error(message);
+    // Nothing can bring a dialog to its end without the port: the run ends now, and says what
+    // recovers a clock that it leaves halfway.
+    Phase phase = phase_ != Phase::kNone ? phase_ : phase_of(host_);
+    if (phase == Phase::kUpdate)
+        reporter_.error(
+            "the clock was being programmed and may be left in its boot loader without "
+            "firmware: recover it with zelmon update --force --port " +
+            printable(device));
+    else if (phase == Phase::kPassThrough)
+        reporter_.error(
+            "the clock was in pass-through to its receiver and may be left there: zelmon "
+            "configure-receiver --port " +
+            printable(device) + " switches it back first");
+    deferred_.reset();
+    quit_with(Ending{kExitNoPort, message});
+}
+
 int StepRunner::on_message_box(const ui::headless::MessageBoxRecord& box) {
     bool yes_no = (box.flags & 0xF) == ui::kMbYesNo;
     int fallback = yes_no ? ui::kIdNo : ui::kIdOk;
-    if (ended() || deferred_) return fallback;
+    if (ended()) return fallback;
+    constexpr std::string_view kPortLostBox = "Port lost: ";
+    if (box.caption == "RS232" && box.text.rfind(kPortLostBox, 0) == 0) {
+        on_port_lost(box.text.substr(kPortLostBox.size()));
+        return fallback;
+    }
+    if (reopening_ && box.caption == "RS232") return fallback;
+    if (deferred_) return fallback;
     std::string shown_box = quoted(box.text) + " (caption " + quoted(box.caption) + ")";
     if (!armed_) {
         // The link's open failure: the run cannot talk to the clock at all.

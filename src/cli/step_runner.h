@@ -55,11 +55,23 @@ public:
         control_watch_ = std::move(watch);
     }
 
+    // Called when the device goes away under the open port (the box "Port lost: DEVICE"):
+    // true rides the loss out, the job reopening the port itself; otherwise, and without a
+    // watch, the run ends with "port lost: DEVICE" and exit 3.
+    void set_port_lost_watch(std::function<bool(RunContext&, const std::string& device)> watch) {
+        port_lost_watch_ = std::move(watch);
+    }
+    // Opens the port again, as Open Port does; a failure shows no box and ends nothing. True
+    // when it opened.
+    bool reopen_port();
+
 protected:
     ui::headless::HeadlessHost& host_;
     Reporter& reporter_;
     std::function<void(RunContext&)> idle_watch_;
     std::function<void(const ui::headless::HeadlessDialog&, int)> control_watch_;
+    std::function<bool(RunContext&, const std::string&)> port_lost_watch_;
+    bool reopening_ = false;  // an open failure's box is the job's own business
 };
 
 // How a run is performed beyond its steps.
@@ -97,6 +109,7 @@ public:
     Ending outcome() const;
 
 private:
+    void on_port_lost(const std::string& device);
     void start_step(const Step& step);
     void execute(const Step& step);
     void fail(const Step& step, const std::string& why);

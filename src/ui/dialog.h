@@ -101,8 +101,8 @@ public:
     virtual void post(WindowId to, Message message) = 0;
 
     // GUI thread: run `task` on the GUI thread once the message being handled now (and those
-    // queued before the task) have been handled. A host without a queue of its own runs it
-    // at once.
+    // queued before the task) have been handled; with no message being handled, a host may
+    // run it at once. A host without a queue of its own always runs it at once.
     virtual void post_task(std::function<void()> task) { task(); }
 
     // Milliseconds on the host's clock (virtual on the headless host).

@@ -14,7 +14,9 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "app/shell.h"
@@ -283,6 +285,118 @@ TEST_F(CommandLineOnSimulator, MonitorFailsWhenMlogCannotBeWritten) {
         EXPECT_TRUE(said("sample 1: ")) << out;
         EXPECT_FALSE(said("-> Mlog.txt")) << out;
         EXPECT_TRUE(said("Lines not written to Mlog.txt: 2")) << out;
+    }
+}
+
+// ---- a lost port ------------------------------------------------------------------------------
+
+// A device path that stays while the device behind it goes and comes back, as a
+// /dev/serial/by-id name does for an adapter unplugged and plugged in again.
+class StableDeviceName {
+public:
+    StableDeviceName() {
+        char pattern[] = "/tmp/zelmon-by-id-XXXXXX";
+        dir_ = ::mkdtemp(pattern);
+        path_ = (dir_ / "usb-Clock_Interface-if00-port0").string();
+    }
+    ~StableDeviceName() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    const std::string& path() const { return path_; }
+    void point_at(const std::string& device) {
+        std::string fresh = path_ + ".new";
+        std::filesystem::remove(fresh);
+        std::filesystem::create_symlink(device, fresh);
+        std::filesystem::rename(fresh, path_);
+    }
+
+private:
+    std::filesystem::path dir_;
+    std::string path_;
+};
+
+TEST_F(CommandLineOnSimulator, AJobWhosePortIsLostSaysSoExitsThreeAndNamesTheRecovery) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::function<bool(const sim::Summary&)> unplug_when;
+        const char* advice;  // "" when the clock was left as it was
+    };
+    const Case cases[] = {
+        {"monitor",
+         {"monitor", "--port", "DEVICE", "--samples", "30"},
+         [](const sim::Summary& s) { return s.commands >= 6; },
+         ""},
+        {"update while programming",
+         {"update", "--port", "DEVICE"},
+         [](const sim::Summary& s) { return s.records_programmed >= 20; },
+         "recover it with zelmon update --force --port "},
+        {"configure-receiver in pass-through",
+         {"configure-receiver", "--port", "DEVICE", "--script", "1"},
+         [](const sim::Summary& s) { return s.ubx_acked >= 2; },
+         "zelmon configure-receiver --port "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        InScratchDirectory scratch;
+        std::thread unplugger([&] {
+            if (clock->wait_for(c.unplug_when, 60s)) clock->unplug();
+        });
+        int code = run(c.args);
+        unplugger.join();
+        EXPECT_EQ(code, cli::kExitNoPort) << out << err;
+        EXPECT_EQ(testing_support::occurrences(err, "port lost: " + device), 1u) << err;
+        if (*c.advice) {
+            EXPECT_TRUE(complained(c.advice + device)) << err;
+        } else {
+            EXPECT_FALSE(complained("zelmon ")) << err;
+        }
+    }
+}
+
+TEST_F(CommandLineOnSimulator, MonitorWithReconnectRidesOutAnUnplugAndGoesOnRecording) {
+    start();
+    StableDeviceName name;
+    name.point_at(device);
+    InScratchDirectory scratch;
+    std::unique_ptr<sim::Simulator> returned;
+    std::thread adapter([&] {
+        // Unplugged after a few samples, plugged in again two seconds later.
+        if (!clock->wait_for([](const sim::Summary& s) { return s.commands >= 7; }, 30s)) return;
+        clock->unplug();
+        std::this_thread::sleep_for(2s);
+        returned = std::make_unique<sim::Simulator>();
+        name.point_at(returned->start());
+    });
+    reset_program_state();
+    testing_support::CliResult r = testing_support::RunCliInProcess(
+        {"monitor", "--port", name.path(), "--samples", "8", "--reconnect"}, device);
+    adapter.join();
+    EXPECT_EQ(r.exit_code, cli::kExitOk) << r.out << r.err;
+    EXPECT_EQ(testing_support::occurrences(r.out, "port lost: " + name.path() + " at "), 1u)
+        << r.out;
+    EXPECT_EQ(testing_support::occurrences(r.out, "port back: " + name.path() + " at "), 1u)
+        << r.out;
+    EXPECT_LT(r.out.find("port lost: "), r.out.find("port back: "));
+    ASSERT_TRUE(returned);
+    EXPECT_GT(returned->summary().commands, 0u) << "nothing asked of the clock after its return";
+    // Every sample is a monitor answer: none is the identification that the reopened port
+    // starts.
+    const std::regex sample_line(R"(sample \d+: ([0-9A-F]{2} ){7}[0-9A-F]{2}( .*)?)");
+    std::istringstream printed(r.out);
+    for (std::string line; std::getline(printed, line);) {
+        std::size_t at = line.find("] sample ");
+        if (at == std::string::npos) continue;
+        EXPECT_TRUE(std::regex_match(line.substr(at + 2), sample_line)) << line;
+    }
+    // The record file goes on in its own format, one line a sample, numbered on.
+    std::vector<std::string> lines = lines_of(scratch.path() / "Mlog.txt");
+    ASSERT_EQ(lines.size(), 8u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].rfind(std::to_string(i) + "\t", 0), 0u) << lines[i];
+        EXPECT_EQ(lines[i].back(), '\r');
     }
 }
 

@@ -268,25 +268,39 @@ TEST_F(LinkOnPty, ASendGoesOutWithinTheLongestHoldWhileTheLineNeverFallsSilent) 
     EXPECT_EQ(heard, "@@@@") << "the stream kept the switch-back off the line";
 }
 
+// A dialog procedure that sends on command 1: twice, slowly, or once (command 2).
+comm::LinkApi* g_sending_link = nullptr;
+bool SendingDialog(ui::Dialog&, const ui::Message& m) {
+    if (m.id != ui::kCommand) return false;
+    if (ui::CommandOf(m) == 1) {
+        g_sending_link->send_command("FIRST");
+        std::this_thread::sleep_for(30ms);  // a slow handler: the first send must still wait
+        g_sending_link->send_command("SECOND");
+    } else {
+        g_sending_link->send_command("THIRD");
+    }
+    return true;
+}
+
 TEST_F(LinkOnPty, TwoSendsInOneHandlerPutOnlyTheSecondOnTheLine) {
     ui::headless::HeadlessHost host;
     host.use_real_clock(true);
     auto link = open_link(patient_timing());
     link->set_after_handler([&](std::function<void()> task) { host.post_task(std::move(task)); });
+    g_sending_link = link.get();
+    ui::WindowId dialog = host.open(123, SendingDialog);
+    ASSERT_NE(dialog, ui::kNoWindow);
     peer.write("OK\r");  // the line is ready: a send would go out at once
     ASSERT_TRUE(inbox.wait_for(kPanel, ui::kLineReceived, 1, 2s));
-    host.post_task([&] {
-        link->send_command("FIRST");
-        std::this_thread::sleep_for(30ms);  // a slow handler: the first send must still wait
-        link->send_command("SECOND");
-    });
+    host.post(dialog, ui::command_message(1));
     host.pump();
     EXPECT_EQ(peer.read_until_count(8, kPromptly), "SECOND\r\n");
     EXPECT_EQ(peer.read_for(100ms), "");
     // The next handler's send goes out in its turn.
-    host.post_task([&] { link->send_command("THIRD"); });
+    host.post(dialog, ui::command_message(2));
     host.pump();
     EXPECT_EQ(peer.read_until_count(7, kPromptly), "THIRD\r\n");
+    g_sending_link = nullptr;
 }
 
 TEST_F(LinkOnPty, ClosingDuringAReadStopsTheThreadOnceAndASecondCloseDoesNothing) {

@@ -120,6 +120,12 @@ void HeadlessHost::post(WindowId to, Message message) {
 }
 
 void HeadlessHost::post_task(std::function<void()> task) {
+    // Outside every handler (a test or a job step calling in directly) there is nothing to
+    // wait for, and no loop may come to run it.
+    if (dispatch_depth_ == 0) {
+        task();
+        return;
+    }
     {
         std::lock_guard lock(queue_mutex_);
         queue_.push_back(Posted{kNoWindow, {}, std::move(task)});
