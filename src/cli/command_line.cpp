@@ -181,6 +181,19 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
                         "and the run goes on to \"SUCCESS n Errors\" (exit 0 still only when n "
                         "is 0); CONTINUE is pressed even after a version error");
 
+    CLI::App* dump = app.add_subcommand(
+        "receiver-dump",
+        "Write the receiver's settings to a configuration file in the receiver maker's format");
+    add_port_options(*dump, inv);
+    dump->add_option("-o,--output", inv.dump_output, "The file written")
+        ->type_name("FILE")
+        ->capture_default_str();
+    dump->add_option("--script", inv.receiver_script,
+                     "Whose settings are polled: those the built-in script N sets (1 to 7, as "
+                     "configure-receiver --script; default 1)")
+        ->type_name("N")
+        ->check(CLI::Range(1, gnss::kScriptCount));
+
     CLI::App* script_text = app.add_subcommand(
         "receiver-script", "Print the text of a built-in receiver configuration script");
     script_text->add_option("N", inv.receiver_script, "The script's number, 1 to 7")
@@ -249,6 +262,17 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
             "a hang-up (SIGHUP) are held off with a notice: the run ends by itself and the exit\n"
             "code is its verdict.\n\n") +
         kExitCodes);
+    dump->footer(
+        std::string(
+            "Opens the receiver configuration dialog, which switches the clock into pass-through\n"
+            "and checks the receiver's version against script N. Then, instead of CONTINUE, it\n"
+            "polls MON-VER and every setting script N sets (per port, pulse, protocol and\n"
+            "message where a message has several) and writes them, the version record first,\n"
+            "one \"NAME - CL ID LL LH payload\" entry a line, to FILE; configure-receiver\n"
+            "--script-file FILE takes it back. Return then switches the clock back. Exit 0 only\n"
+            "when every poll was answered and the file written; a setting left out is named.\n\n"
+            "Ctrl-C, SIGTERM and a hang-up are held off while the clock is in pass-through.\n\n") +
+        kExitCodes);
     script_text->footer(
         "Prints built-in script N exactly as the program holds and sends it: one line of\n"
         "entries \"NAME - CC II LL LH PP ...\" (class, id, payload length, payload in hex),\n"
@@ -263,6 +287,8 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
                "  zelmon monitor --port /dev/ttyUSB0 --interval 10 --samples 600\n"
                "  zelmon plot Mlog.txt -o today.svg\n"
                "  zelmon configure-receiver --port /dev/ttyUSB0 --script 1\n"
+               "  zelmon configure-receiver --port /dev/ttyUSB0 --script-file m8t.txt --verify\n"
+               "  zelmon receiver-dump --port /dev/ttyUSB0 -o m8t.txt\n"
                "  zelmon receiver-script 5\n"
                "  zelmon --simulate                          the program with a simulated clock\n");
 
@@ -324,7 +350,9 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
         inv.mode = identify->parsed()  ? Mode::kIdentify
                    : update->parsed()  ? Mode::kUpdate
                    : monitor->parsed() ? Mode::kMonitor
+                   : dump->parsed()    ? Mode::kReceiverDump
                                        : Mode::kConfigureReceiver;
+        if (dump->parsed() && inv.receiver_script == 0) inv.receiver_script = 1;
         return std::nullopt;
     }
     if (*run) {

@@ -54,7 +54,7 @@ struct Invocation {
     bool keep_going = false;       // configure-receiver: "Stop on Error" unticked
     std::string receiver_file;     // configure-receiver --script-file: the file's path
     bool verify = false;           // configure-receiver: poll back what the script set
-    std::string dump_output;       // receiver-dump -o: the file written ("-": standard output)
+    std::string dump_output = "receiver-dump.txt";  // receiver-dump -o: the file written
 };
 
 // Reads the command line into `invocation`. Returns an exit code when the program should end

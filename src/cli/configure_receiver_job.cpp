@@ -8,6 +8,7 @@
 // completes. From the opening until the dialog has closed the step runner holds the signals
 // off, and a run that fails meanwhile ends only after Return has switched the clock back.
 #include <charconv>
+#include <fstream>
 #include <memory>
 
 #include "app/shell.h"
@@ -58,10 +59,12 @@ struct ReceiverWatch {
     HistoryFollower history;
     std::shared_ptr<PollOutcome> polls = std::make_shared<PollOutcome>();
     Verification verified;
-    bool awaiting_version = false;  // a start of ours is under way
-    bool version_checked = false;   // ... and its version check has been shown
-    bool continued = false;         // CONTINUE has been pressed
-    bool run_over = false;          // the run has ended by itself
+    std::vector<std::string> left_out;  // dump: what the file lacks, and why
+    std::size_t written = 0;            // dump: the entries in the file
+    bool awaiting_version = false;      // a start of ours is under way
+    bool version_checked = false;       // ... and its version check has been shown
+    bool continued = false;             // CONTINUE has been pressed
+    bool run_over = false;              // the run has ended by itself
     unsigned long long identification_until = 0;
     std::string end_line;  // the bottom history line when the run was over
     std::string failure;   // why CONTINUE was not pressed
@@ -196,12 +199,22 @@ void add_identification_if_answered(std::vector<Step>& steps, const std::string&
 
 }  // namespace
 
-std::vector<Step> configure_receiver_job(const std::string& device, const ReceiverOptions& o) {
+namespace {
+
+std::vector<Step> receiver_job(const std::string& device, const ReceiverOptions& o) {
     auto watch = std::make_shared<ReceiverWatch>();
     std::vector<Step> steps;
+    const bool dump = !o.dump_to.empty();
 
-    steps.push_back(call([watch, o](RunContext& ctx) -> std::optional<Ending> {
-        if (!o.file.empty()) {
+    steps.push_back(call([watch, o, dump](RunContext& ctx) -> std::optional<Ending> {
+        if (dump) {
+            ctx.reporter().line("dumping the version record and the " +
+                                std::to_string(gnss::SettingsOf(script_text(o)).size()) +
+                                " settings of script " + std::to_string(o.script) + " " +
+                                quoted(script_title(o.script)) + " to " + o.dump_to);
+            // The version check is made against the script whose settings are dumped.
+            gnss::GiveScript(script_text(o));
+        } else if (!o.file.empty()) {
             ctx.reporter().line("configuration file " + o.file + ", " +
                                 std::to_string(o.file_script.size()) +
                                 " characters as a script; it is given to the run");
@@ -238,7 +251,7 @@ std::vector<Step> configure_receiver_job(const std::string& device, const Receiv
         "waiting for the dialog", kOpenLimit,
         [](RunContext& ctx) { return receiver_dialog(ctx) != nullptr; },
         [](RunContext&) { return std::string("the receiver configuration dialog did not open"); }));
-    if (o.script != 1 && !given_to_the_run(o)) {
+    if (o.script != 1 && !given_to_the_run(o) && !dump) {
         // The dialog starts with script 1 as it opens; the radio buttons are offered until
         // its version check, and Start begins again with the one ticked.
         steps.push_back(click(
@@ -267,9 +280,17 @@ std::vector<Step> configure_receiver_job(const std::string& device, const Receiv
             return "the history's last line is " + quoted(watch->history.bottom());
         }));
 
-    steps.push_back(call([watch, o](RunContext& ctx) -> std::optional<Ending> {
+    steps.push_back(call([watch, o, dump](RunContext& ctx) -> std::optional<Ending> {
         HeadlessDialog* d = receiver_dialog(ctx);
         print_lines(ctx.reporter(), watch->history.flush());
+        if (dump) {
+            // A dump reads whatever the receiver holds; its version only has to come.
+            if (ends_with(watch->history.bottom(), kVersionTimeout))
+                watch->failure =
+                    "the receiver did not answer the version poll (the clock did not switch to "
+                    "pass-through, or its receiver is silent): nothing is dumped";
+            return std::nullopt;
+        }
         int errors = counter_value(d, gnss::kRcvErrors);
         int warnings = counter_value(d, gnss::kRcvWarnings);
         if (ends_with(watch->history.bottom(), kVersionTimeout)) {
@@ -323,13 +344,46 @@ std::vector<Step> configure_receiver_job(const std::string& device, const Receiv
             return std::nullopt;
         }));
     }
+    if (dump) {
+        add_polls(
+            steps, "polling the version record and every setting",
+            [watch] { return watch->failure.empty(); },
+            [o] {
+                std::vector<gnss::PolledSetting> polled = {gnss::VersionPoll()};
+                for (gnss::PolledSetting& s : gnss::SettingsOf(script_text(o)))
+                    polled.push_back(std::move(s));
+                return polled;
+            },
+            watch->polls);
+        steps.push_back(call([watch, o](RunContext& ctx) -> std::optional<Ending> {
+            if (!watch->polls->polled) return std::nullopt;
+            std::string text = dump_text(watch->polls->results, watch->left_out);
+            for (const std::string& why : watch->left_out)
+                ctx.reporter().line("  left out: " + why);
+            if (!watch->polls->results.front().reply) {
+                watch->left_out.insert(watch->left_out.begin(), "no version record");
+                return std::nullopt;  // a file without MON-VER is no configuration file
+            }
+            std::ofstream file(o.dump_to, std::ios::binary | std::ios::trunc);
+            file << text;
+            file.close();
+            if (!file) {
+                watch->left_out.push_back("the file " + o.dump_to + " could not be written");
+                return std::nullopt;
+            }
+            watch->written = watch->polls->results.size() - watch->left_out.size();
+            ctx.reporter().line("wrote " + std::to_string(watch->written) + " entries to " +
+                                o.dump_to);
+            return std::nullopt;
+        }));
+    }
     steps.push_back(click(gnss::kRcvReturn, "pressing Return: \"@@@@\" switches the clock back"));
     steps.push_back(wait_for(
         "waiting for the dialog to close", kCloseLimit,
         [](RunContext& ctx) { return receiver_dialog(ctx) == nullptr; },
         [](RunContext&) { return std::string("the dialog is still open"); }));
 
-    steps.push_back(call([watch, o](RunContext& ctx) -> std::optional<Ending> {
+    steps.push_back(call([watch, o, dump](RunContext& ctx) -> std::optional<Ending> {
         Reporter& r = ctx.reporter();
         gnss::GiveScript("");
         if (!watch->failure.empty()) {
@@ -337,6 +391,19 @@ std::vector<Step> configure_receiver_job(const std::string& device, const Receiv
             return Ending{kExitFailed, ""};
         }
         const Verification& verified = watch->verified;
+        if (dump) {
+            if (!watch->left_out.empty()) {
+                r.plain("Verdict: the dump is not whole: " + watch->left_out.front() +
+                        (watch->left_out.size() > 1
+                             ? " (and " + std::to_string(watch->left_out.size() - 1) + " more)"
+                             : ""));
+                return Ending{kExitFailed, ""};
+            }
+            r.plain("Verdict: the version record and " + std::to_string(watch->written - 1) +
+                    " settings written to " + o.dump_to +
+                    "; the clock is back in its own command mode");
+            return Ending{kExitOk, ""};
+        }
         if (watch->end_line != kCleanSuccess) {
             bool success = watch->end_line.starts_with(kSuccessPrefix);
             r.plain(
@@ -358,6 +425,18 @@ std::vector<Step> configure_receiver_job(const std::string& device, const Receiv
         return Ending{kExitOk, ""};
     }));
     return steps;
+}
+
+}  // namespace
+
+std::vector<Step> configure_receiver_job(const std::string& device, const ReceiverOptions& o) {
+    ReceiverOptions options = o;
+    options.dump_to.clear();
+    return receiver_job(device, options);
+}
+
+std::vector<Step> receiver_dump_job(const std::string& device, const ReceiverOptions& o) {
+    return receiver_job(device, o);
 }
 
 }  // namespace cli::jobs

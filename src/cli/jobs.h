@@ -39,12 +39,21 @@ struct ReceiverOptions {
     bool stop_on_warning = false;  // "Stop on Warning" ticked
     bool keep_going = false;       // "Stop on Error" unticked
     bool verify = false;           // poll back every configuration message the script set
+    // receiver-dump: instead of CONTINUE after the version check, the version record and the
+    // settings of `script` are polled and written to this file in the maker's format.
+    std::string dump_to;
 };
 
 // The receiver configuration dialog's run with CONTINUE after the version check: prints each
 // history line as it completes and the counters; Return switches the clock back. Exit 0 only
 // on "SUCCESS 0 Errors".
 std::vector<Step> configure_receiver_job(const std::string& device, const ReceiverOptions& options);
+
+// receiver-dump: the receiver dialog opened and its version check made (against `script`),
+// then MON-VER and every setting of `script` polled and written to `options.dump_to` in the
+// maker's format, which configure-receiver --script-file takes back; Return switches the
+// clock back. Exit 0 only when every poll was answered and the file written.
+std::vector<Step> receiver_dump_job(const std::string& device, const ReceiverOptions& options);
 
 // The text of built-in receiver script `script` (1 to 7) as the program holds it, on a line.
 int receiver_script(int script, Reporter& reporter);

@@ -5,6 +5,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/job_steps.h"
+#include "gnss/config_file.h"
 #include "gnss/receiver_config_dialog.h"
 
 namespace cli::jobs {
@@ -72,6 +73,28 @@ Verification print_verification(Reporter& reporter, const std::vector<gnss::Poll
                   std::to_string(results.size()) + " settings; " + std::to_string(v.differing) +
                   " differ, " + std::to_string(v.unanswered) + " unanswered");
     return v;
+}
+
+std::string dump_text(const std::vector<gnss::PollResult>& results,
+                      std::vector<std::string>& left_out) {
+    std::string text;
+    for (const gnss::PollResult& r : results) {
+        const std::string label = r.setting.label();
+        if (!r.reply) {
+            left_out.push_back(label + ": no answer to its poll");
+            continue;
+        }
+        const bool version = r.setting.msg_class == gnss::kClassMon;
+        if (!version && r.reply->size() > gnss::kUbxMaxPayload) {
+            left_out.push_back(label + ": its " + std::to_string(r.reply->size()) +
+                               " bytes do not fit one frame of the transmit buffer");
+            continue;
+        }
+        text +=
+            gnss::ConfigFileLine(r.setting.name, r.setting.msg_class, r.setting.msg_id, *r.reply) +
+            "\r\n";
+    }
+    return text;
 }
 
 }  // namespace cli::jobs

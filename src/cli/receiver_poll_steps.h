@@ -35,4 +35,10 @@ struct Verification {
 // totals.
 Verification print_verification(Reporter& reporter, const std::vector<gnss::PollResult>& results);
 
+// The answered polls as a file of the maker's format: the version record first, then one line
+// per setting, CR LF line ends. `left_out` gets a sentence for each setting that is not in it
+// (unanswered, or too long to be sent back in one frame).
+std::string dump_text(const std::vector<gnss::PollResult>& results,
+                      std::vector<std::string>& left_out);
+
 }  // namespace cli::jobs

@@ -198,8 +198,15 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
             steps = jobs::configure_receiver_job(
                 device, jobs::ReceiverOptions{inv.receiver_script, inv.receiver_file,
                                               receiver_file_script, inv.no_save,
-                                              inv.stop_on_warning, inv.keep_going, inv.verify});
+                                              inv.stop_on_warning, inv.keep_going, inv.verify, ""});
             break;
+        case Mode::kReceiverDump: {
+            jobs::ReceiverOptions dump;
+            dump.script = inv.receiver_script;
+            dump.dump_to = inv.dump_output;
+            steps = jobs::receiver_dump_job(device, dump);
+            break;
+        }
         default:
             return kExitUsage;
     }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,56 @@ TEST_F(ReceiverJobsOnSimulator, AScriptFourRunVerifiesTheDatumByItsNumberOnly) {
     EXPECT_TRUE(said("  CFG-DAT: VERIFIED\n")) << out;
     EXPECT_TRUE(said("verified 86 of 86 settings")) << out;
     EXPECT_TRUE(said("Verdict: the run ended with \"SUCCESS 2 Errors\"")) << out;
+}
+
+// ---- The dump and its round trip -------------------------------------------------------------
+
+TEST_F(ReceiverFiles, ADumpOfAConfiguredReceiverConfiguresAnotherOneIdentically) {
+    start();
+    ASSERT_EQ(run({"configure-receiver", "--port", "DEVICE", "--script", "1"}), cli::kExitOk)
+        << out << err;
+    const sim::ReceiverConfig configured = clock->received_cfg();
+
+    write_file("");
+    EXPECT_EQ(run({"receiver-dump", "--port", "DEVICE", "-o", path}), cli::kExitOk) << out << err;
+    EXPECT_TRUE(said("polling 86 settings")) << out;
+    EXPECT_TRUE(said("wrote 86 entries to " + path)) << out;
+    EXPECT_TRUE(said("Verdict: the version record and 85 settings written to " + path)) << out;
+    EXPECT_FALSE(said("CONTINUE")) << out;
+    EXPECT_TRUE(switched_back());
+    // The dump polled and changed nothing.
+    EXPECT_EQ(clock->received_cfg().held, configured.held);
+
+    std::ifstream in(path, std::ios::binary);
+    std::string dumped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(dumped.starts_with("MON-VER - 0A 04 FA 00 45 58 54 20 43 4F 52 45")) << dumped;
+    EXPECT_TRUE(dumped.find("\r\nCFG-PRT - 06 00 14 00 01 00 00 00 C0 08 00 00 80 25 ") !=
+                std::string::npos);
+    EXPECT_EQ(occurrences(dumped, "\r\n"), 86u);
+
+    // A fresh receiver, configured from the dump and verified.
+    start();
+    EXPECT_EQ(run({"configure-receiver", "--port", "DEVICE", "--script-file", path, "--verify"}),
+              cli::kExitOk)
+        << out << err;
+    EXPECT_TRUE(said("swVERSION ? PASS")) << out;
+    EXPECT_TRUE(said("verified 85 of 85 settings; 0 differ, 0 unanswered")) << out;
+    EXPECT_EQ(clock->received_cfg().held, configured.held);
+    EXPECT_TRUE(switched_back());
+}
+
+TEST_F(ReceiverJobsOnSimulator, ADumpOfASilentReceiverWritesNothingAndSwitchesBack) {
+    sim::Options options;
+    options.faults.ubx.push_back({0x0A, 0x04, sim::UbxFault::Kind::kNoAck, -1});
+    start(options);
+    const std::string path = ::testing::TempDir() + "zelmon-silent-dump.txt";
+    std::remove(path.c_str());
+    EXPECT_EQ(run({"receiver-dump", "--port", "DEVICE", "-o", path}), cli::kExitFailed)
+        << out << err;
+    EXPECT_TRUE(said("the receiver did not answer the version poll")) << out;
+    EXPECT_FALSE(said("polling 86 settings")) << out;
+    EXPECT_FALSE(std::ifstream(path).good());
+    EXPECT_TRUE(switched_back());
 }
 
 }  // namespace

@@ -48,9 +48,21 @@ TEST(ReceiverCommandLine, ConfigureReceiverTakesTheScriptAndTheDialogsBoxes) {
     EXPECT_FALSE(hidden.exit_code) << hidden.err;
     EXPECT_EQ(hidden.invocation.receiver_script, 5);
 
-    Parsed file = parse({"configure-receiver", "--port", "/dev/x", "--script-file", "m8t.txt"});
+    Parsed file =
+        parse({"configure-receiver", "--port", "/dev/x", "--script-file", "m8t.txt", "--verify"});
     EXPECT_FALSE(file.exit_code) << file.err;
     EXPECT_EQ(file.invocation.receiver_file, "m8t.txt");
+    EXPECT_TRUE(file.invocation.verify);
+
+    Parsed dump = parse({"receiver-dump", "--port", "/dev/x", "-o", "m8t.txt", "--script", "6"});
+    EXPECT_FALSE(dump.exit_code) << dump.err;
+    EXPECT_EQ(dump.invocation.mode, cli::Mode::kReceiverDump);
+    EXPECT_EQ(dump.invocation.dump_output, "m8t.txt");
+    EXPECT_EQ(dump.invocation.receiver_script, 6);
+    Parsed plain_dump = parse({"receiver-dump", "--simulate"});
+    EXPECT_FALSE(plain_dump.exit_code) << plain_dump.err;
+    EXPECT_EQ(plain_dump.invocation.dump_output, "receiver-dump.txt");
+    EXPECT_EQ(plain_dump.invocation.receiver_script, 1);
 
     Parsed text = parse({"receiver-script", "7"});
     EXPECT_FALSE(text.exit_code) << text.err;
@@ -73,6 +85,8 @@ TEST(ReceiverCommandLine, UsageErrorsExitWithTwoAndSayWhy) {
         {{"configure-receiver", "--port", "/dev/x", "--script", "0"}, "not in range 1 to 7"},
         {{"configure-receiver", "--port", "/dev/x", "--script", "two"}, "--script"},
         {{"receiver-script"}, "N is required"},
+        {{"receiver-dump"}, "--port DEVICE (or --simulate) is required"},
+        {{"receiver-dump", "--port", "/dev/x", "--script", "8"}, "not in range 1 to 7"},
         {{"receiver-script", "8"}, "not in range 1 to 7"},
         {{"--port", "/dev/x", "receiver-script", "1"}, "receiver-script reads no clock"},
     };
@@ -89,9 +103,13 @@ TEST(ReceiverCommandLine, HelpTellsTheControlsTheOptionsStandForAndTheSignalsHel
     for (const char* part :
          {"Untick \"Save in flash\"", "Tick \"Stop on Warning\"", "Untick \"Stop on Error\"",
           "Scripts 4 to 7", "6 \"GPS only (LEA-6T like)\"", "LEA-M8T-0-01",
-          "with its line number and the reason (exit 2)", "Exit 0 only on \"SUCCESS 0 Errors\"",
-          "SIGTERM", "Exit codes: 0 success"})
+          "with its line number and the reason (exit 2)", "CFG-GNSS numTrkChHw (byte 1): read-only",
+          "Exit 0 only on \"SUCCESS 0 Errors\"", "SIGTERM", "Exit codes: 0 success"})
         EXPECT_NE(configure.out.find(part), std::string::npos) << part << "\n" << configure.out;
+
+    Parsed dump = parse({"receiver-dump", "--help"});
+    EXPECT_EQ(dump.exit_code, cli::kExitOk);
+    EXPECT_NE(dump.out.find("--script-file FILE takes it back"), std::string::npos) << dump.out;
 
     Parsed update = parse({"update", "--help"});
     EXPECT_NE(update.out.find("(SIGHUP) are held off"), std::string::npos) << update.out;
