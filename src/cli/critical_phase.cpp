@@ -81,6 +81,17 @@ std::string phase_end(Phase phase) {
                                         : "once the update has ended";
 }
 
+std::string switch_back_report() {
+    const gnss::ReceiverRun& run = gnss::receiver_run();
+    if (!run.switch_back_sent)
+        return "  no answer to \"@@@@\": it was not sent (the port was closed, or Return came "
+               "with \"Back to Pelta on Return\" unticked); the clock may be left in "
+               "pass-through";
+    if (!run.switch_back_answer.empty())
+        return "  the clock's answer to \"@@@@\": " + quoted(run.switch_back_answer);
+    return "  no answer to \"@@@@\" within the 2 ticks the dialog waits before it closes";
+}
+
 void wind_down(Phase phase, ui::headless::HeadlessHost& host, Reporter& reporter, bool& returned) {
     // An update ends by itself: every one of its waits has a limit.
     if (phase != Phase::kPassThrough || returned) return;

@@ -31,6 +31,10 @@ std::string phase_during(Phase phase);
 // "once the update has ended", "once the clock is switched back".
 std::string phase_end(Phase phase);
 
+// Said when the receiver dialog has closed, as the last line of its history: the clock's
+// answer to the switch back "@@@@", or why there was none.
+std::string switch_back_report();
+
 // Brings the phase to its end on behalf of a run that is over: an update runs on to its own
 // verdict or time-out; a receiver run is left to finish what it waits for, then Return (with
 // "Back to Pelta on Return" ticked) switches the clock back. Call whenever the program is

@@ -136,8 +136,10 @@ void WalkByHand(ui::Dialog& d) {
 }
 
 void SwitchToClock(ui::Dialog& d) {
+    ReceiverRun& run = receiver_run();
     SetReceiveMode(d, comm::kRxText);
-    comm::current().send_raw(kLeavePassThrough);
+    run.switch_back_sent = comm::current().send_raw(kLeavePassThrough);
+    run.switch_back_answer.clear();
 }
 
 void SwitchToGnss(ui::Dialog& d) {
@@ -160,6 +162,8 @@ void ToggleReceiveMode(ui::Dialog& d) {
 }
 
 void OnLineReceived(ui::Dialog& d, std::string_view line) {
+    ReceiverRun& run = receiver_run();
+    if (run.switch_back_sent && run.switch_back_answer.empty()) run.switch_back_answer = line;
     UpdateHistory(d, kHistoryNewLine, line);
 }
 

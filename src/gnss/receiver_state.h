@@ -76,6 +76,10 @@ struct ReceiverRun {
     int answers_taken = 0;
     bool taking_stragglers = false;  // `held` waits for the stragglers of `transmit`
     UbxFrame held;
+    // The switch back ("@@@@" without line end): whether it went to the link, and the first
+    // line the clock sent after it.
+    bool switch_back_sent = false;
+    std::string switch_back_answer;
 };
 ReceiverRun& receiver_run();
 void reset_receiver_run();

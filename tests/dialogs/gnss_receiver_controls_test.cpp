@@ -36,6 +36,27 @@ TEST_F(ReceiverDialogTest, ReturnSwitchesTheClockBackAndClosesOnTheSecondTick) {
     EXPECT_EQ(host.result_of(opened_), 1);
 }
 
+TEST_F(ReceiverDialogTest, TheRunKeepsTheClocksFirstLineAfterTheSwitchBack) {
+    to_version_checked();
+    link.deliver_line("before");
+    EXPECT_FALSE(run().switch_back_sent);
+    click(gnss::kRcvReturn);
+    EXPECT_TRUE(run().switch_back_sent);
+    EXPECT_EQ(run().switch_back_answer, "");
+    link.deliver_line("OK");
+    link.deliver_line("later");
+    EXPECT_EQ(run().switch_back_answer, "OK");
+    tick(2);
+    EXPECT_FALSE(is_open());
+    reset();
+
+    // With the port closed nothing goes to the clock, and the run knows it.
+    to_version_checked();
+    link.set_port_open(false);
+    click(gnss::kRcvReturn);
+    EXPECT_FALSE(run().switch_back_sent);
+}
+
 TEST_F(ReceiverDialogTest, EscapeAndTheCloseBoxAreReturn) {
     for (bool escape : {true, false}) {
         to_version_checked();
