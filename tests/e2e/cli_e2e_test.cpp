@@ -28,6 +28,7 @@
 #include "sim/simulator.h"
 #include "support/child_process.h"
 #include "support/cli_in_process.h"
+#include "support/stable_device_name.h"
 #include "update/srec_lines.h"
 #include "update/update_dialog.h"
 
@@ -290,32 +291,6 @@ TEST_F(CommandLineOnSimulator, MonitorFailsWhenMlogCannotBeWritten) {
 
 // ---- a lost port ------------------------------------------------------------------------------
 
-// A device path that stays while the device behind it goes and comes back, as a
-// /dev/serial/by-id name does for an adapter unplugged and plugged in again.
-class StableDeviceName {
-public:
-    StableDeviceName() {
-        char pattern[] = "/tmp/zelmon-by-id-XXXXXX";
-        dir_ = ::mkdtemp(pattern);
-        path_ = (dir_ / "usb-Clock_Interface-if00-port0").string();
-    }
-    ~StableDeviceName() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    const std::string& path() const { return path_; }
-    void point_at(const std::string& device) {
-        std::string fresh = path_ + ".new";
-        std::filesystem::remove(fresh);
-        std::filesystem::create_symlink(device, fresh);
-        std::filesystem::rename(fresh, path_);
-    }
-
-private:
-    std::filesystem::path dir_;
-    std::string path_;
-};
-
 TEST_F(CommandLineOnSimulator, AJobWhosePortIsLostSaysSoExitsThreeAndNamesTheRecovery) {
     struct Case {
         const char* what;
@@ -358,7 +333,7 @@ TEST_F(CommandLineOnSimulator, AJobWhosePortIsLostSaysSoExitsThreeAndNamesTheRec
 
 TEST_F(CommandLineOnSimulator, MonitorWithReconnectRidesOutAnUnplugAndGoesOnRecording) {
     start();
-    StableDeviceName name;
+    testing_support::StableDeviceName name;
     name.point_at(device);
     InScratchDirectory scratch;
     std::unique_ptr<sim::Simulator> returned;

@@ -2,16 +2,20 @@
 // to the CSV with its local time stamp and UTC offset, the sample number and the same eight
 // values; the header only when the file is new, appended to on the next run; a file that is
 // Mlog.txt itself, not regular, or of other lines is refused before the port opens, and lines
-// that cannot be written are counted and fail the verdict.
+// that cannot be written are counted and fail the verdict. With --reconnect an unplugged
+// clock leaves a gap of missing time stamps, never a made-up sample, and the plot of the CSV
+// shows the gap.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/shell.h"
@@ -20,10 +24,17 @@
 #include "plot/record_files.h"
 #include "sim/simulator.h"
 #include "support/cli_in_process.h"
+#include "support/stable_device_name.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 std::vector<std::string> LinesOf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -159,6 +170,65 @@ TEST_F(MonitorCsv, LinesThatCannotBeWrittenAreCountedAndFailTheVerdict) {
     EXPECT_NE(out_.find("but 2 lines not written to"), std::string::npos) << out_;
     EXPECT_NE(out_.find("sample 1: "), std::string::npos) << out_;
     EXPECT_EQ(LinesOf(dir_ / "Mlog.txt").size(), 2u);  // the record goes on regardless
+}
+
+TEST_F(MonitorCsv, AnUnplugWithReconnectLeavesMissingTimeStampsAndNoMadeUpSample) {
+    testing_support::StableDeviceName name;
+    name.point_at(device_);
+    std::unique_ptr<sim::Simulator> returned;
+    double unplugged_at = 0, back_at = 0;
+    std::thread adapter([&] {
+        // Unplugged after a few samples, plugged in again six seconds later.
+        if (!clock_->wait_for([](const sim::Summary& s) { return s.commands >= 8; }, 30s)) return;
+        unplugged_at = WallSeconds();
+        clock_->unplug();
+        std::this_thread::sleep_for(6s);
+        back_at = WallSeconds();
+        returned = std::make_unique<sim::Simulator>(sim::Options{});
+        name.point_at(returned->start());
+    });
+    int code = run(
+        {"monitor", "--port", name.path(), "--samples", "10", "--reconnect", "--csv", "run.csv"});
+    adapter.join();
+    ASSERT_EQ(code, cli::kExitOk) << out_ << err_;
+    ASSERT_TRUE(returned);
+    EXPECT_NE(out_.find("port back: "), std::string::npos) << out_;
+
+    std::vector<std::string> mlog = LinesOf(dir_ / "Mlog.txt");
+    std::vector<std::string> csv = LinesOf(dir_ / "run.csv");
+    ASSERT_EQ(mlog.size(), 10u);
+    ASSERT_EQ(csv.size(), 1u + mlog.size());  // a line for each sample taken, no more
+    std::vector<double> stamps;
+    for (std::size_t i = 0; i < mlog.size(); ++i) {
+        SCOPED_TRACE(csv[i + 1]);
+        std::vector<std::string> fields = Split(csv[i + 1].substr(0, csv[i + 1].size() - 1), ',');
+        std::vector<std::string> record = Split(mlog[i].substr(0, mlog[i].size() - 1), '\t');
+        ASSERT_EQ(fields.size(), 10u);
+        ASSERT_EQ(record.size(), 11u);
+        EXPECT_EQ(fields[1], record[0]);  // the same samples, numbered alike
+        for (int v = 0; v < 8; ++v) EXPECT_EQ(std::stoi(record[3 + v]), std::stoi(fields[2 + v]));
+        std::optional<double> t = plot::ParseIsoTimestamp(fields[0]);
+        ASSERT_TRUE(t.has_value());
+        // While the clock was away no sample was taken, so no time stamp lies in between.
+        EXPECT_FALSE(*t > unplugged_at + 0.5 && *t < back_at) << *t - unplugged_at;
+        stamps.push_back(*t);
+    }
+    double widest = 0;
+    for (std::size_t i = 1; i < stamps.size(); ++i) {
+        EXPECT_GT(stamps[i], stamps[i - 1]);
+        widest = std::max(widest, stamps[i] - stamps[i - 1]);
+    }
+    EXPECT_GE(widest, 6.0);  // the gap, at least as long as the clock was unplugged
+
+    // Drawn, the curve stops at the gap and starts again after it.
+    std::ifstream in(dir_ / "run.csv", std::ios::binary);
+    plot::RecordRead back = plot::ReadRecord(in);
+    EXPECT_TRUE(back.skipped.empty());
+    EXPECT_EQ(back.runs, 1u);
+    plot::Picture picture = plot::LayOut(back.samples, plot::View{});
+    ASSERT_EQ(picture.lanes.size(), 8u);
+    ASSERT_EQ(picture.lanes[0].runs.size(), 2u);
+    EXPECT_EQ(picture.lanes[0].runs[0].size() + picture.lanes[0].runs[1].size(), 10u);
 }
 
 }  // namespace
