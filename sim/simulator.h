@@ -27,7 +27,8 @@ struct UbxFault {
     std::uint8_t msg_class = 0;
     std::uint8_t msg_id = 0;
     Kind kind = Kind::kNak;
-    int times = -1;  // how many frames it hits; -1: every one
+    int times = -1;                   // how many frames it hits; -1: every one
+    std::string payload_prefix = {};  // only frames whose payload begins so (empty: all)
 };
 
 // A setting the receiver keeps other than it was sent: byte `offset` of CFG message `msg_id`
@@ -46,7 +47,7 @@ struct Faults {
     std::vector<std::string> unanswered;  // lines beginning with one of these are lost likewise
     std::vector<UbxFault> ubx;            // NAK or silence for chosen UBX messages
     std::vector<StoreFault> stored_differently;
-    int drop_prompt = 0;                  // the Nth '*' of a programming run is not sent (0: none)
+    int drop_prompt = 0;  // the Nth '*' of a programming run is not sent (0: none)
     // The Nth '*' of a programming run goes out twice, back to back (0: none; -1: every one),
     // as a boot loader that prompts again before it has read a record.
     int double_prompt = 0;
@@ -63,6 +64,9 @@ struct Options {
     char status_override =
         0;  // '0'..'9': ST and the status lines report this; 0: follow TR/SY/FREEZE
     int beat_interval_ms = 1000;
+    // A receiver that acknowledges late: each ACK-ACK and ACK-NAK goes out this long after
+    // the frame it answers (0: at once).
+    int ack_delay_ms = 0;
     int answer_delay_ms = 0;             // a slow clock: each answer goes out this long after
                                          // its command line has ended (beats keep their pace)
     int erase_delay_ms = 1500;           // time the boot loader takes to erase the flash

@@ -49,6 +49,7 @@ UbxReceiver::UbxReceiver(const Options& options, Faults& faults, Summary& counte
 
 void UbxReceiver::enter(TimePoint now) {
     state_ = State::kSync1;
+    delayed_.clear();  // answers to frames of an earlier pass-through are lost with it
     next_nav_ = options_.nav_stream ? now : now + Millis(options_.nav_interval_ms);
 }
 
@@ -59,10 +60,16 @@ std::optional<TimePoint> UbxReceiver::next_deadline() const {
         TimePoint stall = last_byte_ + kFrameStall;
         if (!next || stall < *next) next = stall;
     }
+    if (!delayed_.empty() && (!next || delayed_.front().first < *next))
+        next = delayed_.front().first;
     return next;
 }
 
 void UbxReceiver::advance(TimePoint now) {
+    while (!delayed_.empty() && delayed_.front().first <= now) {
+        out_ += delayed_.front().second;
+        delayed_.pop_front();
+    }
     if (state_ != State::kSync1 && now >= last_byte_ + kFrameStall) state_ = State::kSync1;
     if (options_.nav_stream && now >= next_nav_) {
         // The next frame is due as this one's last byte leaves at 9600 baud: the stream has
@@ -141,6 +148,7 @@ void UbxReceiver::receive(std::uint8_t b, TimePoint now) {
 std::optional<UbxFault::Kind> UbxReceiver::fault_for(std::uint8_t msg_class, std::uint8_t msg_id) {
     for (auto& f : faults_.ubx) {
         if (f.msg_class != msg_class || f.msg_id != msg_id || f.times == 0) continue;
+        if (!payload_.starts_with(f.payload_prefix)) continue;
         if (f.times > 0) --f.times;
         return f.kind;
     }
@@ -151,7 +159,11 @@ void UbxReceiver::acknowledge(std::uint8_t msg_class, std::uint8_t msg_id, bool 
     std::string payload;
     payload += static_cast<char>(msg_class);
     payload += static_cast<char>(msg_id);
-    out_ += ubx_frame(kAck, accepted ? kAckAck : kAckNak, payload);
+    std::string frame = ubx_frame(kAck, accepted ? kAckAck : kAckNak, payload);
+    if (options_.ack_delay_ms > 0)
+        delayed_.emplace_back(last_byte_ + Millis(options_.ack_delay_ms), std::move(frame));
+    else
+        out_ += frame;
     ++(accepted ? counters_.ubx_acked : counters_.ubx_naked);
 }
 

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "sim/receiver_config.h"
 #include "sim/sim_time.h"
@@ -55,6 +57,7 @@ private:
     Faults& faults_;
     Summary& counters_;
     std::string& out_;
+    std::deque<std::pair<TimePoint, std::string>> delayed_;  // acknowledgements not yet due
     State state_ = State::kSync1;
     std::uint8_t class_ = 0, id_ = 0;
     std::size_t length_ = 0;

@@ -282,4 +282,46 @@ TEST_F(ReceiverJobsOnSimulator, ADumpOfASilentReceiverWritesNothingAndSwitchesBa
     EXPECT_TRUE(said("  no answer to \"@@@@\" within the 2 ticks")) << out;
 }
 
+// ---- Late acknowledgements ---------------------------------------------------------------------
+
+// The lines the job printed for entries named `name`, in order.
+std::vector<std::string> printed_lines_of(const std::string& out, const std::string& name) {
+    std::vector<std::string> lines;
+    for (std::size_t at = out.find("  " + name); at != std::string::npos;
+         at = out.find("  " + name, at + 1)) {
+        std::size_t end = out.find('\n', at);
+        lines.push_back(out.substr(at + 2, end - at - 2));
+    }
+    return lines;
+}
+
+TEST_F(ReceiverFiles, AcknowledgementsLaterThanTheWaitLimitLandOnTheirOwnMessages) {
+    sim::Options options;
+    options.ack_delay_ms = 1600;  // past one wait limit: every message goes out twice
+    // The third CFG-MSG (NAV-POSLLH) is refused once: the first copy's answer is a NAK.
+    options.faults.ubx.push_back(
+        {0x06, 0x01, sim::UbxFault::Kind::kNak, 1, std::string("\x01\x02", 2)});
+    start(options);
+    std::string text(gnss::BuiltinScript(1));
+    std::string file = text.substr(0, text.find("  ")) + "\n";  // its MON-VER
+    for (const char* pair : {"01 03", "01 30", "01 02", "01 20", "0D 01"})
+        file += std::string("CFG-MSG - 06 01 08 00 ") + pair + " 00 01 00 00 00 00\n";
+    write_file(file);
+    EXPECT_EQ(
+        run({"configure-receiver", "--port", "DEVICE", "--script-file", path, "--keep-going"}),
+        cli::kExitFailed)
+        << out << err;
+    std::vector<std::string> lines = printed_lines_of(out, "CFG-MSG");
+    ASSERT_EQ(lines.size(), 5u) << out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        EXPECT_TRUE(lines[i].starts_with("CFG-MSG R ")) << "each went out twice";
+        EXPECT_EQ(occurrences(lines[i], " ACK") + occurrences(lines[i], " NAK ERROR"), 1u);
+        EXPECT_EQ(occurrences(lines[i], " NAK ERROR"), i == 2 ? 1u : 0u);
+    }
+    // The save has no repeats, so its late answer comes past its wait.
+    EXPECT_TRUE(said("  SAVE CFG ? TIMEOUT ERROR_S")) << out;
+    EXPECT_TRUE(switched_back());
+}
+
 }  // namespace
