@@ -94,6 +94,9 @@ constexpr int kPanelIdentification = 1042;
 // A dialog whose end does not come (a receiver that keeps the run going) lets the run end
 // after this all the same.
 constexpr unsigned long long kWindDownLimitMs = 60ull * 60 * 1000;
+// How often the runner looks again, with no message or timer, while a job's idle watch or a
+// wind-down may depend on the time alone.
+constexpr unsigned long long kIdleSafetyMs = 1000;
 
 }  // namespace
 
@@ -210,6 +213,27 @@ bool StepRunner::identification_settled() {
     return true;
 }
 
+unsigned long long StepRunner::next_idle_due() const {
+    unsigned long long now_ms = now();
+    unsigned long long due = ~0ull;
+    auto at = [&](unsigned long long t) { due = std::min(due, t); };
+    if (ended()) return due;
+    if (deferred_) {
+        // Winding down follows the dialog, which its own timer drives; this is a safety net.
+        at(std::min(deferred_at_ + kWindDownLimitMs, now_ms + kIdleSafetyMs));
+        return due;
+    }
+    // A job's idle watch may look at the time (a clock's silence): once a second suffices.
+    if (idle_watch_) at(now_ms + kIdleSafetyMs);
+    // The send of the step before is written within the link's longest hold, with no message.
+    if (link_writing()) at(now_ms + 1);
+    if (operator_script_ && !identification_done_ && first_idle_)
+        at(*first_idle_ + kIdentificationSettleMs);
+    if (next_started_ && next_ < steps_.size())
+        at(started_at_ + static_cast<unsigned long long>(steps_[next_].duration.count()));
+    return due;
+}
+
 bool StepRunner::link_writing() const {
     // Two sends in a row would leave only the second on the line: the send of the step
     // before is written first.
@@ -243,6 +267,20 @@ void StepRunner::start_step(const Step& step) {
 }
 
 void StepRunner::on_idle() {
+    // Whatever happens below, the host is told when to ask again: at once after a step has
+    // moved on, else at the earliest time something here can change without a message or a
+    // timer of the program (a sleep's end, a wait's limit).
+    const std::size_t next_before = next_;
+    const bool started_before = next_started_;
+    struct Plan {
+        StepRunner& runner;
+        std::size_t next_before;
+        bool started_before;
+        ~Plan() {
+            bool moved = runner.next_ != next_before || runner.next_started_ != started_before;
+            runner.host_.idle_until(moved ? runner.now() : runner.next_idle_due());
+        }
+    } plan{*this, next_before, started_before};
     if (ended()) return;
     follow_phase();
     if (ended()) return;

@@ -110,6 +110,7 @@ public:
 
 private:
     void on_port_lost(const std::string& device);
+    unsigned long long next_idle_due() const;
     void start_step(const Step& step);
     void execute(const Step& step);
     void fail(const Step& step, const std::string& why);

@@ -30,7 +30,8 @@ constexpr int kMainY = 70;
 constexpr int kMainW = 550;
 constexpr int kMainH = 200;
 
-// The sweep that delivers what a refused wake-up left in the queue.
+// The sweep that delivers what a refused wake-up left in the queue. It runs only once a
+// wake-up has been refused: an idle program has no periodic wake-up.
 constexpr double kSweepPeriod = 0.1;
 // Messages delivered per wake-up before input and drawing get their turn again.
 constexpr int kDrainBatch = 256;
@@ -71,10 +72,11 @@ FltkHost::FltkHost(DialogFonts fonts)
       start_(std::chrono::steady_clock::now()) {
     g_host = this;
     Fl::event_dispatch(event_dispatch);
-    Fl::add_timeout(kSweepPeriod, sweep_callback, this);
+    Fl::add_check(check_callback, this);
 }
 
 FltkHost::~FltkHost() {
+    Fl::remove_check(check_callback, this);
     Fl::remove_timeout(sweep_callback, this);
     Fl::event_dispatch(nullptr);
     // Children before their parents: the panel's group lives in the main window.
@@ -153,15 +155,25 @@ void FltkHost::post_task(std::function<void()> task) { queue_.push_task(std::mov
 
 void FltkHost::wake_callback(void* host) { static_cast<FltkHost*>(host)->drain(); }
 
+void FltkHost::check_callback(void* host) {
+    // Runs whenever the toolkit's loop has woken for anything, so a refused wake-up is
+    // noticed at the next event, timer or awake of any kind.
+    static_cast<FltkHost*>(host)->start_sweep_after_refusal();
+}
+
+void FltkHost::start_sweep_after_refusal() {
+    if (sweeping_ || queue_.refused_wakes() == 0) return;
+    sweeping_ = true;
+    std::fprintf(stderr,
+                 "zelmon: the toolkit refused a wake-up; posted messages are "
+                 "delivered by the sweep\n");
+    Fl::add_timeout(kSweepPeriod, sweep_callback, this);
+    if (!queue_.empty()) drain();
+}
+
 void FltkHost::sweep_callback(void* host) {
     Fl::repeat_timeout(kSweepPeriod, sweep_callback, host);
     auto* self = static_cast<FltkHost*>(host);
-    if (self->queue_.refused_wakes() > 0 && !self->warned_refused_wake_) {
-        self->warned_refused_wake_ = true;
-        std::fprintf(stderr,
-                     "zelmon: the toolkit refused a wake-up; posted messages are "
-                     "delivered by the sweep\n");
-    }
     if (!self->queue_.empty()) self->drain();
 }
 
@@ -176,7 +188,10 @@ void FltkHost::drain() {
             deliver(posted.to, posted.message);
     }
     // More are waiting: come back after FLTK has handled input and drawing.
-    if (!queue_.empty()) Fl::awake(wake_callback, this);
+    if (!queue_.empty() && Fl::awake(wake_callback, this) != 0 && !sweeping_) {
+        sweeping_ = true;
+        Fl::add_timeout(kSweepPeriod, sweep_callback, this);
+    }
 }
 
 void FltkHost::wait_once() {

@@ -67,6 +67,8 @@ public:
 private:
     static void wake_callback(void* host);
     static void sweep_callback(void* host);
+    static void check_callback(void* host);
+    void start_sweep_after_refusal();
     static int event_dispatch(int event, Fl_Window* window);
     static void window_callback(Fl_Widget* window, void* dialog);
     void drain();
@@ -90,7 +92,7 @@ private:
     int delivering_ = 0;  // depth of deliver() calls in progress
     bool quit_ = false;
     int exit_code_ = 0;
-    bool warned_refused_wake_ = false;
+    bool sweeping_ = false;  // a wake-up was refused: the sweep runs from then on
 };
 
 }  // namespace ui::fltk

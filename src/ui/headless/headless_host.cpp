@@ -76,15 +76,9 @@ int HeadlessHost::run_modal(int template_id, DialogProc proc) {
     while (!quit_) {
         if (!window_exists(id)) break;
         if (pump() == 0) {
-            if (idle_hook_) idle_hook_();
+            call_idle_hook();
             if (!window_exists(id) || quit_) break;
-            if (real_clock_) {
-                std::unique_lock lock(queue_mutex_);
-                unsigned long long due = next_timer_due();
-                unsigned long long now = now_ms();
-                auto wait = std::chrono::milliseconds(due > now ? std::min(due - now, 5ull) : 0);
-                if (queue_.empty()) queue_cv_.wait_for(lock, wait);
-            }
+            if (real_clock_) wait_for_work();
         }
     }
     HeadlessDialog* ended = dialog(id);
@@ -173,10 +167,8 @@ void HeadlessHost::destroy_window(WindowId window) {
 int HeadlessHost::run() {
     while (!quit_) {
         if (pump() > 0) continue;
-        if (idle_hook_) {
-            idle_hook_();
-            if (quit_) break;
-        }
+        call_idle_hook();
+        if (quit_) break;
         if (!real_clock_) {
             // Nothing can happen on a virtual clock without someone advancing it.
             unsigned long long due = next_timer_due();
@@ -188,15 +180,35 @@ int HeadlessHost::run() {
             advance(due - virtual_now_);
             continue;
         }
-        std::unique_lock lock(queue_mutex_);
-        unsigned long long due = next_timer_due();
-        unsigned long long now = now_ms();
-        unsigned long long wait = due > now ? std::min(due - now, 50ull) : 0;
-        if (queue_.empty() && wait > 0)
-            queue_cv_.wait_for(lock,
-                               std::chrono::milliseconds(idle_hook_ ? std::min(wait, 5ull) : wait));
+        wait_for_work();
     }
     return exit_code_;
+}
+
+void HeadlessHost::call_idle_hook() {
+    idle_due_.reset();
+    if (idle_hook_) idle_hook_();
+}
+
+void HeadlessHost::idle_until(unsigned long long due_ms) {
+    idle_due_ = std::min(idle_due_.value_or(~0ull), due_ms);
+}
+
+void HeadlessHost::wait_for_work() {
+    // Sleeps until a message is posted, the next timer is due, or the idle hook's own time
+    // comes: no periodic wake-up. A hook that says nothing of its time is asked again soon.
+    std::unique_lock lock(queue_mutex_);
+    if (!queue_.empty() || quit_) return;
+    unsigned long long due = next_timer_due();
+    if (idle_hook_) due = std::min(due, idle_due_.value_or(now_ms() + kIdleHookRetryMs));
+    if (due == ~0ull) {
+        queue_cv_.wait(lock, [this] { return !queue_.empty() || quit_; });
+        return;
+    }
+    unsigned long long now = now_ms();
+    if (due <= now) return;
+    queue_cv_.wait_for(lock, std::chrono::milliseconds(due - now),
+                       [this] { return !queue_.empty() || quit_; });
 }
 
 void HeadlessHost::quit(int exit_code) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,11 @@ public:
     // hook whenever the queue is empty); otherwise it opens the dialog and returns 0 at once.
     void set_blocking_modal(bool blocking) { blocking_modal_ = blocking; }
     void set_idle_hook(std::function<void()> hook) { idle_hook_ = std::move(hook); }
+    // Called by the idle hook: it has nothing to do before `due_ms` on the host's clock, unless
+    // a message or a timer comes first. The real-clock loops then sleep until the earliest of
+    // those; without this call the hook is asked again after kIdleHookRetryMs.
+    void idle_until(unsigned long long due_ms);
+    static constexpr unsigned long long kIdleHookRetryMs = 5;
 
     // Called after a dialog procedure has set a control's text or progress, on the thread that
     // pumps: a watcher sees every text a field shows, however quickly the next one follows.
@@ -197,6 +203,8 @@ private:
     bool pop_posted(Posted& out);
     bool fire_one_due_timer(unsigned long long now);
     unsigned long long next_timer_due() const;
+    void call_idle_hook();
+    void wait_for_work();  // real clock
     void reap_ended();
 
     mutable std::mutex queue_mutex_;
@@ -216,6 +224,7 @@ private:
     std::chrono::steady_clock::time_point start_;
     bool blocking_modal_ = false;
     std::function<void()> idle_hook_;
+    std::optional<unsigned long long> idle_due_;  // what the idle hook said at its last call
     ControlObserver control_observer_;
     std::function<int(const MessageBoxRecord&)> box_handler_;
     std::deque<int> box_answers_;
