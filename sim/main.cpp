@@ -83,6 +83,13 @@ int main(int argc, char** argv) {
                    "Fault: refuse this UBX message, CLASS:ID in hex (repeatable)");
     app.add_option("--ubx-silent", silences,
                    "Fault: leave this UBX message unanswered, CLASS:ID in hex (repeatable)");
+    app.add_option("--ack-delay", options.ack_delay_ms,
+                   "Milliseconds the receiver takes to acknowledge a CFG message (0: at once)");
+    std::vector<std::string> stored;
+    app.add_option("--store-differently", stored,
+                   "Fault: keep byte OFFSET of CFG message ID (of the item whose key bytes "
+                   "ITEM lead it; - for none) with its bits flipped by MASK, all in hex: "
+                   "ID:ITEM:OFFSET:MASK, as 00:01:08:01 for UART1's baud rate (repeatable)");
     app.add_option("--drop-prompt", options.faults.drop_prompt,
                    "Fault: the Nth '*' of a programming run is not sent");
     app.add_option("--double-prompt", options.faults.double_prompt,
@@ -120,6 +127,28 @@ int main(int argc, char** argv) {
             }
             options.faults.ubx.push_back(f);
         }
+    }
+
+    for (const auto& text : stored) {
+        unsigned id = 0, offset = 0, mask = 0;
+        char item[16] = {};
+        sim::StoreFault f;
+        if (std::sscanf(text.c_str(), "%x:%15[^:]:%x:%x", &id, item, &offset, &mask) != 4 ||
+            id > 0xFF || mask > 0xFF) {
+            std::fprintf(stderr, "not ID:ITEM:OFFSET:MASK: %s\n", text.c_str());
+            return 2;
+        }
+        f.msg_id = static_cast<std::uint8_t>(id);
+        if (std::string(item) != "-") {
+            for (std::size_t i = 0; item[i] && item[i + 1]; i += 2) {
+                unsigned byte = 0;
+                std::sscanf(item + i, "%2x", &byte);
+                f.item += static_cast<char>(byte);
+            }
+        }
+        f.offset = offset;
+        f.mask = static_cast<std::uint8_t>(mask);
+        options.faults.stored_differently.push_back(f);
     }
 
     // The signals are taken by sigwait below; the serving thread must never see them. A shell

@@ -135,6 +135,12 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
     if (inv.mode == Mode::kReceiverScript)
         return jobs::receiver_script(inv.receiver_script, reporter);
 
+    // A configuration file is checked before any port opens, for one clock or a rack.
+    std::string receiver_file_script;
+    if (inv.mode == Mode::kConfigureReceiver && !inv.receiver_file.empty() &&
+        !read_receiver_file(inv.receiver_file, in, receiver_file_script, err))
+        return kExitUsage;
+
     if (inv.batch) {
         batch::Request request;
         request.job = inv.job_name;
@@ -149,10 +155,6 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
 
     Script script;
     if (inv.mode == Mode::kScript && !read_script(inv.script, in, script, err)) return kExitUsage;
-    std::string receiver_file_script;
-    if (inv.mode == Mode::kConfigureReceiver && !inv.receiver_file.empty() &&
-        !read_receiver_file(inv.receiver_file, in, receiver_file_script, err))
-        return kExitUsage;
 
     if (inv.mode == Mode::kMonitor && !inv.csv.empty()) {
         std::string problem = jobs::monitor_csv_problem(inv.csv);
