@@ -11,6 +11,8 @@ packages=(
   # fragile than finding the headers and libraries by hand past them.
   libfltk1.3-dev fluid fonts-liberation2
   xvfb xdotool x11-utils imagemagick
+  # A window manager for the GUI tests that check the frames of the dialogs.
+  icewm
   clang libclang-rt-14-dev
   # The desktop icon files are written with libpng at build time; cpack's .deb finds its
   # dependencies with dpkg-shlibdeps (dpkg-dev), which needs file; CI checks the desktop entry.

@@ -1,0 +1,211 @@
+// Opens every dialog of the menu and a message box in the desktop program against the
+// simulated clock, on a display with a window manager, and for each: checks that it is framed
+// as a dialog of the main window (transient for it; the manager offers no minimise or
+// maximise; wide enough for its caption) and keeps a screenshot of its frame. The screenshots
+// are joined into one sheet by dialog_sheet.py. Exit code: the number of failed checks.
+//
+// Usage: zelmon_dialog_sheet OUTDIR
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <FL/x.H>
+#include <X11/Xatom.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/shell.h"
+#include "cli/simulated_clock.h"
+#include "link/serial_link.h"
+#include "link/serial_posix.h"
+#include "ui/fltk/fltk_host.h"
+#include "ui/fltk/window_frame.h"
+
+namespace {
+
+struct Sheet {
+    std::string out;
+    ui::Host* host = nullptr;
+    Fl_Window* main = nullptr;
+    std::vector<int> commands;
+    std::size_t next = 0;
+    int shot = 0;
+    int failures = 0;
+};
+Sheet g;
+
+void fail(const std::string& what) {
+    std::cerr << "FAIL " << what << "\n";
+    ++g.failures;
+}
+
+bool window_manager_running() {
+    Atom check = XInternAtom(fl_display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found =
+        XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), check, 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        count == 1;
+    if (data) XFree(data);
+    return found;
+}
+
+std::set<std::string> allowed_actions(::Window xid) {
+    std::set<std::string> out;
+    Atom prop = XInternAtom(fl_display, "_NET_WM_ALLOWED_ACTIONS", False);
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(fl_display, xid, prop, 0, 64, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) == Success &&
+        data) {
+        auto* atoms = reinterpret_cast<Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            char* name = XGetAtomName(fl_display, atoms[i]);
+            if (name) out.insert(name);
+            XFree(name);
+        }
+        XFree(data);
+    }
+    return out;
+}
+
+// The Motif hints of `xid` ask for a frame without minimise and maximise buttons and
+// functions, and _NET_WM_WINDOW_TYPE names it a dialog.
+bool asks_for_no_minimise_or_maximise(::Window xid) {
+    Atom motif = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool ok = false;
+    if (XGetWindowProperty(fl_display, xid, motif, 0, 5, False, motif, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && count == 5) {
+        auto* hints = reinterpret_cast<long*>(data);
+        constexpr long kAll = 1, kMinimise = 1 << 3, kMaximise = 1 << 4;  // functions
+        constexpr long kDecorAll = 1, kDecorMinimise = 1 << 5, kDecorMaximise = 1 << 6;
+        ok = (hints[0] & 3) == 3 && !(hints[1] & (kAll | kMinimise | kMaximise)) &&
+             !(hints[2] & (kDecorAll | kDecorMinimise | kDecorMaximise));
+    }
+    if (data) XFree(data);
+    Atom window_type = XInternAtom(fl_display, "_NET_WM_WINDOW_TYPE", False);
+    Atom dialog = XInternAtom(fl_display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    data = nullptr;
+    bool is_dialog = XGetWindowProperty(fl_display, xid, window_type, 0, 1, False, XA_ATOM, &type,
+                                        &format, &count, &after, &data) == Success &&
+                     data && count == 1 && *reinterpret_cast<Atom*>(data) == dialog;
+    if (data) XFree(data);
+    return ok && is_dialog;
+}
+
+// The manager's frame around `xid`: the child of the root window that holds it.
+::Window frame_of(::Window xid) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    ::Window w = xid;
+    for (;;) {
+        if (!XQueryTree(fl_display, w, &root, &parent, &children, &n)) return xid;
+        if (children) XFree(children);
+        if (parent == root || parent == 0) return w;
+        w = parent;
+    }
+}
+
+void capture(void*) {
+    Fl_Window* w = Fl::modal();
+    if (!w || !w->shown()) {
+        fail("no modal window for step " + std::to_string(g.shot));
+        return;
+    }
+    std::string caption = w->label() ? w->label() : "";
+    XSync(fl_display, False);
+    ::Window xid = fl_xid(w);
+    ::Window owner = 0;
+    if (!XGetTransientForHint(fl_display, xid, &owner) || owner == 0)
+        fail("\"" + caption + "\" is transient for no window");
+    if (w->w() < ui::fltk::caption_frame_width(caption))
+        fail("\"" + caption + "\" is narrower than its caption");
+    if (!asks_for_no_minimise_or_maximise(xid))
+        fail("\"" + caption + "\" does not ask for a frame without minimise and maximise");
+    // What the manager draws is its own choice; it must at least not offer to maximise.
+    if (window_manager_running()) {
+        std::set<std::string> actions = allowed_actions(xid);
+        if (actions.count("_NET_WM_ACTION_MAXIMIZE_HORZ") ||
+            actions.count("_NET_WM_ACTION_MAXIMIZE_VERT"))
+            fail("\"" + caption + "\" can be maximised");
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "%02d.png", g.shot++);
+    // The manager may still be putting its frame around a window it has just taken on.
+    bool kept = false;
+    for (int attempt = 0; attempt < 3 && !kept; ++attempt) {
+        if (attempt > 0) Fl::wait(0.3);
+        XSync(fl_display, False);
+        std::string command = "import -window " + std::to_string(frame_of(xid)) + " " + g.out +
+                              "/" + name + " 2>>" + g.out + "/import.log";
+        kept = std::system(command.c_str()) == 0;
+    }
+    if (!kept) fail("no screenshot of \"" + caption + "\"");
+    std::cout << name << ": " << caption << " (" << w->w() << "x" << w->h() << ")\n";
+    // The close box: a dialog ends, a box answers OK or No.
+    w->do_callback();
+}
+
+void step(void*) {
+    if (g.next >= g.commands.size()) {
+        Fl::add_timeout(1.2, capture);
+        g.host->message_box("Serial port not open", "ZELMon Serial port",
+                            ui::kMbOk | ui::kMbIconError);
+        g.host->post(g.host->main_window(), ui::Message{ui::kClose, 0, 0, {}});
+        return;
+    }
+    int command = g.commands[g.next++];
+    Fl::add_timeout(1.2, capture);
+    app::OnMenuCommand(command, *g.host);
+    Fl::add_timeout(0.3, step);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: zelmon_dialog_sheet OUTDIR\n";
+        return 2;
+    }
+    g.out = argv[1];
+    std::unique_ptr<cli::SimulatedClock> clock = cli::SimulatedClock::start(std::cerr);
+    if (!clock) return 2;
+    std::unique_ptr<ui::Host> host = ui::fltk::make_host(argc, argv);
+    if (!host) return 2;
+    g.host = host.get();
+    comm::SerialLink link([&](ui::WindowId to, ui::Message m) { host->post(to, std::move(m)); },
+                          [&](const std::string& text, const std::string& caption) {
+                              host->message_box(text, caption, ui::kMbOk | ui::kMbIconError);
+                          },
+                          comm::make_posix_serial_port);
+    link.set_port_name(clock->device());
+    comm::set_current(&link);
+    // One of each dialog and box of the menu (the commands that open the same dialog once).
+    std::set<int> seen_dialogs;
+    for (const ui::MenuItem& item : ui::main_menu().items) {
+        if (item.command == 0 || item.command == 40001) continue;
+        g.commands.push_back(item.command);
+    }
+    for (int duplicate : {40004, 40012, 40014, 40020, 40065}) std::erase(g.commands, duplicate);
+    if (!app::StartMainWindow(*host)) return 2;
+    Fl::add_timeout(4.0, step);
+    host->run();
+    comm::set_current(nullptr);
+    std::cout << g.shot << " windows, " << g.failures << " failed checks\n";
+    return g.failures;
+}
