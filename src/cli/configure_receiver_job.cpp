@@ -337,7 +337,7 @@ std::vector<Step> receiver_job(const std::string& device, const ReceiverOptions&
         add_polls(
             steps, "verifying every setting of the script by poll",
             [watch] { return watch->end_line.starts_with(kSuccessPrefix); },
-            [o] { return gnss::SettingsOf(script_text(o)); }, watch->polls);
+            gnss::SettingsOf(script_text(o)), watch->polls);
         steps.push_back(call([watch](RunContext& ctx) -> std::optional<Ending> {
             if (watch->polls->polled)
                 watch->verified = print_verification(ctx.reporter(), watch->polls->results);
@@ -348,12 +348,12 @@ std::vector<Step> receiver_job(const std::string& device, const ReceiverOptions&
         add_polls(
             steps, "polling the version record and every setting",
             [watch] { return watch->failure.empty(); },
-            [o] {
+            [&o] {
                 std::vector<gnss::PolledSetting> polled = {gnss::VersionPoll()};
                 for (gnss::PolledSetting& s : gnss::SettingsOf(script_text(o)))
                     polled.push_back(std::move(s));
                 return polled;
-            },
+            }(),
             watch->polls);
         steps.push_back(call([watch, o](RunContext& ctx) -> std::optional<Ending> {
             if (!watch->polls->polled) return std::nullopt;

@@ -20,15 +20,15 @@ constexpr std::chrono::seconds kPollMargin{10};
 }  // namespace
 
 void add_polls(std::vector<Step>& steps, std::string words, std::function<bool()> wanted,
-               std::function<std::vector<gnss::PolledSetting>()> settings,
-               std::shared_ptr<PollOutcome> outcome) {
+               std::vector<gnss::PolledSetting> settings, std::shared_ptr<PollOutcome> outcome) {
     auto count = std::make_shared<std::size_t>(0);
+    const auto limit = kPerPollLimit * static_cast<long>(settings.size()) + kPollMargin;
     steps.push_back(call(
         [wanted, settings, outcome, count](RunContext& ctx) -> std::optional<Ending> {
             if (!wanted()) return std::nullopt;
             ui::headless::HeadlessDialog* d = ctx.open_dialog(gnss::kReceiverConfigTemplate);
             if (!d) return Ending{kExitFailed, "the receiver dialog is not open for the polls"};
-            std::vector<gnss::PolledSetting> polled = settings();
+            std::vector<gnss::PolledSetting> polled = settings;
             *count = polled.size();
             ctx.reporter().line("polling " + std::to_string(polled.size()) + " settings");
             gnss::StartPolls(*d, std::move(polled));
@@ -36,7 +36,8 @@ void add_polls(std::vector<Step>& steps, std::string words, std::function<bool()
         },
         std::move(words)));
     steps.push_back(wait_for(
-        "waiting for the answers to the polls", kPerPollLimit * 100 + kPollMargin,
+        "waiting for the answers to the polls",
+        std::chrono::duration_cast<std::chrono::milliseconds>(limit),
         [](RunContext&) { return !gnss::PollsUnderWay(); },
         [](RunContext&) {
             const gnss::ReceiverPolls& p = gnss::receiver_polls();

@@ -18,11 +18,10 @@ struct PollOutcome {
     std::vector<gnss::PollResult> results;
 };
 
-// Starts the polls of `settings()` when `wanted()` holds as the step comes, and waits until
+// Starts the polls of `settings` when `wanted()` holds as the step comes, and waits until
 // every poll is answered or given up; `outcome` then holds the replies.
 void add_polls(std::vector<Step>& steps, std::string words, std::function<bool()> wanted,
-               std::function<std::vector<gnss::PolledSetting>()> settings,
-               std::shared_ptr<PollOutcome> outcome);
+               std::vector<gnss::PolledSetting> settings, std::shared_ptr<PollOutcome> outcome);
 
 struct Verification {
     int verified = 0;

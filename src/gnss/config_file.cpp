@@ -126,6 +126,9 @@ std::string ConfigFileLine(std::string_view name, std::uint8_t msg_class, std::u
 
 ConfigFile ReadConfigFile(std::string_view text) {
     ConfigFile file;
+    // A text editor may have put a UTF-8 byte order mark in front.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     std::size_t number = 0;
     std::size_t last_line = 0;
     while (!text.empty()) {

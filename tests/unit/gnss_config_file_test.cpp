@@ -74,6 +74,11 @@ TEST(ConfigFile, BlankAndCommentLinesAreSkippedAndLowerCaseHexIsTaken) {
     ASSERT_FALSE(f.fault) << f.fault->reason;
     EXPECT_EQ(f.entries.back().name, "CFG-CFG");
 
+    // A byte order mark in front of the first line.
+    f = gnss::ReadConfigFile("\xEF\xBB\xBF" + kVersion + "\n" + kFour);
+    ASSERT_FALSE(f.fault) << f.fault->reason;
+    EXPECT_EQ(f.entries.front().name, "MON-VER");
+
     std::string lower = kFour;
     lower[lower.find("E8")] = 'e';
     f = gnss::ReadConfigFile("# comment\n\n" + kVersion + "\n" + lower);
