@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     std::printf("record delay:        %d ms\n", options.record_delay_ms);
     std::printf("programming, wall:   %.2f s\n", wall);
     std::printf("programming, wire:   %.2f s at 9600 baud\n", wire);
-    std::printf("ratio wall / wire:   %.2f\n", wall / wire);
+    std::printf("ratio wall / wire:   %.4f\n", wall / wire);
     std::printf("whole update, wall:  %.2f s\n",
                 std::chrono::duration<double>(ended - started).count());
     link.close_link();

@@ -243,7 +243,9 @@ void LineServer::read_input(TimePoint now) {
     }
     for (ssize_t i = 0; i < n; ++i) {
         if (paced_input()) {
-            last_in_due_ = std::max(now, last_in_due_ + kByteTime);
+            // A byte is the clock's once its whole frame has crossed the line: one byte time
+            // after it started, and it cannot start before the one ahead of it has ended.
+            last_in_due_ = std::max(now, last_in_due_) + kByteTime;
             in_.push_back({buf[i], last_in_due_});
         } else {
             take_byte(buf[i], now);
@@ -288,7 +290,8 @@ void LineServer::take_device_output(TimePoint now) {
         produced.clear();
         return;
     }
-    if (out_.empty()) next_out_due_ = std::max(now, last_out_ + kByteTime);
+    // The program has a byte once its whole frame has crossed the line.
+    if (out_.empty()) next_out_due_ = std::max(now, last_out_) + kByteTime;
     std::size_t room = kLongestBacklog > out_.size() ? kLongestBacklog - out_.size() : 0;
     std::size_t take = std::min(room, produced.size());
     out_.append(produced, 0, take);

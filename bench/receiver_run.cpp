@@ -1,0 +1,123 @@
+// A whole receiver configuration with built-in script 1 against the simulated clock, both
+// directions paced at 9600 baud and the receiver answering at once, through the real link
+// thread and the receiver dialog on the headless host. Reports the run's wall time against
+// what the line and the dialog force: the dialog's own tick waits (2 + 2 ticks switching into
+// pass-through, the 2 ticks before the success line, the 2 ticks after "@@@@" on Return) plus
+// the wire time of the bytes exchanged meanwhile (10 bits a byte, both directions). The
+// operator's moment before CONTINUE is left out. A figure to watch, not a test.
+//
+// Usage: bench_receiver_run
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "gnss/receiver_config_dialog.h"
+#include "gnss/receiver_controls.h"
+#include "gnss/receiver_state.h"
+#include "gnss/script_walker.h"
+#include "link/serial_link.h"
+#include "link/serial_posix.h"
+#include "sim/simulator.h"
+#include "ui/headless/headless_host.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+std::uint64_t line_bytes(const sim::Summary& s) { return s.bytes_received + s.bytes_sent; }
+
+// When a history line beginning with `prefix` first appeared, with the simulator's byte count.
+struct Mark {
+    bool seen = false;
+    Clock::time_point at{};
+    std::uint64_t bytes = 0;
+};
+
+}  // namespace
+
+int main() {
+    sim::Options options;
+    options.paced = true;
+    gnss::reset_receiver_run();
+    gnss::reset_script_walk();
+
+    ui::headless::HeadlessHost host;
+    host.use_real_clock(true);
+    sim::Simulator clock(options);
+    std::string path = clock.start();
+    if (path.empty()) {
+        std::fprintf(stderr, "no pseudo-terminal for the simulator\n");
+        return 1;
+    }
+    comm::SerialLink link([&host](ui::WindowId to, ui::Message m) { host.post(to, std::move(m)); },
+                          nullptr, [] { return comm::make_posix_serial_port(); });
+    link.set_after_handler(
+        [&host](std::function<void()> task) { host.post_task(std::move(task)); });
+    comm::set_current(&link);
+    link.set_port_name(path);
+    if (!link.open_link()) {
+        std::fprintf(stderr, "cannot open %s\n", path.c_str());
+        return 1;
+    }
+
+    Mark poll, version_done, ack, success;
+    auto mark = [&](Mark& m) {
+        if (m.seen) return;
+        m.seen = true;
+        m.at = Clock::now();
+        m.bytes = line_bytes(clock.summary());
+    };
+    host.set_control_observer([&](const ui::headless::HeadlessDialog& d, int control) {
+        if (control != gnss::kRcvHistory) return;
+        const std::string& last = gnss::receiver_run().history.back();
+        (void)d;
+        if (last.starts_with("swVERSION ?")) mark(poll);
+        if (last.starts_with("Extension ? ")) mark(version_done);
+        if (last == "SAVE CFG ? ACK") mark(ack);
+        if (last.starts_with("SUCCESS")) mark(success);
+    });
+
+    Clock::time_point opened = Clock::now();
+    ui::WindowId dialog = host.open(gnss::kReceiverConfigTemplate, gnss::ReceiverConfigDialog);
+    if (!host.pump_until([&] { return version_done.seen; }, 20s)) {
+        std::fprintf(stderr, "the version check did not finish\n");
+        return 1;
+    }
+    Clock::time_point continued = Clock::now();
+    std::uint64_t continued_bytes = line_bytes(clock.summary());
+    host.click(dialog, gnss::kRcvContinue);
+    if (!host.pump_until([&] { return success.seen; }, 300s) || !ack.seen) {
+        std::fprintf(stderr, "the run did not succeed\n");
+        return 1;
+    }
+    Clock::time_point returned = Clock::now();
+    host.click(dialog, gnss::kRcvReturn);
+    host.pump_until([&] { return !host.window_exists(dialog); }, 10s);
+    Clock::time_point closed = Clock::now();
+    std::string verdict = success.seen ? gnss::receiver_run().history.back() : "";
+
+    constexpr double kTick = 0.25;
+    constexpr double kByteSeconds = 10.0 / 9600.0;
+    double ticks = 4 * kTick + seconds(success.at - ack.at) + seconds(closed - returned);
+    double wire = kByteSeconds * static_cast<double>((version_done.bytes - poll.bytes) +
+                                                     (ack.bytes - continued_bytes));
+    double wall = seconds(version_done.at - opened) + seconds(closed - continued);
+    double chain = seconds(ack.at - continued);
+    double chain_wire = kByteSeconds * static_cast<double>(ack.bytes - continued_bytes);
+    std::printf("result:                     %s\n", verdict.c_str());
+    std::printf("run, wall (without operator): %.3f s\n", wall);
+    std::printf("tick waits of the dialog:   %.3f s\n", ticks);
+    std::printf("wire time meanwhile:        %.3f s at 9600 baud\n", wire);
+    std::printf("ratio wall / (ticks + wire): %.4f\n", wall / (ticks + wire));
+    std::printf("reply chain (CONTINUE to save ACK): wall %.3f s, wire %.3f s, ratio %.4f\n", chain,
+                chain_wire, chain / chain_wire);
+    std::printf("switched back:              %s\n",
+                clock.summary().mode == sim::Mode::kClock ? "yes" : "no");
+    link.close_link();
+    host.pump_until([&] { return link.thread_finished(); }, 2s);
+    comm::set_current(nullptr);
+    return verdict == "SUCCESS 0 Errors" ? 0 : 1;
+}
