@@ -7,6 +7,7 @@
 // switches the clock back and closes the dialog. Every history line is printed as it
 // completes. From the opening until the dialog has closed the step runner holds the signals
 // off, and a run that fails meanwhile ends only after Return has switched the clock back.
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "cli/job_steps.h"
 #include "cli/jobs.h"
 #include "cli/receiver_poll_steps.h"
+#include "gnss/config_file.h"
 #include "gnss/config_polls.h"
 #include "gnss/receiver_config_dialog.h"
 #include "gnss/receiver_controls.h"
@@ -364,6 +366,12 @@ std::vector<Step> receiver_job(const std::string& device, const ReceiverOptions&
                 watch->left_out.insert(watch->left_out.begin(), "no version record");
                 return std::nullopt;  // a file without MON-VER is no configuration file
             }
+            // What configure-receiver --script-file would say of it.
+            gnss::ConfigFile back = gnss::ReadConfigFile(text);
+            if (back.fault)
+                watch->left_out.push_back("the file does not read back: line " +
+                                          std::to_string(back.fault->line) + ": " +
+                                          back.fault->reason);
             std::ofstream file(o.dump_to, std::ios::binary | std::ios::trunc);
             file << text;
             file.close();
@@ -371,7 +379,7 @@ std::vector<Step> receiver_job(const std::string& device, const ReceiverOptions&
                 watch->left_out.push_back("the file " + o.dump_to + " could not be written");
                 return std::nullopt;
             }
-            watch->written = watch->polls->results.size() - watch->left_out.size();
+            watch->written = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
             ctx.reporter().line("wrote " + std::to_string(watch->written) + " entries to " +
                                 o.dump_to);
             return std::nullopt;
