@@ -10,16 +10,27 @@
 #include "cli/core_dumps.h"
 #include "cli/run.h"
 #include "cli/simulated_clock.h"
+#include "link/platform_serial.h"
 #include "link/serial_link.h"
-#include "link/serial_posix.h"
 #include "ui/headless/headless_host.h"
 #ifdef ZELMON_WITH_FLTK
 #include "ui/fltk/fltk_host.h"
+#endif
+#ifdef ZELMON_WITH_WIN32
+#include <windows.h>
+
+#include "cli/windows_console.h"
+#include "ui/win32/win32_host.h"
 #endif
 
 int main(int argc, char** argv) {
     // Before anything else: no dump of this process may carry the boot loader's key.
     cli::DisableCoreDumps();
+#ifdef ZELMON_WITH_WIN32
+    // The desktop program has no console of its own; what it prints for a command-line run
+    // goes to the console it was started from, when there is one.
+    if (argc > 1) cli::use_parent_console();
+#endif
     cli::Invocation options;
     if (std::optional<int> done =
             cli::parse_command_line(argc, argv, options, std::cout, std::cerr))
@@ -37,6 +48,14 @@ int main(int argc, char** argv) {
         host = ui::fltk::make_host(argc, argv);
         if (!host) return 2;  // the host has said why
     }
+#elif defined(ZELMON_WITH_WIN32)
+    if (!headless) {
+        host = ui::win32::make_host(GetModuleHandleA(nullptr));
+        if (!host) {
+            MessageBoxA(nullptr, "ZELMon couldn't start!", "", MB_OK);
+            return 0;
+        }
+    }
 #else
     (void)headless;  // the headless host is the only one in this build
 #endif
@@ -46,11 +65,12 @@ int main(int argc, char** argv) {
         host = std::move(headless_host);
     }
     ui::Host& h = *host;
-    comm::SerialLink link([&h](ui::WindowId to, ui::Message m) { h.post(to, std::move(m)); },
-                          [&h](const std::string& text, const std::string& caption) {
-                              h.message_box(text, caption, ui::kMbOk | ui::kMbIconError);
-                          },
-                          comm::make_posix_serial_port);
+    comm::SerialLink link(
+        [&h](ui::WindowId to, ui::Message m) { h.post(to, std::move(m)); },
+        [&h](const std::string& text, const std::string& caption) {
+            h.message_box(text, caption, ui::kMbOk | ui::kMbIconError);
+        },
+        simulated ? simulated->port_factory() : cli::PortFactory(comm::make_platform_serial_port));
     link.set_after_handler([&h](std::function<void()> task) { h.post_task(std::move(task)); });
     if (!port.empty()) link.set_port_name(port);
     comm::set_current(&link);

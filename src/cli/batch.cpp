@@ -55,7 +55,7 @@ bool all_digits(const std::string& text) {
 }
 
 // zelmon-logs/20261224-203015 in local time.
-std::string default_log_dir() {
+[[maybe_unused]] std::string default_log_dir() {  // unused where batches do not run
     std::time_t now = std::time(nullptr);
     std::tm local{};
 #ifdef _WIN32

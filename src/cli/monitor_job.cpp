@@ -91,7 +91,12 @@ std::string wall_time() {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
     char text[32] = "";
-    if (::localtime_r(&t, &tm)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
+#ifdef _WIN32
+    bool known = localtime_s(&tm, &t) == 0;
+#else
+    bool known = ::localtime_r(&t, &tm) != nullptr;
+#endif
+    if (known) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
     return text;
 }
 

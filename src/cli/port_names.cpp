@@ -1,15 +1,51 @@
 // Device names and open failures of the command-line runs.
 #include "cli/port_names.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <charconv>
 
+#ifdef _WIN32
+#include "link/device_names.h"
+#else
 #include "link/serial_posix.h"
+#endif
 
 namespace cli {
+
+namespace {
+
+// Why a device the open refused with code 1 cannot be had.
+std::string unopenable(std::string_view device) {
+#ifdef _WIN32
+    std::string name = comm::win32_device_name(device);
+    HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    DWORD error = h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        return "there is no device " + std::string(device);
+    if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)
+        return "another program holds " + std::string(device);
+    return "the port cannot be opened";
+#else
+    std::string path = comm::posix_device_path(device);
+    struct stat st {};
+    if (path.empty()) return "the name is neither COMn nor a device path";
+    if (::stat(path.c_str(), &st) != 0) return "there is no device " + path;
+    if (::access(path.c_str(), R_OK | W_OK) != 0)
+        return "no permission to open " + path + " (is the user in the dialout group?)";
+    return "the device cannot be opened; another program may hold it";
+#endif
+}
+
+}  // namespace
 
 std::string describe_open_error(std::string_view box_text) {
     // The box reads "Error <code> open <port name>".
@@ -23,21 +59,11 @@ std::string describe_open_error(std::string_view box_text) {
         std::size_t at = rest.find(kOpen);
         if (at != std::string_view::npos) device = rest.substr(at + kOpen.size());
     }
-    std::string path = comm::posix_device_path(device);
     std::string meaning;
     switch (code) {
-        case 1: {
-            struct stat st {};
-            if (path.empty())
-                meaning = "the name is neither COMn nor a device path";
-            else if (::stat(path.c_str(), &st) != 0)
-                meaning = "there is no device " + path;
-            else if (::access(path.c_str(), R_OK | W_OK) != 0)
-                meaning = "no permission to open " + path + " (is the user in the dialout group?)";
-            else
-                meaning = "the device cannot be opened; another program may hold it";
+        case 1:
+            meaning = unopenable(device);
             break;
-        }
         case 2:
             meaning = "the device's line settings cannot be read: it is not a serial port";
             break;

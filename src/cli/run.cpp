@@ -4,11 +4,17 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -69,9 +75,20 @@ bool read_given_file(const std::string& path, std::istream& in, const char* what
     if (path == "-") {
         result = read_bounded(in, text);
     } else {
+#ifdef _WIN32
+        // A folder does not open as a file here at all: say what it is before trying.
+        struct stat folder {};
+        bool is_folder = ::stat(path.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode);
+        int fd = is_folder ? -1 : ::open(path.c_str(), O_RDONLY | O_BINARY);
+#else
+        constexpr bool is_folder = false;
         int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+#endif
         struct stat kind {};
-        if (fd < 0) {
+        if (is_folder) {
+            result = ScriptRead::kUnreadable;
+            why = "it is a directory";
+        } else if (fd < 0) {
             result = ScriptRead::kUnreadable;
             why = std::strerror(errno);
         } else if (::fstat(fd, &kind) == 0 && S_ISDIR(kind.st_mode)) {
@@ -166,11 +183,13 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
 
     std::unique_ptr<SimulatedClock> simulated;
     std::string device = inv.port;
+    PortFactory ports;
     if (inv.simulate) {
         SignalsStayOnThisThread simulator_thread_without_signals;
         simulated = SimulatedClock::start(err);
         if (!simulated) return kExitNoPort;
         device = simulated->device();
+        ports = simulated->port_factory();
         reporter.line("the simulated clock is on " + device);
     }
 
@@ -183,7 +202,7 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
                           (inv.script == "-" ? std::string("from standard input") : inv.script) +
                           ": " + std::to_string(count) + " steps on " + device);
             int code = run_program_with_steps(device, std::move(script.steps),
-                                              RunOptions{echo, true}, reporter);
+                                              RunOptions{echo, true}, reporter, ports);
             if (code == kExitOk) reporter.line("script done");
             return code;
         }
@@ -212,15 +231,20 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
         default:
             return kExitUsage;
     }
-    return run_program_with_steps(device, std::move(steps), RunOptions{echo, false}, reporter);
+    return run_program_with_steps(device, std::move(steps), RunOptions{echo, false}, reporter,
+                                  ports);
 }
 
 int run_command_line(const Invocation& invocation) {
+#ifdef _WIN32
+    bool terminal = ::_isatty(::_fileno(stdout)) != 0;
+#else
     // Output into a pipe whose reader has gone (zelmon update | head) must not kill the
     // program halfway through a firmware update: the write fails and the run goes on.
     std::signal(SIGPIPE, SIG_IGN);
-    return run_command_line(invocation, std::cin, std::cout, std::cerr,
-                            ::isatty(STDOUT_FILENO) != 0);
+    bool terminal = ::isatty(STDOUT_FILENO) != 0;
+#endif
+    return run_command_line(invocation, std::cin, std::cout, std::cerr, terminal);
 }
 
 }  // namespace cli

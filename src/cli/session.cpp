@@ -6,14 +6,15 @@
 #include "cli/port_names.h"
 #include "cli/signal_shield.h"
 #include "cli/step_runner.h"
+#include "link/platform_serial.h"
 #include "link/serial_link.h"
-#include "link/serial_posix.h"
 #include "ui/headless/headless_host.h"
 
 namespace cli {
 
 int run_program_with_steps(const std::string& device, std::vector<Step> steps, RunOptions options,
-                           Reporter& reporter) {
+                           Reporter& reporter, PortFactory ports) {
+    if (!ports) ports = comm::make_platform_serial_port;
     ui::headless::HeadlessHost host;
     host.use_real_clock(true);
     StepRunner runner(host, reporter, std::move(steps), options);
@@ -25,7 +26,7 @@ int run_program_with_steps(const std::string& device, std::vector<Step> steps, R
             [&host](const std::string& text, const std::string& caption) {
                 host.message_box(text, caption, ui::kMbOk | ui::kMbIconError);
             },
-            comm::make_posix_serial_port);
+            ports);
         link.set_after_handler(
             [&host](std::function<void()> task) { host.post_task(std::move(task)); });
         link.set_port_name(device);

@@ -8,13 +8,15 @@
 
 #include "cli/reporter.h"
 #include "cli/script.h"
+#include "cli/simulated_clock.h"
 #include "cli/step_runner.h"
 
 namespace cli {
 
 // Runs the program against `device` until the steps are done or one fails; returns the exit
-// code (3 when the port cannot be opened).
+// code (3 when the port cannot be opened). The link's ports come from `ports` (the
+// platform's serial port when empty).
 int run_program_with_steps(const std::string& device, std::vector<Step> steps, RunOptions options,
-                           Reporter& reporter);
+                           Reporter& reporter, PortFactory ports = {});
 
 }  // namespace cli

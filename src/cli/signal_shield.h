@@ -2,18 +2,31 @@
 // is up, a Ctrl-C, a kill, a dropped SSH session or a Ctrl-\ is held off with one notice on the
 // error stream, and the run goes on to its own end. Outside a shield the signals keep whatever
 // effect they had. When a job raises and lowers its shield is the job's.
+//
+// On Windows the same shield holds off the console's Ctrl-C and Ctrl-Break and, for as long as
+// the system lets a program finish, the closing of the console window (signal_shield_win32).
 #pragma once
 
-#include <csignal>
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <csignal>
+#endif
+
 namespace cli {
 
+#ifdef _WIN32
+// What held_signal() reports on Windows: the console event, numbered from 1.
+inline constexpr int kConsoleCtrlC = 1;
+inline constexpr int kConsoleCtrlBreak = 2;
+inline constexpr int kConsoleClose = 3;  // the window closed, the user logged off, shut-down
+#else
 // The signals a shield holds off.
 inline constexpr std::size_t kShieldedSignalCount = 4;
 inline constexpr int kShieldedSignals[kShieldedSignalCount] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+#endif
 
 class SignalShield {
 public:
@@ -33,10 +46,13 @@ public:
     std::vector<int> held_signals() const;
 
 private:
+#ifndef _WIN32
     struct sigaction earlier_[kShieldedSignalCount];
+#endif
 };
 
-// "SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT", or "signal N".
+// "SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT", or "signal N"; on Windows "Ctrl-C", "Ctrl-Break"
+// or "the console's close".
 std::string signal_name(int signal);
 
 // "SIGTERM", "SIGINT and SIGTERM", "SIGINT, SIGTERM and SIGHUP"; empty for none.
@@ -44,7 +60,8 @@ std::string signal_names(const std::vector<int>& signals);
 
 // While one lives, threads started by the calling thread take none of the four signals, so
 // they always reach the calling thread. (A signal that lands on the link thread would cut its
-// waits short, and a byte of a record line could stay unwritten.)
+// waits short, and a byte of a record line could stay unwritten.) On Windows the console's
+// events come on a thread of their own, and this does nothing.
 class SignalsStayOnThisThread {
 public:
     SignalsStayOnThisThread();
@@ -52,8 +69,10 @@ public:
     SignalsStayOnThisThread(const SignalsStayOnThisThread&) = delete;
     SignalsStayOnThisThread& operator=(const SignalsStayOnThisThread&) = delete;
 
+#ifndef _WIN32
 private:
     sigset_t earlier_;
+#endif
 };
 
 }  // namespace cli

@@ -1,9 +1,15 @@
-// The in-process simulated clock of --simulate.
+// The in-process simulated clock of --simulate on a pseudo-terminal.
 #include "cli/simulated_clock.h"
 
+#include "link/platform_serial.h"
 #include "sim/simulator.h"
 
 namespace cli {
+
+struct SimulatedClock::Line {
+    explicit Line(sim::Options options) : simulator(std::move(options)) {}
+    sim::Simulator simulator;
+};
 
 SimulatedClock::SimulatedClock() = default;
 
@@ -24,13 +30,15 @@ std::unique_ptr<SimulatedClock> SimulatedClock::start(std::ostream& err,
     options.paced = true;
     options.serial_text = serial_number;
     std::unique_ptr<SimulatedClock> clock(new SimulatedClock());
-    clock->simulator_ = std::make_unique<sim::Simulator>(options);
-    clock->device_ = clock->simulator_->start();
+    clock->line_ = std::make_unique<Line>(options);
+    clock->device_ = clock->line_->simulator.start();
     if (clock->device_.empty()) {
         err << "zelmon: the simulated clock could not open a pseudo-terminal\n";
         return nullptr;
     }
     return clock;
 }
+
+PortFactory SimulatedClock::port_factory() { return comm::make_platform_serial_port; }
 
 }  // namespace cli

@@ -40,6 +40,15 @@ void open_port(ui::Dialog& d) {
         return;
     }
 #endif
+#ifdef _WIN32
+    // A port that is no COM number (the simulated clock's line) opens again while the field
+    // still shows its name.
+    std::string kept = port_field_text(link.port_name());
+    if (!numbers::ReadWholeUnsigned(typed) && !kept.empty() && typed == kept) {
+        link.open_link();
+        return;
+    }
+#endif
     SerialPortState& s = serial_port_state();
     // Text that is not a number gives port 0, whose open then fails with its box.
     s.port_number = numbers::ReadWholeUnsigned(typed).value_or(0);

@@ -2,7 +2,6 @@
 // and the record of received lines into "zellog.txt" in a temporary working directory,
 // including lines the file does not take.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +12,7 @@
 
 #include "commands/command_dialogs.h"
 #include "support/dialog_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -36,16 +36,11 @@ class BeatingTest : public testing_support::DialogTest {
 protected:
     BeatingTest() {
         commands::ResetBeatingDialog();
-        std::string pattern = (fs::temp_directory_path() / "zelmon-beating-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary directory";
-        dir_ = pattern;
+        if (dir_.empty()) ADD_FAILURE() << "no temporary directory";
         previous_dir_ = fs::current_path();
         fs::current_path(dir_);
     }
-    ~BeatingTest() override {
-        fs::current_path(previous_dir_);
-        fs::remove_all(dir_);
-    }
+    ~BeatingTest() override { fs::current_path(previous_dir_); }
 
     void OpenBeating() { open(114, commands::BeatingDialog); }
 
@@ -64,7 +59,8 @@ protected:
         return out.str();
     }
 
-    fs::path dir_;
+    testing_support::ScratchDir scratch_{"zelmon-beating-"};
+    const fs::path& dir_ = scratch_.path();
     fs::path previous_dir_;
 };
 

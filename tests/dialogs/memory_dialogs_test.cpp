@@ -2,7 +2,6 @@
 // the monitor's display, its once-a-second recording into Mlog.txt in a scratch working
 // directory, and the interval rule.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "app/shell.h"
 #include "commands/command_dialogs.h"
 #include "support/dialog_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -30,16 +30,11 @@ class MonitorDialog : public MemoryDialogs {
 protected:
     MonitorDialog() {
         before_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "zelmon-mon-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no scratch directory";
-        scratch_ = pattern;
+        if (scratch_.empty()) ADD_FAILURE() << "no scratch directory";
         fs::current_path(scratch_);
         open(107, commands::MonitorDialog);
     }
-    ~MonitorDialog() override {
-        fs::current_path(before_);
-        fs::remove_all(scratch_);
-    }
+    ~MonitorDialog() override { fs::current_path(before_); }
 
     // The record file, or "" while it does not exist.
     std::string record() const {
@@ -61,7 +56,8 @@ protected:
     }
 
     fs::path before_;
-    fs::path scratch_;
+    testing_support::ScratchDir scratch_dir_{"zelmon-mon-"};
+    const fs::path& scratch_ = scratch_dir_.path();
 };
 
 // 24 characters: eight values and their separators, the last one a blank.

@@ -6,7 +6,6 @@
 #include "commands/monitor_plot.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "commands/command_dialogs.h"
 #include "plot/lanes.h"
 #include "support/dialog_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -85,16 +85,11 @@ protected:
     MonitorPlot() {
         commands::ResetMemoryDialogs();
         before_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "zelmon-plot-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no scratch directory";
-        scratch_ = pattern;
+        if (scratch_.empty()) ADD_FAILURE() << "no scratch directory";
         fs::current_path(scratch_);  // recording writes Mlog.txt here
         monitor_ = open(kMonitor, commands::MonitorDialog);
     }
-    ~MonitorPlot() override {
-        fs::current_path(before_);
-        fs::remove_all(scratch_);
-    }
+    ~MonitorPlot() override { fs::current_path(before_); }
 
     ui::headless::HeadlessDialog* plot_window() {
         for (ui::WindowId id = 1; id < 64; ++id) {
@@ -119,7 +114,9 @@ protected:
         link.deliver_line(AnswerFor(v));
     }
 
-    fs::path before_, scratch_;
+    fs::path before_;
+    testing_support::ScratchDir scratch_dir_{"zelmon-plot-"};
+    const fs::path& scratch_ = scratch_dir_.path();
     ui::WindowId monitor_ = ui::kNoWindow;
 };
 

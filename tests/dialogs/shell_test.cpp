@@ -282,8 +282,14 @@ TEST_F(SerialPortTest, OpenPortNamesTheDeviceFromTheNumber) {
         const char* typed;
         const char* port_name;
     };
+#ifdef _WIN32
+    // Windows has no device paths: the text is no number.
+    const Case path{"/dev/ttyUSB0", "COM0"};
+#else
+    const Case path{"/dev/ttyUSB0", "/dev/ttyUSB0"};
+#endif
     for (const Case& c : {Case{"9", "COM9"}, Case{"12", "\\\\.\\COM12"}, Case{"abc", "COM0"},
-                          Case{" 3 ", "COM3"}, Case{"/dev/ttyUSB0", "/dev/ttyUSB0"}}) {
+                          Case{" 3 ", "COM3"}, path}) {
         link.set_port_open(false);
         open(123, comm::SerialPortDialog);
         type(1012, c.typed);
@@ -303,9 +309,13 @@ TEST_F(SerialPortTest, TheFieldShowsTheLinksPortAndOpenPortReopensIt) {
         {"COM1", "1"},
         {"COM7", "7"},
         {"\\\\.\\COM12", "12"},
+#ifdef _WIN32
+        {"SIMULATED", "SIMULATED"},  // the simulated clock's line
+#else
         {"/dev/pts/7", "/dev/pts/7"},
         {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0",
          "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"},
+#endif
     };
     for (const Case& c : cases) {
         link.set_port_name(c.port_name);

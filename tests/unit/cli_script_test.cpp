@@ -8,6 +8,7 @@
 
 #include "cli/script.h"
 #include "support/cli_in_process.h"
+#include "support/scratch_dir.h"
 #include "ui/dialog.h"
 
 namespace {
@@ -182,9 +183,9 @@ TEST(Durations, TakeTheirUnitsAndRefuseTheRest) {
 // does not exist here: exit 3.)
 TEST(ScriptFile, OnlyAReadableFileOfAtMostOneMebibyteIsTaken) {
     namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "zelmon-script-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    testing_support::ScratchDir scratch("zelmon-script-");
+    ASSERT_FALSE(scratch.path().empty());
+    const fs::path dir = scratch.path();
     auto file_of = [&](const char* name, std::size_t size) {
         fs::path p = dir / name;
         std::ofstream out(p, std::ios::binary);
@@ -201,7 +202,9 @@ TEST(ScriptFile, OnlyAReadableFileOfAtMostOneMebibyteIsTaken) {
     const std::vector<Case> cases = {
         {dir.string(), 2, "cannot read the script " + dir.string() + ": it is a directory"},
         {(dir / "missing.txt").string(), 2, "cannot read the script"},
+#ifndef _WIN32
         {"/dev/zero", 2, "cannot read the script /dev/zero: it is larger than 1 MiB"},
+#endif
         {file_of("large.txt", (1 << 20) + 1), 2, "it is larger than 1 MiB"},
         {file_of("full.txt", 1 << 20), 3, "no device"},
     };
@@ -219,7 +222,6 @@ TEST(ScriptFile, OnlyAReadableFileOfAtMostOneMebibyteIsTaken) {
     EXPECT_EQ(piped.exit_code, 2);
     EXPECT_NE(piped.err.find("from standard input: it is larger than 1 MiB"), std::string::npos)
         << piped.err;
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -83,7 +83,10 @@ TEST(PlotRecords, ARecordingThatStartsItsNumbersAgainFollowsTheOneBefore) {
     EXPECT_EQ(starts, (std::vector<bool>{false, false, false, true, false, true, false}));
 }
 
-// Time zones are set through TZ for the process and put back afterwards.
+#ifndef _WIN32
+// Time zones are set through TZ for the process and put back afterwards. (POSIX TZ rules with
+// their summer time; the Windows C library reads none of these, so the two tests that change
+// the zone run on POSIX systems only.)
 class InTimeZone {
 public:
     explicit InTimeZone(const char* zone) {
@@ -128,6 +131,7 @@ TEST(PlotRecords, TimeStampsCarryTheLocalTimeWithItsOffsetAndReadBackToTheSameIn
         EXPECT_NEAR(*back, c.t, 1e-6);
     }
 }
+#endif
 
 TEST(PlotRecords, TimeStampsReadInEveryOffsetFormAndNothingElse) {
     const double t = 1768478400;  // 2026-01-15T12:00:00Z
@@ -185,6 +189,7 @@ TEST(PlotRecords, TheCsvIsReadByItsHeaderAndItsMalformedLinesAreSkipped) {
     EXPECT_TRUE(r.samples[2].new_run);
 }
 
+#ifndef _WIN32
 TEST(PlotRecords, ACsvLineIsTheTimeStampTheSampleNumberAndTheValuesInDecimal) {
     InTimeZone zone("UTC0");
     EXPECT_EQ(plot::CsvLine(1768478400.0, 42, {0, 9, 10, 99, 100, 128, 254, 255}),
@@ -194,6 +199,8 @@ TEST(PlotRecords, ACsvLineIsTheTimeStampTheSampleNumberAndTheValuesInDecimal) {
               "Rb signal,DC voltage of the photocell,Varactor control voltage,Rb lamp heating "
               "current,Rb cell heating current,Reserved");
 }
+
+#endif
 
 TEST(PlotLanes, ALongRecordingIsThinnedToTheLaneWidthAndKeepsItsPeaks) {
     std::vector<plot::Sample> samples;

@@ -11,7 +11,7 @@
 #include "ui/dialog.h"
 #include "ui/fltk/fltk_dialog.h"
 #include "ui/fltk/fltk_fonts.h"
-#include "ui/fltk/post_queue.h"
+#include "ui/post_queue.h"
 
 class Fl_Menu_Bar;
 class Fl_Window;

@@ -11,7 +11,7 @@
 
 #include "ui/message.h"
 
-namespace ui::fltk {
+namespace ui {
 
 struct PostedMessage {
     WindowId to = kNoWindow;
@@ -48,4 +48,4 @@ private:
     std::atomic<unsigned long long> refused_{0};
 };
 
-}  // namespace ui::fltk
+}  // namespace ui

@@ -1,7 +1,5 @@
-// The posted-message queue of the FLTK host: one wake-up per batch, a refused wake-up retried
+// The posted-message queue of the desktop hosts: one wake-up per batch, a refused wake-up retried
 // by the next post, and no message lost or reordered between threads.
-#include "ui/fltk/post_queue.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,11 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "ui/post_queue.h"
+
 namespace {
 
 using ui::Message;
-using ui::fltk::PostedMessage;
-using ui::fltk::PostQueue;
+using ui::PostedMessage;
+using ui::PostQueue;
 
 Message numbered(int n) {
     return Message{ui::kLineReceived, static_cast<std::uintptr_t>(n), 0, {}};

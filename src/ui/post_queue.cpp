@@ -1,7 +1,7 @@
-// The posted-message queue of the FLTK host.
-#include "ui/fltk/post_queue.h"
+// The posted-message queue of the desktop hosts.
+#include "ui/post_queue.h"
 
-namespace ui::fltk {
+namespace ui {
 
 void PostQueue::push(WindowId to, Message message) {
     push_posted(PostedMessage{to, std::move(message), {}});
@@ -38,4 +38,4 @@ bool PostQueue::empty() const {
     return queue_.empty();
 }
 
-}  // namespace ui::fltk
+}  // namespace ui

@@ -1,0 +1,213 @@
+// Controls, focus and timers of one window of the Win32 host.
+#include "ui/win32/win32_dialog.h"
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/win32/win32_host.h"
+
+namespace ui::win32 {
+
+Win32Dialog::Win32Dialog(Win32Host& host, WindowId id, WindowRole role, const DialogTemplate* tpl,
+                         DialogProc proc)
+    : host_(host), id_(id), role_(role), tpl_(tpl), proc_(proc) {}
+
+Host& Win32Dialog::host() { return host_; }
+
+HWND Win32Dialog::control(int id) const {
+    if (!hwnd_ || id < 0) return nullptr;
+    return GetDlgItem(hwnd_, id);
+}
+
+bool Win32Dialog::initialise(HFONT fixed_font) {
+    if (tpl_ && fixed_font) {
+        for (const ControlTemplate& c : tpl_->controls)
+            if ((c.style & kFixedFont) && c.id >= 0)
+                if (HWND h = control(c.id))
+                    SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(fixed_font), FALSE);
+    }
+    initialising_ = true;
+    host_.deliver(id_, Message{kInitDialog, 0, 0, {}});
+    initialising_ = false;
+    return pending_focus_ == 0;
+}
+
+std::string Win32Dialog::text(int id) const {
+    HWND h = control(id);
+    if (!h) return {};
+    int length = GetWindowTextLengthA(h);
+    std::string out(static_cast<std::size_t>(length) + 1, '\0');
+    int got = GetWindowTextA(h, out.data(), length + 1);
+    out.resize(static_cast<std::size_t>(got < 0 ? 0 : got));
+    return out;
+}
+
+void Win32Dialog::set_text(int id, std::string_view text) {
+    if (HWND h = control(id)) SetWindowTextA(h, std::string(text).c_str());
+}
+
+bool Win32Dialog::enabled(int id) const {
+    HWND h = control(id);
+    return h && IsWindowEnabled(h);
+}
+
+void Win32Dialog::set_enabled(int id, bool on) {
+    if (HWND h = control(id)) EnableWindow(h, on ? TRUE : FALSE);
+}
+
+bool Win32Dialog::checked(int id) const {
+    return control(id) && IsDlgButtonChecked(hwnd_, id) == BST_CHECKED;
+}
+
+void Win32Dialog::set_checked(int id, bool on) {
+    if (control(id)) CheckDlgButton(hwnd_, id, on ? BST_CHECKED : BST_UNCHECKED);
+}
+
+bool Win32Dialog::visible(int id) const {
+    // The control's own flag: the dialog itself may not be on screen yet.
+    HWND h = control(id);
+    return h && (GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+void Win32Dialog::set_visible(int id, bool on) {
+    if (HWND h = control(id)) ShowWindow(h, on ? SW_SHOW : SW_HIDE);
+}
+
+int Win32Dialog::focus() const {
+    if (initialising_ || !hwnd_) return pending_focus_;
+    HWND f = GetFocus();
+    // The focus may sit in a child of a control (the edit field of a combo box).
+    while (f && GetParent(f) != hwnd_) {
+        if (f == hwnd_) return 0;
+        f = GetParent(f);
+    }
+    if (!f) return 0;
+    int id = GetDlgCtrlID(f);
+    return id == 0xFFFF || id < 0 ? 0 : id;
+}
+
+void Win32Dialog::set_focus(int id) {
+    HWND h = control(id);
+    if (!h) return;
+    if (initialising_) {
+        // WM_INITDIALOG then answers false, so the dialog manager leaves this focus alone.
+        pending_focus_ = id;
+        SetFocus(h);
+        return;
+    }
+    // Through the dialog manager, which also moves the default button's frame.
+    SendMessageA(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(h), TRUE);
+}
+
+void Win32Dialog::add_item(int id, std::string_view text) {
+    if (HWND h = control(id))
+        SendMessageA(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::string(text).c_str()));
+}
+
+void Win32Dialog::set_progress(int id, int value, int maximum) {
+    HWND h = control(id);
+    if (!h) return;
+    SendMessageA(h, PBM_SETRANGE32, 0, maximum);
+    SendMessageA(h, PBM_SETPOS, static_cast<WPARAM>(value), 0);
+}
+
+void Win32Dialog::draw(int id, const Drawing& drawing) {
+    HWND h = control(id);
+    if (!h || !tpl_) return;
+    bool canvas = false;
+    for (const ControlTemplate& c : tpl_->controls)
+        if (c.id == id && c.kind == ControlKind::Canvas) canvas = true;
+    if (!canvas) return;
+    drawings_[id] = drawing;
+    InvalidateRect(h, nullptr, FALSE);
+}
+
+bool Win32Dialog::paint_canvas(int id, HDC dc, const RECT& area) const {
+    auto it = drawings_.find(id);
+    bool canvas = false;
+    if (tpl_)
+        for (const ControlTemplate& c : tpl_->controls)
+            if (c.id == id && c.kind == ControlKind::Canvas) canvas = true;
+    if (!canvas) return false;
+    Drawing empty;
+    const Drawing& d = it == drawings_.end() ? empty : it->second;
+    // Dialog units to pixels, with fractions: the dialog's own mapping of a large rectangle.
+    RECT unit{0, 0, 4000, 8000};
+    MapDialogRect(hwnd_, &unit);
+    const double sx = unit.right / 4000.0;
+    const double sy = unit.bottom / 8000.0;
+    auto px = [&](const Point& p) {
+        return POINT{area.left + static_cast<LONG>(p.x * sx + 0.5),
+                     area.top + static_cast<LONG>(p.y * sy + 0.5)};
+    };
+    int saved = SaveDC(dc);
+    IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+    HBRUSH background = CreateSolidBrush(RGB(d.background.r, d.background.g, d.background.b));
+    FillRect(dc, &area, background);
+    DeleteObject(background);
+    for (const Polyline& line : d.lines) {
+        if (line.points.size() < 2) continue;
+        HPEN pen =
+            CreatePen(PS_SOLID, line.width, RGB(line.colour.r, line.colour.g, line.colour.b));
+        HGDIOBJ old = SelectObject(dc, pen);
+        std::vector<POINT> points;
+        points.reserve(line.points.size());
+        for (const Point& p : line.points) points.push_back(px(p));
+        ::Polyline(dc, points.data(), static_cast<int>(points.size()));
+        SelectObject(dc, old);
+        DeleteObject(pen);
+    }
+    HGDIOBJ old_font =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(hwnd_, WM_GETFONT, 0, 0)));
+    SetBkMode(dc, TRANSPARENT);
+    for (const Label& label : d.labels) {
+        UINT align = label.align == TextAlign::kCentre  ? TA_CENTER
+                     : label.align == TextAlign::kRight ? TA_RIGHT
+                                                        : TA_LEFT;
+        SetTextAlign(dc, align | TA_BASELINE);
+        SetTextColor(dc, RGB(label.colour.r, label.colour.g, label.colour.b));
+        POINT at = px(label.at);
+        TextOutA(dc, at.x, at.y, label.text.data(), static_cast<int>(label.text.size()));
+    }
+    SelectObject(dc, old_font);
+    RestoreDC(dc, saved);
+    return true;
+}
+
+void Win32Dialog::set_timer(int timer, unsigned ms) {
+    if (ended_ || !hwnd_) return;
+    // Setting a running timer again restarts it with the new period, as SetTimer does.
+    if (SetTimer(hwnd_, static_cast<UINT_PTR>(timer),
+                 ms < USER_TIMER_MINIMUM ? USER_TIMER_MINIMUM : ms, nullptr))
+        timers_.insert(timer);
+}
+
+void Win32Dialog::kill_timer(int timer) {
+    if (timers_.erase(timer) && hwnd_) KillTimer(hwnd_, static_cast<UINT_PTR>(timer));
+}
+
+void Win32Dialog::post(Message message) { host_.post(id_, std::move(message)); }
+
+void Win32Dialog::mark_ended() {
+    ended_ = true;
+    if (hwnd_)
+        for (int t : timers_) KillTimer(hwnd_, static_cast<UINT_PTR>(t));
+    timers_.clear();
+}
+
+void Win32Dialog::end(int result) {
+    if (ended_) return;
+    result_ = result;
+    mark_ended();
+    if (!hwnd_) return;
+    if (role_ == WindowRole::kModal)
+        EndDialog(hwnd_, result);
+    else if (role_ == WindowRole::kModeless)
+        DestroyWindow(hwnd_);
+    else
+        ShowWindow(hwnd_, SW_HIDE);
+}
+
+}  // namespace ui::win32
