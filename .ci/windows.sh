@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# CI of the Windows program, called by .ci/run after the Linux build (whose simulator serves
+# the line): the MinGW-w64 cross build with warnings as errors; the unit and dialog tests under
+# Wine, one Wine process per test executable; the program against the simulator on a
+# pseudo-terminal that the Wine prefix maps to COM1 (identify, a whole update, a receiver
+# configuration, and --simulate on the in-memory line); the desktop program under Wine in
+# Xvfb; and zelmon-windows-x86_64.zip with the programs and the README.
+#
+# Every COM number a Windows program may open, COM1 to COM9, is mapped to a path of this run
+# before any Windows program starts (.ci/wine_prefix.sh): Wine would otherwise give the
+# machine's own serial ports the lowest free numbers.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+sim=${ZELMON_SIM:-$PWD/build/sim/zelmon-sim}
+win=build-win
+out=$PWD/$win/ci
+started=$(date +%s)
+step() { printf '\n==== windows: %s (at %ss) ====\n' "$*" "$(( $(date +%s) - started ))"; }
+
+step "packages"
+packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest zip xvfb xdotool imagemagick)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+step "cross build"
+cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DZELMON_GUI=win32 \
+  -DZELMON_WERROR=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$win" -j"$jobs"
+rm -rf "$out"
+mkdir -p "$out"
+
+export WINEPREFIX=$PWD/$win/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+  [ -n "${sim_pid:-}" ] && kill "$sim_pid" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+}
+trap cleanup EXIT
+bash .ci/wine_prefix.sh /dev/null
+
+# Runs a Windows program with its output in a file of its own (never the CI's pipe: Wine's
+# helper processes would keep it open), shows the file's last `lines` lines, and fails with
+# the program.
+wine_run() {
+  local log=$1 lines=$2
+  shift 2
+  local code=0
+  (cd "$out" && timeout 600 wine "$@" >"$log" 2>&1) || code=$?
+  tail -n "$lines" "$log"
+  [ "$code" -eq 0 ] || { echo "exit code $code: $*"; return "$code"; }
+}
+
+step "tests under Wine"
+for tier in unit dialogs; do
+  wine_run "$out/$tier-tests.log" 3 "$PWD/$win/tests/zelmon_${tier}_tests.exe" ||
+    { grep -E '^\[  FAILED|Failure' "$out/$tier-tests.log" | head -n 40; exit 1; }
+done
+
+# The Linux simulator on a pseudo-terminal, COM1 mapped to it.
+start_sim() {
+  "$sim" --paced >"$out/sim.txt" 2>&1 &
+  sim_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$out/sim.txt" ] && break
+    sleep 0.05
+  done
+  device=$(head -n 1 "$out/sim.txt")
+  case "$device" in /dev/*) ;; *) echo "the simulator gave no device: $device"; exit 1 ;; esac
+  bash .ci/wine_prefix.sh "$device"
+}
+expect() {  # expect FILE TEXT
+  grep -qF -- "$2" "$1" || { echo "expected \"$2\" in $1"; exit 1; }
+}
+
+step "zelmon.exe against the simulator through COM1"
+start_sim
+wine_run "$out/identify.txt" 20 "$PWD/$win/zelmon.exe" identify --port COM1
+expect "$out/identify.txt" "Title:          Pelta HalvornUpDate_2018-03-16. Special LEA-xxT. Device: Halvorn"
+expect "$out/identify.txt" "Verdict: identified"
+wine_run "$out/update.txt" 4 "$PWD/$win/zelmon.exe" update --port COM1
+expect "$out/update.txt" "!!! EVERYTHING OK !!!"
+wine_run "$out/receiver.txt" 4 "$PWD/$win/zelmon.exe" configure-receiver --port COM1 --script 1
+expect "$out/receiver.txt" "SUCCESS 0 Errors"
+kill -TERM "$sim_pid"
+wait "$sim_pid" || true
+sim_pid=
+cat "$out/sim.txt"
+expect "$out/sim.txt" "records programmed: 973, checksum errors: 0, malformed records: 0"
+
+step "zelmon-cli.exe --simulate (the in-memory line)"
+bash .ci/wine_prefix.sh /dev/null
+wine_run "$out/simulate.txt" 20 "$PWD/$win/zelmon-cli.exe" identify --simulate
+expect "$out/simulate.txt" "Verdict: identified"
+
+step "the desktop program under Wine in Xvfb"
+python3 tests/win32/gui_under_wine.py --wineprefix "$WINEPREFIX" --zelmon "$PWD/$win/zelmon.exe" \
+  --sim "$sim" --prefix-script .ci/wine_prefix.sh --out "$out/screenshots"
+
+step "zelmon-windows-x86_64.zip"
+rm -f "$win/zelmon-windows-x86_64.zip"
+zip -j -q "$win/zelmon-windows-x86_64.zip" "$win/zelmon.exe" "$win/zelmon-cli.exe" README.md
+unzip -l "$win/zelmon-windows-x86_64.zip"
+step "windows green"

@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""The Windows desktop program under Wine in a virtual X server, checked from outside.
+
+The clock simulator serves on a pseudo-terminal that the Wine prefix maps to COM1 (every other
+COM number up to COM9 goes to /dev/null). zelmon.exe starts on COM1 and identifies the clock:
+the main window's title is read with xdotool. Then the Terminal sends "VT" (the simulator's
+transcript shows it arrived with CR LF), five dialogs are opened and screenshot (update,
+receiver configuration, module parameters, status, Serial Port), and File / Exit ends the
+program with exit code 1 once the link has stopped.
+
+Standard library only; needs wine, Xvfb, xdotool and ImageMagick's import.
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gui"))
+from smoke import Display, Failure, wait_for  # noqa: E402
+
+HALVORN_TITLE = "Pelta HalvornUpDate_2018-03-16. Special LEA-xxT. Device: Halvorn"
+
+# Menu bar titles by their x position in the main window (pixels), the popup items by their
+# place (1 the first), and the dialogs opened from them: (screenshot name, title x, item or
+# None for a command on the bar itself, window title, and where its Return button is, in
+# pixels, or None to close it with Escape).
+MENU_Y = 10
+FILE_X, COMMAND_X, TIMING_X = 14, 58, 135
+ITEM_Y, ITEM_H = 31, 16
+DIALOGS = [
+    ("update", 268, None, "Update Halvorn 2017-06-19", None),
+    # The receiver dialog starts its run at once; Return (385,250 dialog units) switches the
+    # clock back from pass-through before the dialog ends.
+    ("receiver", 346, None, "Configure LEA-M8T", (620, 385)),
+    ("module_parameters", TIMING_X, 16, "MAvxx..Module Adjust", None),
+    ("status", TIMING_X, 3, "ST Status", None),
+    ("serial_port", 214, None, "Serial Port Dialog", None),
+]
+
+
+def menu(display, main, x, item):
+    display.click(main, x, MENU_Y)
+    time.sleep(0.4)
+    if item is not None:
+        display.click(main, x + 20, ITEM_Y + ITEM_H * (item - 1))
+
+
+def run(args, display):
+    transcript = os.path.join(args.out, "line_transcript.txt")
+    sim = subprocess.Popen([args.sim, "--paced", "--transcript", transcript],
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    try:
+        device = sim.stdout.readline().strip()
+        if not device.startswith("/dev/"):
+            raise Failure("the simulator gave no device: %r" % device)
+        subprocess.run(["bash", args.prefix_script, device], check=True, env=display.env)
+        program = subprocess.Popen(["wine", args.zelmon], env=display.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            main = wait_for("the identified main window", lambda: display.window(HALVORN_TITLE),
+                            30)
+            title = display.title(main)
+            if title != HALVORN_TITLE:
+                raise Failure("main window title %r" % title)
+            print("title:", title)
+            time.sleep(0.5)
+            display.screenshot(main, os.path.join(args.out, "main_window.png"))
+
+            # Command / Terminal (its fifth item), "VT" typed into the command field.
+            menu(display, main, COMMAND_X, 5)
+            terminal = wait_for("the Terminal", lambda: display.window("Terminal"), 10)
+            time.sleep(0.3)
+            # The command field, at 68,56 dialog units (102,91 pixels).
+            display.click(terminal, 200, 97)
+            display.keys("End", *(["BackSpace"] * 4))
+            display.type("VT")
+            display.keys("Return")
+
+            def vt_arrived():
+                # What the program sent, its bursts joined (paced, the clock takes and logs
+                # them byte by byte).
+                with open(transcript, encoding="latin-1") as f:
+                    sent = "".join(re.findall(r'>> "(.*)"$', f.read(), flags=re.M))
+                return "VT\\r\\n" in sent
+            wait_for("VT at the clock", vt_arrived, 10)
+            time.sleep(0.5)
+            display.screenshot(terminal, os.path.join(args.out, "terminal.png"))
+            display.keys("Escape")
+            wait_for("the Terminal to close", lambda: display.window("Terminal") is None, 5)
+
+            for name, x, item, window_title, return_button in DIALOGS:
+                menu(display, main, x, item)
+                dialog = wait_for(window_title, lambda: display.window(window_title), 10)
+                time.sleep(1.0)  # its first answers drawn
+                display.screenshot(dialog, os.path.join(args.out, name + ".png"))
+                if return_button:
+                    display.click(dialog, *return_button)
+                else:
+                    display.keys("Escape")
+                wait_for(window_title + " to close",
+                         lambda: display.window(window_title) is None, 10)
+
+            started = time.monotonic()
+            menu(display, main, FILE_X, 1)  # File / Exit
+            wait_for("the program to end", lambda: program.poll() is not None, 10)
+            print("ended %.3f s after Exit was chosen" % (time.monotonic() - started))
+            if program.returncode != 1:
+                raise Failure("exit code %d after a normal end" % program.returncode)
+        finally:
+            if program.poll() is None:
+                program.kill()
+                program.wait()
+    finally:
+        sim.terminate()
+        sim.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--zelmon", required=True, help="zelmon.exe")
+    parser.add_argument("--sim", required=True, help="the Linux build's zelmon-sim")
+    parser.add_argument("--prefix-script", required=True, help=".ci/wine_prefix.sh")
+    parser.add_argument("--wineprefix", required=True, help="the Wine prefix of this run")
+    parser.add_argument("--xvfb", default="Xvfb")
+    parser.add_argument("--out", required=True, help="folder for the screenshots")
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    display = Display(args.xvfb)
+    display.env.update(WINEPREFIX=os.path.abspath(args.wineprefix), WINEDEBUG="-all")
+    try:
+        run(args, display)
+        print("PASS gui_under_wine")
+        print("1 passed, 0 failed")
+        return 0
+    except (Failure, OSError, subprocess.CalledProcessError) as failure:
+        print("FAIL gui_under_wine:", failure)
+        print("0 passed, 1 failed")
+        return 1
+    finally:
+        display.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
