@@ -21,12 +21,15 @@ HWND Win32Dialog::control(int id) const {
     return GetDlgItem(hwnd_, id);
 }
 
-bool Win32Dialog::initialise(HFONT fixed_font) {
-    if (tpl_ && fixed_font) {
-        for (const ControlTemplate& c : tpl_->controls)
-            if ((c.style & kFixedFont) && c.id >= 0)
-                if (HWND h = control(c.id))
-                    SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(fixed_font), FALSE);
+bool Win32Dialog::initialise(HFONT fixed_font, HFONT large_fixed_font) {
+    if (tpl_) {
+        for (const ControlTemplate& c : tpl_->controls) {
+            HFONT font = (c.style & kLargeFixedFont) ? large_fixed_font
+                         : (c.style & kFixedFont)    ? fixed_font
+                                                     : nullptr;
+            HWND h = font ? control(c.id) : nullptr;
+            if (h) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        }
     }
     initialising_ = true;
     host_.deliver(id_, Message{kInitDialog, 0, 0, {}});

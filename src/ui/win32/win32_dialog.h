@@ -54,10 +54,10 @@ public:
     const DialogTemplate* dialog_template() const { return tpl_; }
     bool ended() const { return ended_; }
     int result() const { return result_; }
-    // The initialisation: gives the fixed-pitch controls their font and runs the procedure's
+    // The initialisation: gives the fixed-pitch controls their fonts and runs the procedure's
     // kInitDialog. Returns the value for WM_INITDIALOG (false when the procedure set the
     // focus itself).
-    bool initialise(HFONT fixed_font);
+    bool initialise(HFONT fixed_font, HFONT large_fixed_font);
     // Ends the window's life as the procedures see it (no further message, no timer).
     void mark_ended();
     // The dialog a modeless window belongs to.

@@ -28,6 +28,8 @@ constexpr int kDrainBatch = 256;
 // The fixed-pitch font of the terminal, the receiver history and the parameter number field.
 constexpr const char* kFixedFace = "Courier";
 constexpr int kFixedHeight = 13;
+// The parameter number field of the module parameter editor: the same face, bold, 18 high.
+constexpr int kLargeFixedHeight = 18;
 
 Win32Host* g_host = nullptr;
 
@@ -76,6 +78,9 @@ Win32Host::Win32Host(HINSTANCE instance)
     fixed_font_ = CreateFontA(-kFixedHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                               FIXED_PITCH | FF_MODERN, kFixedFace);
+    large_fixed_font_ = CreateFontA(-kLargeFixedHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
+                                    ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                    DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, kFixedFace);
 }
 
 Win32Host::~Win32Host() {
@@ -83,6 +88,7 @@ Win32Host::~Win32Host() {
     if (main_hwnd_ && IsWindow(main_hwnd_)) DestroyWindow(main_hwnd_);
     if (wake_window_) DestroyWindow(wake_window_);
     if (fixed_font_) DeleteObject(fixed_font_);
+    if (large_fixed_font_) DeleteObject(large_fixed_font_);
     g_host = nullptr;
 }
 
@@ -184,7 +190,10 @@ INT_PTR CALLBACK Win32Host::DialogThunk(HWND hwnd, UINT msg, WPARAM wparam, LPAR
         SetWindowLongPtrA(hwnd, DWLP_USER, lparam);
         d->attach(hwnd);
         if (d->role() == WindowRole::kPanel && g_host) g_host->fit_panel();
-        return d->initialise(g_host ? g_host->fixed_font_ : nullptr) ? TRUE : FALSE;
+        return d->initialise(g_host ? g_host->fixed_font_ : nullptr,
+                             g_host ? g_host->large_fixed_font_ : nullptr)
+                   ? TRUE
+                   : FALSE;
     }
     auto* d = reinterpret_cast<Win32Dialog*>(GetWindowLongPtrA(hwnd, DWLP_USER));
     if (!d || !g_host) return FALSE;

@@ -75,6 +75,7 @@ private:
     HWND main_hwnd_ = nullptr;
     HMENU menu_ = nullptr;
     HFONT fixed_font_ = nullptr;
+    HFONT large_fixed_font_ = nullptr;
     std::vector<Win32Dialog*> modal_stack_;  // the open modal dialogs, innermost last
     PostQueue queue_;
     std::map<WindowId, std::unique_ptr<Win32Dialog>> windows_;
