@@ -97,6 +97,14 @@ void ReleaseHeld(ui::Dialog& d, ReceiverRun& run) {
     SendConfiguration(d, run);
 }
 
+// A message is held back only while the run waits in state 1050; once OK, Reset CFG, Test
+// Pelta or a start has moved the run elsewhere, it is no longer due.
+void DropStaleHold(ReceiverRun& run) {
+    if (!run.taking_stragglers || run.rcv_state == RCV_AWAIT_ACK) return;
+    run.taking_stragglers = false;
+    run.held = UbxFrame{};
+}
+
 // After a repeat, answers may still be on their way; one naming the class and id of the next
 // message would be taken for its own.
 bool MustTakeStragglers(const ReceiverRun& run, const UbxFrame& next) {
@@ -321,6 +329,7 @@ void DatumStep(ui::Dialog& d) {
 
 void ConfigurationStep(ui::Dialog& d) {
     ReceiverRun& run = receiver_run();
+    DropStaleHold(run);
     if (run.taking_stragglers) {
         // Pressed on while the message is held back: it goes out now.
         ReleaseHeld(d, run);
@@ -387,6 +396,7 @@ void SaveStep(ui::Dialog& d) {
 
 void SendAgain(ui::Dialog& d) {
     ReceiverRun& run = receiver_run();
+    DropStaleHold(run);
     if (run.taking_stragglers) {
         ReleaseHeld(d, run);
         return;

@@ -117,5 +117,36 @@ INSTANTIATE_TEST_SUITE_P(Delays, AckStragglers,
                              return "AnswersAfter" + std::to_string(info.param.delay_ms) + "ms";
                          });
 
+// A message held back for the stragglers is due only while the run waits for them.
+TEST_F(ReceiverDialogTest, AMessageHeldForStragglersIsDroppedWhenTheRunIsStopped) {
+    to_version_checked();
+    click(gnss::kRcvStep);
+    datum(0);
+    ASSERT_TRUE(gnss::LoadScriptText(
+        "MON-VER - 0A 04 00 00  CFG-MSGA - 06 01 08 00 01 02 00 01 00 00 00 00  "
+        "CFG-MSGB - 06 01 08 00 01 03 00 01 00 00 00 00  "
+        "CFG-MSGC - 06 01 08 00 01 04 00 01 00 00 00 00  "));
+    click(gnss::kRcvStep);
+    ASSERT_EQ(bottom(), "CFG-MSGA");
+    tick(6);
+    ASSERT_EQ(bottom(), "CFG-MSGA R");
+    ack_for(0x06, 0x01);  // the first copy's answer; the second copy's is still out
+    ASSERT_EQ(bottom(), "CFG-MSGA R ACK");
+    sent();
+    click(gnss::kRcvStep);
+    EXPECT_EQ(bottom(), "CFG-MSGB");
+    EXPECT_TRUE(run().taking_stragglers);
+    EXPECT_TRUE(sent().empty()) << "held for the second answer of CFG-MSGA";
+
+    post(gnss::kRcvOk);  // the run stops
+    post(gnss::kRcvNextCfg);
+    EXPECT_EQ(bottom(), "CFG-MSGC") << "the walk goes on; the stale message is not sent";
+    EXPECT_TRUE(sent().empty()) << "CFG-MSGA's second answer is still due";
+    ack_for(0x06, 0x01);
+    std::vector<Sent> out = sent();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(static_cast<std::uint8_t>(out[0].bytes[7]), 0x04);
+}
+
 }  // namespace
 }  // namespace testing_support
