@@ -11,7 +11,8 @@ packages=(
   # fragile than finding the headers and libraries by hand past them.
   libfltk1.3-dev fluid fonts-liberation2
   xvfb xdotool x11-utils imagemagick
-  # A window manager for the GUI tests that check the frames of the dialogs.
+  # A window manager that follows the dialogs' frame hints, for the screenshot sheet of every
+  # dialog (tests/gui/dialog_sheet.py).
   icewm
   clang libclang-rt-14-dev
   # The desktop icon files are written with libpng at build time; cpack's .deb finds its

@@ -64,6 +64,8 @@ TEST_F(SerialPortScript, ReopensTheSameDeviceAndIdentifiesAnotherClockAfresh) {
         "menu \"Serial Port\"\n"
         "click 202\n"
         "close\n"
+        // Past "Stop COM" the panel has taken link started and emptied its fields.
+        "wait 1034 not \"Stop COM\" 5s\n"
         "wait 1044 not \"?\" 5s\n"
         "wait title " +
         halvorn +

@@ -10,6 +10,7 @@
 #include <FL/x.H>
 #include <X11/Xatom.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -37,6 +38,9 @@ struct Sheet {
     int failures = 0;
 };
 Sheet g;
+
+// How often a capture looks again for a window that is not on screen yet.
+void* const kCaptureTries = reinterpret_cast<void*>(std::intptr_t{40});
 
 void fail(const std::string& what) {
     std::cerr << "FAIL " << what << "\n";
@@ -121,10 +125,15 @@ bool asks_for_no_minimise_or_maximise(::Window xid) {
     }
 }
 
-void capture(void*) {
+void capture(void* tries_left) {
     Fl_Window* w = Fl::modal();
     if (!w || !w->shown()) {
-        fail("no modal window for step " + std::to_string(g.shot));
+        // On a loaded machine the window may take a while to come.
+        auto left = reinterpret_cast<std::intptr_t>(tries_left);
+        if (left > 0)
+            Fl::add_timeout(0.5, capture, reinterpret_cast<void*>(left - 1));
+        else
+            fail("no modal window for step " + std::to_string(g.shot));
         return;
     }
     std::string caption = w->label() ? w->label() : "";
@@ -163,14 +172,14 @@ void capture(void*) {
 
 void step(void*) {
     if (g.next >= g.commands.size()) {
-        Fl::add_timeout(1.2, capture);
+        Fl::add_timeout(1.2, capture, kCaptureTries);
         g.host->message_box("Serial port not open", "ZELMon Serial port",
                             ui::kMbOk | ui::kMbIconError);
         g.host->post(g.host->main_window(), ui::Message{ui::kClose, 0, 0, {}});
         return;
     }
     int command = g.commands[g.next++];
-    Fl::add_timeout(1.2, capture);
+    Fl::add_timeout(1.2, capture, kCaptureTries);
     app::OnMenuCommand(command, *g.host);
     Fl::add_timeout(0.3, step);
 }
@@ -183,6 +192,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     g.out = argv[1];
+    std::cout << std::unitbuf;
     std::unique_ptr<cli::SimulatedClock> clock = cli::SimulatedClock::start(std::cerr);
     if (!clock) return 2;
     std::unique_ptr<ui::Host> host = ui::fltk::make_host(argc, argv);

@@ -6,7 +6,8 @@
 // timers arrive as kTimer with their number; posts from another thread arrive in order and a
 // post to a window that has gone is dropped; texts stay Latin-1; a modeless window owned by a
 // modal dialog takes its own clicks and close box and goes with its owner; a canvas keeps the
-// drawing it was given.
+// drawing it was given; a modal dialog asks for a dialog's frame wide enough for its caption,
+// and fields are wide enough for the whole text they must show.
 //
 // Events are fed through FLTK's own event entry, as the X server would deliver them. Run under
 // a display of its own (with_xvfb.py).
@@ -16,6 +17,10 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Window.H>
 #include <gtest/gtest.h>
+// After the test framework: these headers bring X11 macros with them.
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+#include <X11/Xatom.h>
 
 #include <cstring>
 #include <functional>
@@ -26,6 +31,7 @@
 
 #include "ui/fltk/fltk_dialog.h"
 #include "ui/fltk/fltk_widgets.h"
+#include "ui/fltk/window_frame.h"
 
 namespace {
 
@@ -318,6 +324,105 @@ TEST(FltkHost, PostsFromAnotherThreadArriveInOrderAndPostsToAGoneWindowAreDroppe
     ASSERT_EQ(numbers.size(), static_cast<std::size_t>(kPosts));
     for (int i = 0; i < kPosts; ++i) ASSERT_EQ(numbers[i], i);
     for (const Message& m : run().messages) EXPECT_NE(m.text, "lost");
+}
+
+// Fields sized for what they must show in full, measured in the fonts the host draws them in:
+// a whole 46-character command in the Terminal's sent lines, two digits of the parameter
+// number in its bold 18-pixel face.
+TEST(FltkHost, FieldsAreWideEnoughForTheirWholeText) {
+    struct Case {
+        int dialog;
+        int control;
+        const char* text;
+    } cases[] = {
+        {169, 1002, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghij"},
+        {166, 1095, "FF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        ASSERT_EQ(std::strlen(c.text) == 46, c.dialog == 169);
+        const ui::DialogTemplate* t = ui::find_template(c.dialog);
+        ASSERT_NE(t, nullptr);
+        int shown_in = 0;
+        for (const ui::ControlTemplate& ct : t->controls) {
+            if (ct.id != c.control) continue;
+            Fl_Input probe(0, 0, host().fonts().x(ct.w), host().fonts().y(ct.h));
+            probe.box(FL_DOWN_BOX);
+            if (ct.style & ui::kLargeFixedFont) {
+                probe.textfont(host().fonts().large_fixed);
+                probe.textsize(host().fonts().large_fixed_size);
+            } else {
+                probe.textfont(host().fonts().fixed);
+                probe.textsize(host().fonts().fixed_size);
+            }
+            fl_font(probe.textfont(), probe.textsize());
+            int needed = static_cast<int>(fl_width(c.text)) + Fl::box_dw(probe.box()) + 4;
+            shown_in = probe.w();
+            EXPECT_LE(needed, shown_in) << c.text;
+        }
+        EXPECT_GT(shown_in, 0) << "no control " << c.control;
+    }
+}
+
+// A modal dialog is framed as a dialog: wide enough for its caption, named a dialog window,
+// and asking for no minimise or maximise button or function (a minimised modal dialog would
+// leave nothing on screen that takes input).
+struct FrameSeen {
+    int width = 0;
+    long functions = -1, decorations = -1;
+    bool dialog_type = false;
+};
+FrameSeen g_frame;
+
+long property_long(::Window xid, const char* name, Atom type_wanted, int index, int count_wanted) {
+    Atom prop = XInternAtom(fl_display, name, False);
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long value = -1;
+    if (XGetWindowProperty(fl_display, xid, prop, 0, count_wanted, False,
+                           type_wanted ? type_wanted : prop, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && count == static_cast<unsigned long>(count_wanted))
+        value = reinterpret_cast<long*>(data)[index];
+    if (data) XFree(data);
+    return value;
+}
+
+bool FrameProbe(ui::Dialog& dialog, const Message& m) {
+    auto& d = static_cast<FltkDialog&>(dialog);
+    if (m.id == ui::kInitDialog) d.set_timer(1, 50);
+    if (m.id != ui::kTimer) return true;
+    ::Window xid = fl_xid(d.window());
+    g_frame.width = d.window()->w();
+    g_frame.functions = property_long(xid, "_MOTIF_WM_HINTS", 0, 1, 5);
+    g_frame.decorations = property_long(xid, "_MOTIF_WM_HINTS", 0, 2, 5);
+    g_frame.dialog_type =
+        static_cast<Atom>(property_long(xid, "_NET_WM_WINDOW_TYPE", XA_ATOM, 0, 1)) ==
+        XInternAtom(fl_display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    d.end(1);
+    return true;
+}
+
+// A modal dialog is framed as a dialog: wide enough for its caption, named a dialog window,
+// and asking for no minimise or maximise button or function (a minimised modal dialog would
+// leave nothing on screen that takes input).
+TEST(FltkHost, AModalDialogAsksForADialogFrameWideEnoughForItsCaption) {
+    static constexpr ui::ControlTemplate kOne[] = {
+        {kReturn, ControlKind::PushButton, "Return", 4, 4, 40, 14, 0}};
+    static constexpr const char* kCaption = "A caption much wider than the dialog";
+    static constexpr ui::DialogTemplate kNarrow = {9002, kCaption, 60, 30, kOne, ui::kModalFrame};
+    g_frame = FrameSeen{};
+    host().run_modal(kNarrow, FrameProbe);
+    EXPECT_GE(g_frame.width, ui::fltk::caption_frame_width(kCaption));
+    EXPECT_GT(g_frame.width, host().fonts().x(60));
+    constexpr long kAll = 1, kMinimise = 1 << 3, kMaximise = 1 << 4, kClose = 1 << 5;
+    ASSERT_GE(g_frame.functions, 0) << "no frame hints";
+    EXPECT_EQ(g_frame.functions & (kAll | kMinimise | kMaximise), 0);
+    EXPECT_NE(g_frame.functions & kClose, 0);
+    EXPECT_EQ(g_frame.decorations & (1 | 1 << 5 | 1 << 6), 0) << "no minimise or maximise button";
+    EXPECT_TRUE(g_frame.dialog_type);
 }
 
 TEST(FltkHost, TextsAreLatin1AndMultiLineFieldsKeepTheirCrLf) {
