@@ -26,19 +26,18 @@ HALVORN_TITLE = "Pelta HalvornUpDate_2018-03-16. Special LEA-xxT. Device: Halvor
 
 # Menu bar titles by their x position in the main window (pixels), the popup items by their
 # place (1 the first), and the dialogs opened from them: (screenshot name, title x, item or
-# None for a command on the bar itself, window title, and where its Return button is, in
-# pixels, or None to close it with Escape).
+# None for a command on the bar itself, window title). Each is closed with Escape.
 MENU_Y = 10
 FILE_X, COMMAND_X, TIMING_X = 14, 58, 135
 ITEM_Y, ITEM_H = 31, 16
 DIALOGS = [
-    ("update", 268, None, "Update Halvorn 2017-06-19", None),
-    # The receiver dialog starts its run at once; Return (385,250 dialog units) switches the
-    # clock back from pass-through before the dialog ends.
-    ("receiver", 346, None, "Configure LEA-M8T", (620, 385)),
-    ("module_parameters", TIMING_X, 16, "MAvxx..Module Adjust", None),
-    ("status", TIMING_X, 3, "ST Status", None),
-    ("serial_port", 214, None, "Serial Port Dialog", None),
+    ("update", 268, None, "Update Halvorn 2017-06-19"),
+    # The receiver dialog starts its run at once; Escape (Return) switches the clock back from
+    # pass-through before the dialog ends.
+    ("receiver", 346, None, "Configure LEA-M8T"),
+    ("module_parameters", TIMING_X, 16, "MAvxx..Module Adjust"),
+    ("status", TIMING_X, 3, "ST Status"),
+    ("serial_port", 214, None, "Serial Port Dialog"),
 ]
 
 
@@ -92,15 +91,12 @@ def run(args, display):
             display.keys("Escape")
             wait_for("the Terminal to close", lambda: display.window("Terminal") is None, 5)
 
-            for name, x, item, window_title, return_button in DIALOGS:
+            for name, x, item, window_title in DIALOGS:
                 menu(display, main, x, item)
                 dialog = wait_for(window_title, lambda: display.window(window_title), 10)
                 time.sleep(1.0)  # its first answers drawn
                 display.screenshot(dialog, os.path.join(args.out, name + ".png"))
-                if return_button:
-                    display.click(dialog, *return_button)
-                else:
-                    display.keys("Escape")
+                display.keys("Escape")
                 wait_for(window_title + " to close",
                          lambda: display.window(window_title) is None, 10)
 

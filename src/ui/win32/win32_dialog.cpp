@@ -34,7 +34,26 @@ bool Win32Dialog::initialise(HFONT fixed_font, HFONT large_fixed_font) {
     initialising_ = true;
     host_.deliver(id_, Message{kInitDialog, 0, 0, {}});
     initialising_ = false;
-    return pending_focus_ == 0;
+    if (pending_focus_ != 0 || ended_) return false;
+    // Where the procedure put the focus nowhere, the rule of every host: the first editable
+    // field, else the first tab stop. (The panel is worked with the mouse.)
+    if (role_ == WindowRole::kPanel) return true;
+    int first = initial_focus(views());
+    HWND h = first ? control(first) : nullptr;
+    if (!h) return true;
+    SetFocus(h);
+    return false;
+}
+
+std::vector<ControlView> Win32Dialog::views() const {
+    std::vector<ControlView> out;
+    if (!tpl_) return out;
+    for (const ControlTemplate& c : tpl_->controls) {
+        HWND h = control(c.id);
+        bool shown = h && (GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE) != 0;
+        out.push_back(ControlView{c.id, c.kind, c.style, shown, h && IsWindowEnabled(h)});
+    }
+    return out;
 }
 
 std::string Win32Dialog::text(int id) const {

@@ -8,8 +8,10 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 #include "ui/dialog.h"
+#include "ui/dialog_keys.h"
 
 namespace ui::win32 {
 
@@ -60,6 +62,8 @@ public:
     bool initialise(HFONT fixed_font, HFONT large_fixed_font);
     // Ends the window's life as the procedures see it (no further message, no timer).
     void mark_ended();
+    // The controls as they stand, for the shared keyboard rules.
+    std::vector<ControlView> views() const;
     // The dialog a modeless window belongs to.
     void set_owner(WindowId owner) { owner_ = owner; }
     WindowId owner() const { return owner_; }
