@@ -290,13 +290,18 @@ SerialLink::ByteEffect SerialLink::receive(std::uint8_t b, TextFramer& text, Ubx
     // The LF of a CR LF line end adds nothing to an answer that its CR completed.
     ByteEffect effect = b == '\n' ? ByteEffect::kKeeps : ByteEffect::kContinues;
     TextEvents evs = text.feed(b, prompt_switch());
+    // Both addressees as the line ends: the main panel may take the line and a dialog open
+    // and register before the second post, and that dialog must not take a line that
+    // answered the panel (the identification's last answer as the update's "ID" answer).
+    const ui::WindowId panel = main_panel();
+    const ui::WindowId active = active_dialog();
     for (std::size_t i = 0; i < evs.count; ++i) {
         const TextEvent& ev = evs.events[i];
         unsigned id = ev.kind == TextEvent::kPrompt ? ui::kPromptReceived : ui::kLineReceived;
-        post(main_panel(), ui::Message{id, 0, 0, ev.line});
+        post(panel, ui::Message{id, 0, 0, ev.line});
         // A line cut at the length limit goes to the main panel alone, and is no answer's end.
         if (ev.kind != TextEvent::kCutLine) {
-            post(active_dialog(), ui::Message{id, 0, 0, ev.line});
+            post(active, ui::Message{id, 0, 0, ev.line});
             effect = ByteEffect::kCompletes;
         } else if (effect == ByteEffect::kKeeps) {
             effect = ByteEffect::kContinues;

@@ -110,7 +110,7 @@ constexpr char kStartUpdate[] =
 // Ctrl-C, a kill, a hang-up and Ctrl-\ while the script's update programs the clock are held
 // off: the update ends well, the end names every signal, and the script stops there.
 TEST_F(GuardedRuns, SignalsToAScriptUpdatingTheClockWaitForTheUpdateToEnd) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     std::string script = write_script(std::string(kStartUpdate) +
                                       "wait 1033 \"!!! EVERYTHING OK !!!\" 120s\n"
                                       "menu 40031\n");
@@ -138,30 +138,40 @@ TEST_F(GuardedRuns, SignalsToAScriptUpdatingTheClockWaitForTheUpdateToEnd) {
 // A step that fails while the clock is programmed (a wait too short for the update, Return
 // clicked while it is disabled) leaves the update to its end; the run then exits 1, naming
 // the step.
-TEST_F(GuardedRuns, AStepFailingDuringAScriptsUpdateLetsTheUpdateFinish) {
-    struct Case {
-        const char* step;
-        const char* reason;
-    };
-    for (const Case& c : {Case{"wait 1033 \"!!! EVERYTHING OK !!!\" 2s", "ran out after"},
-                          Case{"click 2", "is disabled"}}) {
-        SCOPED_TRACE(c.step);
-        start();
-        std::string script = write_script(std::string(kStartUpdate) + c.step + "\nprint 1033\n");
-        EXPECT_EQ(run({"--headless", "--port", "DEVICE", "--run", script}), cli::kExitFailed);
-        std::string named = "line 4 (" + std::string(c.step) + "): ";
-        EXPECT_NE(err.find(named), std::string::npos) << err;
-        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
-        EXPECT_NE(err.find("the run stopped at " + named), std::string::npos) << err;
-        EXPECT_EQ(out.find("1033: "), std::string::npos) << "the script went on\n" << out;
-        EXPECT_TRUE(updated()) << sim::format_summary(clock->summary());
-    }
+struct FailingStep {
+    const char* name;
+    const char* step;
+    const char* reason;
+};
+
+class AStepFailingDuringAScriptsUpdate : public GuardedRuns,
+                                         public ::testing::WithParamInterface<FailingStep> {};
+
+TEST_P(AStepFailingDuringAScriptsUpdate, LetsTheUpdateFinish) {
+    const FailingStep& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start());
+    std::string script = write_script(std::string(kStartUpdate) + c.step + "\nprint 1033\n");
+    EXPECT_EQ(run({"--headless", "--port", "DEVICE", "--run", script}), cli::kExitFailed)
+        << out << err;
+    std::string named = "line 4 (" + std::string(c.step) + "): ";
+    EXPECT_NE(err.find(named), std::string::npos) << out << err;
+    EXPECT_NE(err.find(c.reason), std::string::npos) << out << err;
+    EXPECT_NE(err.find("the run stopped at " + named), std::string::npos) << out << err;
+    EXPECT_EQ(out.find("1033: "), std::string::npos) << "the script went on\n" << out;
+    EXPECT_TRUE(updated()) << sim::format_summary(clock->summary()) << out << err;
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, AStepFailingDuringAScriptsUpdate,
+                         ::testing::Values(FailingStep{"ShortWait",
+                                                       "wait 1033 \"!!! EVERYTHING OK !!!\" 2s",
+                                                       "ran out after"},
+                                           FailingStep{"DisabledReturn", "click 2", "is disabled"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A script whose first step opens the update: the dialog's "ID" goes out only after the main
 // panel's "ST", so that the boot loader never takes an "S" of the panel as Start.
 TEST_F(GuardedRuns, TheFirstStepWaitsForTheMainPanelsIdentification) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     std::string script =
         write_script(std::string(kStartUpdate) + "wait 1033 \"!!! EVERYTHING OK !!!\" 120s\n");
     EXPECT_EQ(run({"--headless", "--port", "DEVICE", "--run", script}), cli::kExitOk) << err;
@@ -179,7 +189,7 @@ TEST_F(GuardedRuns, TheFirstStepWaitsForTheMainPanelsIdentification) {
 // Steps in the same instant that each make a dialog send: every send reaches the line, in
 // order (leaving the status dialog stops the beating with BT0, the next dialog asks FS9).
 TEST_F(GuardedRuns, StepsInQuickSuccessionPutEverySendOnTheLine) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     std::string script = write_script(
         "menu 40010\nclick 2\nmenu 40027\nclick 2\nmenu 40010\n"
         "click 2\n");
@@ -199,7 +209,7 @@ TEST_F(GuardedRuns, StepsInQuickSuccessionPutEverySendOnTheLine) {
 // deaf to "ID". Without --force the job fails and names --force; with it, the job goes on as
 // an operator would (Ctrl held, Read device, Update) and the clock runs new firmware again.
 TEST_F(GuardedRuns, UpdateWithForceRescuesAClockLeftInItsBootLoader) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     {
         std::unique_ptr<ChildProcess> killed =
             ChildProcess::start(ZELMON_EXECUTABLE, {"update", "--port", device});
