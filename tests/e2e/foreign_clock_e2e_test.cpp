@@ -1,0 +1,253 @@
+// The jobs against a clock that is not the simulator: a scripted far end written from the line
+// protocol alone, answering in the ways the protocol leaves open (line ends, bursts, answers
+// held back, stray and unrequested lines, boot-loader chatter, glued prompts, UBX replies
+// byte by byte, unrequested frames, a refusal). Each row runs one job through the whole
+// program on a pseudo-terminal and checks its verdict and what reached the clock.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/shell.h"
+#include "cli/exit_codes.h"
+#include "commands/command_dialogs.h"
+#include "gnss/receiver_poll.h"
+#include "gnss/receiver_state.h"
+#include "gnss/script_walker.h"
+#include "link/link_dialogs.h"
+#include "support/cli_in_process.h"
+#include "support/scripted_peer.h"
+#include "update/srec_lines.h"
+#include "update/update_dialog.h"
+
+namespace {
+
+using testing_support::PeerManner;
+using testing_support::PeerSummary;
+using testing_support::ScriptedPeer;
+
+void reset_program_state() {
+    app::reset_shell_state();
+    comm::reset_link_dialog_state();
+    commands::ResetMemoryDialogs();
+    update::reset_update_run();
+    update::reset_srec_walk();
+    gnss::reset_receiver_run();
+    gnss::reset_script_walk();
+    gnss::reset_receiver_polls();
+}
+
+enum class Job { kIdentify, kUpdate, kConfigure, kMonitor };
+
+constexpr unsigned kSamples = 3;
+
+std::vector<std::string> arguments(Job job) {
+    switch (job) {
+        case Job::kIdentify:
+            return {"identify", "--port", "DEVICE"};
+        case Job::kUpdate:
+            return {"update", "--port", "DEVICE"};
+        case Job::kConfigure:
+            return {"configure-receiver", "--port", "DEVICE", "--script", "1"};
+        case Job::kMonitor:
+            return {"monitor", "--port", "DEVICE", "--samples", std::to_string(kSamples)};
+    }
+    return {};
+}
+
+struct ForeignCase {
+    const char* name;
+    Job job;
+    PeerManner manner;
+    int exit_code = cli::kExitOk;
+    const char* verdict = nullptr;  // a part of the verdict line; the job's own when null
+};
+
+void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.name; }
+
+// What a successful run of each job says.
+const char* success_verdict(Job job) {
+    switch (job) {
+        case Job::kIdentify:
+            return "Verdict: identified";
+        case Job::kUpdate:
+            return "Verdict: !!! EVERYTHING OK !!! 973 records";
+        case Job::kConfigure:
+            return "Verdict: SUCCESS 0 Errors: script 1 configured and saved in flash";
+        case Job::kMonitor:
+            return "Verdict: 3 samples taken, 3 lines appended to";
+    }
+    return "";
+}
+
+PeerManner manner(std::initializer_list<void (*)(PeerManner&)> changes) {
+    PeerManner m;
+    for (auto change : changes) change(m);
+    return m;
+}
+
+void lf_cr(PeerManner& m) { m.line_end = "\n\r"; }
+void bare_cr(PeerManner& m) { m.line_end = "\r"; }
+void usb_bursts(PeerManner& m) { m.burst = 7; }
+void held_back(PeerManner& m) {
+    m.hold_every = 1;
+    m.hold_min_ms = 100;
+    m.hold_max_ms = 900;
+}
+void stray_lines(PeerManner& m) { m.stray_lines = true; }
+void beats(PeerManner& m) { m.beats = true; }
+void loader_chatter(PeerManner& m) { m.loader_chatter = true; }
+void glued_prompts(PeerManner& m) { m.glued_prompts = true; }
+// Every other answer and every 243rd prompt held back, each within its wait's limit, so that
+// the run stays short.
+void held_back_loader(PeerManner& m) {
+    held_back(m);
+    m.hold_every = 2;
+    m.hold_prompt_every = 243;
+}
+// The acknowledgements one byte a write, a few milliseconds apart, as a slow USB adapter may
+// hand them on.
+void acks_byte_by_byte(PeerManner& m) {
+    m.acks_byte_by_byte = true;
+    m.gap_min_ms = 5;
+    m.gap_max_ms = 15;
+}
+// Larger bursts for a receiver that says much: each acknowledgement comes after an NMEA
+// sentence and an unrequested frame.
+void chatty_receiver_in_bursts(PeerManner& m) {
+    m.chatty_receiver = true;
+    m.burst = 24;
+    m.gap_max_ms = 20;
+}
+// Every fifth answer held back, for no longer than the shortest wait of the run (the version
+// and datum polls, three to four ticks).
+void held_back_receiver(PeerManner& m) {
+    m.hold_every = 5;
+    m.hold_min_ms = 100;
+    m.hold_max_ms = 600;
+}
+void refuses_third_message(PeerManner& m) { m.refuse_message = 3; }
+
+const ForeignCase kCases[] = {
+    {"IdentifyCrLf", Job::kIdentify, manner({})},
+    {"IdentifyLfCr", Job::kIdentify, manner({lf_cr})},
+    {"IdentifyBareCrInUsbBursts", Job::kIdentify, manner({bare_cr, usb_bursts})},
+    {"IdentifyHeldBack", Job::kIdentify, manner({held_back})},
+
+    {"UpdateLfCrWithLoaderChatterAndStrayLines", Job::kUpdate,
+     manner({lf_cr, loader_chatter, stray_lines})},
+    {"UpdateBareCrInUsbBursts", Job::kUpdate, manner({bare_cr, usb_bursts})},
+    {"UpdateWithGluedPrompts", Job::kUpdate, manner({glued_prompts})},
+    {"UpdateHeldBack", Job::kUpdate, manner({held_back_loader})},
+
+    {"ConfigureLfCrAcksByteByByte", Job::kConfigure, manner({lf_cr, acks_byte_by_byte})},
+    {"ConfigureChattyReceiverInBurstsWithStrayLines", Job::kConfigure,
+     manner({chatty_receiver_in_bursts, stray_lines})},
+    {"ConfigureHeldBack", Job::kConfigure, manner({held_back_receiver})},
+    {"ConfigureWithTheThirdMessageRefused", Job::kConfigure, manner({refuses_third_message}),
+     cli::kExitFailed, "Verdict: the run stopped at \"CFG-INF NAK ERROR\""},
+
+    {"MonitorLfCrWithStrayLinesAndBeats", Job::kMonitor, manner({lf_cr, stray_lines, beats})},
+    {"MonitorBareCrInUsbBurstsHeldBack", Job::kMonitor, manner({bare_cr, usb_bursts, held_back})},
+};
+
+// A scratch working directory for the monitor's record file, left again at the end.
+class InScratchDirectory {
+public:
+    InScratchDirectory() : before_(std::filesystem::current_path()) {
+        char pattern[] = "/tmp/zelmon-foreign-XXXXXX";
+        dir_ = ::mkdtemp(pattern);
+        std::filesystem::current_path(dir_);
+    }
+    ~InScratchDirectory() {
+        std::filesystem::current_path(before_);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    const std::filesystem::path& path() const { return dir_; }
+
+private:
+    std::filesystem::path before_;
+    std::filesystem::path dir_;
+};
+
+class JobsOnAForeignClock : public ::testing::TestWithParam<ForeignCase> {
+protected:
+    ~JobsOnAForeignClock() override { reset_program_state(); }
+};
+
+TEST_P(JobsOnAForeignClock, EndWithTheirVerdictAndLeaveTheClockAsTheySay) {
+    const ForeignCase& c = GetParam();
+    ScriptedPeer clock(c.manner);
+    ASSERT_FALSE(clock.device().empty());
+    InScratchDirectory scratch;
+    reset_program_state();
+    testing_support::CliResult r =
+        testing_support::RunCliInProcess(arguments(c.job), clock.device());
+    const std::string& out = r.out;
+    auto said = [&](const std::string& part) { return out.find(part) != std::string::npos; };
+
+    EXPECT_EQ(r.exit_code, c.exit_code) << out << r.err;
+    const std::string verdict = c.verdict ? c.verdict : success_verdict(c.job);
+    EXPECT_TRUE(said(verdict)) << verdict << "\n" << out << r.err;
+    // Every job begins with the main panel's identification, which no stray line reaches.
+    EXPECT_TRUE(said(std::string("Identification: ") + ScriptedPeer::kIdentification + "\n"))
+        << out;
+
+    const PeerSummary s = clock.summary();
+    switch (c.job) {
+        case Job::kIdentify:
+            EXPECT_TRUE(said(std::string("Serial number:  ") + ScriptedPeer::kSerialNumber + "\n"))
+                << out;
+            EXPECT_EQ(s.commands, 3u) << "\"ID\", \"SN\" and \"ST\"";
+            break;
+        case Job::kUpdate:
+            EXPECT_EQ(s.resets, 1u);
+            EXPECT_EQ(s.keys_accepted, 1u);
+            EXPECT_EQ(s.keys_refused, 0u);
+            EXPECT_EQ(s.erases, 1u);
+            EXPECT_EQ(s.records, 973u);
+            EXPECT_EQ(s.record_errors, 0u);
+            EXPECT_TRUE(s.programmed);
+            EXPECT_EQ(s.new_firmware_starts, 1u);
+            EXPECT_EQ(s.copies_stored, 5u) << "each FLASH value stored into EEPROM as read";
+            break;
+        case Job::kConfigure:
+            EXPECT_EQ(s.pass_throughs, 1u);
+            EXPECT_FALSE(s.in_pass_through) << "Return switches the clock back";
+            EXPECT_EQ(s.bad_checksums, 0u);
+            if (c.manner.refuse_message == 0) {
+                EXPECT_EQ(s.acknowledged, 86u) << "85 messages and the save";
+                EXPECT_TRUE(s.saved);
+            } else {
+                EXPECT_EQ(s.acknowledged, 2u);
+                EXPECT_EQ(s.refused, 1u);
+                EXPECT_FALSE(s.saved) << "a run stopped on an error saves nothing";
+            }
+            break;
+        case Job::kMonitor: {
+            // Each recorded line holds the values of a monitor answer, never a stray or
+            // unrequested line's.
+            std::ifstream mlog(scratch.path() / "Mlog.txt", std::ios::binary);
+            std::vector<std::string> lines;
+            for (std::string line; std::getline(mlog, line);) lines.push_back(line);
+            ASSERT_EQ(lines.size(), kSamples) << out;
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                EXPECT_EQ(lines[i], std::to_string(i) +
+                                        "\t0.0\t0.0\t  26\t  43\t  60\t  77\t  94\t 111\t 112\t "
+                                        "129\r");
+            break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Manners, JobsOnAForeignClock, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<ForeignCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
