@@ -6,7 +6,11 @@ COM number up to COM9 goes to /dev/null). zelmon.exe starts on COM1 and identifi
 the main window's title is read with xdotool. Then the Terminal sends "VT" (the simulator's
 transcript shows it arrived with CR LF), five dialogs are opened and screenshot (update,
 receiver configuration, module parameters, status, Serial Port), and File / Exit ends the
-program with exit code 1 once the link has stopped.
+program with exit code 1 once the link has stopped. A second run with COM1 mapped to /dev/null,
+which opens but is no serial port, shows the open error box (caption "RS232", "Error 2 open
+COM1"), runs on with the port closed under the unidentified title, and ends through File /
+Exit. (COM1 is never left pointing nowhere: Wine then falls back to the machine's own first
+serial port.)
 
 Standard library only; needs wine, Xvfb, xdotool and ImageMagick's import.
 """
@@ -23,6 +27,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from smoke import Display, Failure, wait_for  # noqa: E402
 
 HALVORN_TITLE = "Pelta HalvornUpDate_2018-03-16. Special LEA-xxT. Device: Halvorn"
+UNKNOWN_TITLE = "Pelta HalvornUpDate_2018-03-16. Special LEA-xxT. Device: Unknow"
 
 # Menu bar titles by their x position in the main window (pixels), the popup items by their
 # place (1 the first), and the dialogs opened from them: (screenshot name, title x, item or
@@ -48,7 +53,7 @@ def menu(display, main, x, item):
         display.click(main, x + 20, ITEM_Y + ITEM_H * (item - 1))
 
 
-def run(args, display):
+def identification_terminal_and_dialogs(args, display):
     transcript = os.path.join(args.out, "line_transcript.txt")
     sim = subprocess.Popen([args.sim, "--paced", "--transcript", transcript],
                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
@@ -115,6 +120,30 @@ def run(args, display):
         sim.wait()
 
 
+def port_that_does_not_open(args, display):
+    subprocess.run(["bash", args.prefix_script, "/dev/null"], check=True, env=display.env)
+    program = subprocess.Popen(["wine", args.zelmon], env=display.env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        box = wait_for("the open error box", lambda: display.window("RS232"), 30)
+        time.sleep(0.5)
+        display.screenshot(box, os.path.join(args.out, "open_error.png"))
+        display.keys("Return")
+        wait_for("the box to close", lambda: display.window("RS232") is None, 10)
+        main = wait_for("the main window", lambda: display.window(UNKNOWN_TITLE), 10)
+        time.sleep(0.5)
+        if program.poll() is not None:
+            raise Failure("the program ended after the open error")
+        menu(display, main, FILE_X, 1)
+        wait_for("the program to end", lambda: program.poll() is not None, 10)
+        if program.returncode != 1:
+            raise Failure("exit code %d after a normal end" % program.returncode)
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--zelmon", required=True, help="zelmon.exe")
@@ -127,17 +156,20 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     display = Display(args.xvfb)
     display.env.update(WINEPREFIX=os.path.abspath(args.wineprefix), WINEDEBUG="-all")
+    failures = 0
+    checks = (identification_terminal_and_dialogs, port_that_does_not_open)
     try:
-        run(args, display)
-        print("PASS gui_under_wine")
-        print("1 passed, 0 failed")
-        return 0
-    except (Failure, OSError, subprocess.CalledProcessError) as failure:
-        print("FAIL gui_under_wine:", failure)
-        print("0 passed, 1 failed")
-        return 1
+        for check in checks:
+            try:
+                check(args, display)
+                print("PASS", check.__name__)
+            except (Failure, OSError, subprocess.CalledProcessError) as failure:
+                failures += 1
+                print("FAIL", check.__name__ + ":", failure)
     finally:
         display.close()
+    print("%d passed, %d failed" % (len(checks) - failures, failures))
+    return 1 if failures else 0
 
 
 if __name__ == "__main__":
