@@ -340,6 +340,7 @@ TEST_F(CommandLineOnSimulator, MonitorWithReconnectRidesOutAnUnplugAndGoesOnReco
     std::thread adapter([&] {
         // Unplugged after a few samples, plugged in again two seconds later.
         if (!clock->wait_for([](const sim::Summary& s) { return s.commands >= 7; }, 30s)) return;
+        name.remove();
         clock->unplug();
         std::this_thread::sleep_for(2s);
         returned = std::make_unique<sim::Simulator>();

@@ -181,6 +181,7 @@ TEST_F(MonitorCsv, AnUnplugWithReconnectLeavesMissingTimeStampsAndNoMadeUpSample
         // Unplugged after a few samples, plugged in again six seconds later.
         if (!clock_->wait_for([](const sim::Summary& s) { return s.commands >= 8; }, 30s)) return;
         unplugged_at = WallSeconds();
+        name.remove();
         clock_->unplug();
         std::this_thread::sleep_for(6s);
         back_at = WallSeconds();

@@ -23,6 +23,12 @@ public:
         std::filesystem::remove_all(dir_, ec);
     }
     const std::string& path() const { return path_; }
+    // The adapter is unplugged: the name goes, as udev removes a by-id link. A link left behind
+    // would point at a pseudo-terminal number that the next pty opened anywhere may reuse.
+    void remove() {
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+    }
     void point_at(const std::string& device) {
         std::string fresh = path_ + ".new";
         std::filesystem::remove(fresh);
