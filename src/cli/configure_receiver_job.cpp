@@ -1,12 +1,14 @@
-// The configure-receiver job: the receiver configuration dialog (168) worked as an operator
-// would. Opening it switches the clock into pass-through and checks the receiver's version
-// with script 1; script 2 or 3 is chosen with its radio button and Start. A script the dialog
-// has no shown button for (4 to 7, or a configuration file) is given to the run before the
-// dialog opens, and the opening's start runs it. After the version
-// check CONTINUE runs the datum check, the configuration messages and the save; Return then
-// switches the clock back and closes the dialog. Every history line is printed as it
-// completes. From the opening until the dialog has closed the step runner holds the signals
-// off, and a run that fails meanwhile ends only after Return has switched the clock back.
+// The receiver jobs: the receiver configuration dialog (168) worked as an operator would.
+// Opening it switches the clock into pass-through and checks the receiver's version with
+// script 1; script 2 or 3 is chosen with its radio button and Start. A script the dialog has
+// no shown button for (4 to 7, or a configuration file) is given to the run before the dialog
+// opens, and the opening's start runs it. configure-receiver then presses CONTINUE (datum,
+// configuration messages, save) and, with --verify, polls back every setting the script set;
+// receiver-dump instead polls the version record and the settings and writes them as a
+// configuration file. Return switches the clock back and closes the dialog. Every history
+// line is printed as it completes. From the opening until the dialog has closed the step
+// runner holds the signals off, and a run that fails meanwhile ends only after Return has
+// switched the clock back.
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -60,7 +62,7 @@ constexpr int kPanelSerialNumber = 1043;
 struct ReceiverWatch {
     HistoryFollower history;
     std::shared_ptr<PollOutcome> polls = std::make_shared<PollOutcome>();
-    Verification verified;
+    Verification verified;              // --verify: what the polls found
     std::vector<std::string> left_out;  // dump: what the file lacks, and why
     std::size_t written = 0;            // dump: the entries in the file
     bool awaiting_version = false;      // a start of ours is under way

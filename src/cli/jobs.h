@@ -45,8 +45,9 @@ struct ReceiverOptions {
 };
 
 // The receiver configuration dialog's run with CONTINUE after the version check: prints each
-// history line as it completes and the counters; Return switches the clock back. Exit 0 only
-// on "SUCCESS 0 Errors".
+// history line as it completes and the counters; with `verify`, polls every setting back and
+// prints VERIFIED or DIFFERS for each; Return switches the clock back. Exit 0 only on
+// "SUCCESS 0 Errors" (and, with `verify`, every setting verified).
 std::vector<Step> configure_receiver_job(const std::string& device, const ReceiverOptions& options);
 
 // receiver-dump: the receiver dialog opened and its version check made (against `script`),
