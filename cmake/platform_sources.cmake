@@ -10,6 +10,7 @@ set(ZELMON_POSIX_ONLY_SOURCES
   sim/main.cpp
   tests/support/child_process.cpp
   tests/support/pty_peer.cpp
+  tests/support/scripted_peer.cpp
   tests/support/simulated_clock_link.cpp
   tests/unit/cli_signal_shield_test.cpp
   tests/unit/log_append_test.cpp
