@@ -35,6 +35,11 @@ UNKNOWN_TITLE = "Pelta HalvornUpDate_2018-03-16. Special LEA-xxT. Device: Unknow
 MENU_Y = 10
 FILE_X, COMMAND_X, TIMING_X = 14, 58, 135
 ITEM_Y, ITEM_H = 31, 16
+# Buttons in pixels inside their windows (a dialog unit is a quarter of 6 and an eighth of 12
+# pixels here).
+PLOT_BUTTON = (304, 201)     # the monitor's Plot at 176,127, 54 x 14
+MONITOR_RETURN = (304, 229)  # the monitor's Return at 176,146
+PLOT_CLOSE = (585, 18)       # the plot's Close at 366,5, 48 x 14
 DIALOGS = [
     ("update", 268, None, "Update Halvorn 2017-06-19"),
     # The receiver dialog starts its run at once; Escape (Return) switches the clock back from
@@ -104,6 +109,19 @@ def identification_terminal_and_dialogs(args, display):
                 display.keys("Escape")
                 wait_for(window_title + " to close",
                          lambda: display.window(window_title) is None, 10)
+
+            # The monitor's plot: a modeless window beside its modal owner, drawn on canvases.
+            menu(display, main, COMMAND_X, 3)  # Command / M
+            monitor = wait_for("M Command", lambda: display.window("M Command"), 10)
+            time.sleep(0.5)
+            display.click(monitor, *PLOT_BUTTON)
+            plot = wait_for("M Command Plot", lambda: display.window("M Command Plot"), 10)
+            time.sleep(1.0)
+            display.screenshot(plot, os.path.join(args.out, "monitor_plot.png"))
+            display.click(plot, *PLOT_CLOSE)
+            wait_for("the plot to close", lambda: display.window("M Command Plot") is None, 10)
+            display.click(monitor, *MONITOR_RETURN)
+            wait_for("M Command to close", lambda: display.window("M Command") is None, 10)
 
             started = time.monotonic()
             menu(display, main, FILE_X, 1)  # File / Exit
