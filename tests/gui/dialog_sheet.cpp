@@ -166,8 +166,13 @@ void capture(void* tries_left) {
     }
     if (!kept) fail("no screenshot of \"" + caption + "\"");
     std::cout << name << ": " << caption << " (" << w->w() << "x" << w->h() << ")\n";
-    // The close box: a dialog ends, a box answers OK or No.
+    // The close box: a dialog ends, a box answers OK or No. The callbacks tell the close box
+    // from Escape by the event being handled, which here is none.
+    Fl::e_number = FL_NO_EVENT;
     w->do_callback();
+    // A box notices its answer when its wait returns; a timer callback alone does not end the
+    // wait that runs it.
+    Fl::awake(static_cast<void*>(nullptr));
 }
 
 void step(void*) {
