@@ -113,8 +113,8 @@ void held_back_loader(PeerManner& m) {
 // hand them on.
 void acks_byte_by_byte(PeerManner& m) {
     m.acks_byte_by_byte = true;
-    m.gap_min_ms = 5;
-    m.gap_max_ms = 15;
+    m.gap_min_ms = 2;
+    m.gap_max_ms = 10;
 }
 // Larger bursts for a receiver that says much: each acknowledgement comes after an NMEA
 // sentence and an unrequested frame.
@@ -131,6 +131,16 @@ void held_back_receiver(PeerManner& m) {
     m.hold_max_ms = 600;
 }
 void refuses_third_message(PeerManner& m) { m.refuse_message = 3; }
+void streaming_receiver(PeerManner& m) { m.streaming_receiver = true; }
+void menu_at_reset(PeerManner& m) { m.menu_at_reset = true; }
+// A version record of ten extensions, 340 bytes: longer than the 290 the link keeps.
+void long_version_record(PeerManner& m) { m.extra_extensions = 3; }
+// One byte a millisecond, as the clock's 9600 baud put them on the line.
+void at_the_line_rate(PeerManner& m) {
+    m.burst = 1;
+    m.gap_min_ms = 1;
+    m.gap_max_ms = 1;
+}
 
 const ForeignCase kCases[] = {
     {"IdentifyCrLf", Job::kIdentify, manner({})},
@@ -143,11 +153,16 @@ const ForeignCase kCases[] = {
     {"UpdateBareCrInUsbBursts", Job::kUpdate, manner({bare_cr, usb_bursts})},
     {"UpdateWithGluedPrompts", Job::kUpdate, manner({glued_prompts})},
     {"UpdateHeldBack", Job::kUpdate, manner({held_back_loader})},
+    {"UpdateWithTheMenuAtReset", Job::kUpdate, manner({menu_at_reset})},
+    {"UpdateAtTheLineRate", Job::kUpdate, manner({at_the_line_rate})},
 
     {"ConfigureLfCrAcksByteByByte", Job::kConfigure, manner({lf_cr, acks_byte_by_byte})},
-    {"ConfigureChattyReceiverInBurstsWithStrayLines", Job::kConfigure,
-     manner({chatty_receiver_in_bursts, stray_lines})},
+    {"ConfigureChattyReceiverInBurstsWithStrayAndBeatLines", Job::kConfigure,
+     manner({chatty_receiver_in_bursts, stray_lines, beats})},
     {"ConfigureHeldBack", Job::kConfigure, manner({held_back_receiver})},
+    {"ConfigureStreamingReceiver", Job::kConfigure, manner({streaming_receiver})},
+    {"ConfigureAtTheLineRate", Job::kConfigure, manner({at_the_line_rate})},
+    {"ConfigureWithALongVersionRecord", Job::kConfigure, manner({long_version_record})},
     {"ConfigureWithTheThirdMessageRefused", Job::kConfigure, manner({refuses_third_message}),
      cli::kExitFailed, "Verdict: the run stopped at \"CFG-INF NAK ERROR\""},
 
@@ -207,7 +222,9 @@ TEST_P(JobsOnAForeignClock, EndWithTheirVerdictAndLeaveTheClockAsTheySay) {
             break;
         case Job::kUpdate:
             EXPECT_EQ(s.resets, 1u);
-            EXPECT_EQ(s.keys_accepted, 1u);
+            // A boot loader that shows its menu at once is not caught by ESC.
+            EXPECT_EQ(s.escapes, c.manner.menu_at_reset ? 0u : 1u);
+            EXPECT_EQ(s.keys_accepted, c.manner.menu_at_reset ? 0u : 1u);
             EXPECT_EQ(s.keys_refused, 0u);
             EXPECT_EQ(s.erases, 1u);
             EXPECT_EQ(s.records, 973u);

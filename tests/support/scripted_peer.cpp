@@ -72,12 +72,13 @@ std::string padded(std::string_view text, std::size_t width) {
 
 // The version record of the receiver variant that script 1 expects: software and hardware
 // version and seven extensions, each a zero-padded field.
-std::string version_record() {
+std::string version_record(int extra_extensions) {
     std::string r = padded("EXT CORE 3.01 (111141)", 30) + padded("00080000", 10);
     for (const char* e :
          {"ROM BASE 2.01 (75331)", "FWVER=TIM 1.10", "PROTVER=22.00", "MOD=LEA-M8T-0",
           "FIS=0xEF4015 (100111)", "GPS;GLO;GAL;BDS", "SBAS;IMES;QZSS"})
         r += padded(e, 30);
+    for (int i = 0; i < extra_extensions; ++i) r += padded("EXTRA=" + std::to_string(i), 30);
     return r;
 }
 
@@ -98,6 +99,14 @@ std::string nmea(std::string_view body) {
     char tail[8];
     std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
     return "$" + std::string(body) + tail;
+}
+
+// An unrequested NAV-TIMEGPS frame, as a receiver sends one every second.
+std::string time_frame() {
+    return ubx(0x01, 0x20,
+               std::string("\x10\x27\x00\x00\x00\x00\x00\x00\x4C\x08\x12\x07\x07"
+                           "\x00\x00\x00",
+                           16));
 }
 
 int hex_value(char c) {
@@ -217,6 +226,8 @@ void ScriptedPeer::Clock::put(Time now, const std::string& bytes, Millis after, 
 }
 
 void ScriptedPeer::Clock::tick(Time now) {
+    if (manner_.streaming_receiver && mode_ == Mode::kPassThrough && line_free_ <= now)
+        put(now, time_frame(), Millis(0), Hold::kNever);
     if (!manner_.beats || mode_ != Mode::kFirmware || summary.commands < kFirstBeatingCommand ||
         now < next_beat_)
         return;
@@ -306,11 +317,14 @@ void ScriptedPeer::Clock::command(const std::string& text, Time now) {
     } else if (text == "RESET") {
         ++summary.resets;
         mode_ = Mode::kCatch;
-        if (manner_.loader_chatter)
-            put(now, line("") + line("  Halvorn   boot  ") + line("") + line("(c) 2017"),
+        if (manner_.loader_chatter) {
+            put(now,
+                line("RESET") + line("") + line("  Halvorn   boot  ") + line("") + line("(c) 2017"),
                 kResetTime);
-        else
+        } else {
             say(now, "Halvorn boot", kResetTime);
+        }
+        if (manner_.menu_at_reset) show_menu(now);
     } else if (text == "@@@@GPS") {
         ++summary.pass_throughs;
         summary.in_pass_through = true;
@@ -410,14 +424,21 @@ void ScriptedPeer::Clock::record_done(Time now) {
         return;
     }
     ++summary.records;
-    prompt(now);
-    if (end) {
-        summary.programmed = true;
-        firmware_valid_ = true;
-        freshly_programmed_ = true;
-        put(now, filtered("Programmed"));
-        show_menu(now);
+    if (!end) {
+        prompt(now);
+        return;
     }
+    summary.programmed = true;
+    firmware_valid_ = true;
+    freshly_programmed_ = true;
+    // The end record's prompt, then "Programmed"; glued, the prompt is the line's first byte.
+    if (manner_.glued_prompts) {
+        put(now, "*" + line("Programmed"), Millis(0), Hold::kPrompt);
+    } else {
+        prompt(now);
+        put(now, filtered("Programmed"));
+    }
+    show_menu(now);
 }
 
 void ScriptedPeer::Clock::prompt(Time now) {
@@ -492,7 +513,7 @@ void ScriptedPeer::Clock::pass_through_byte(std::uint8_t b, Time now) {
 
 void ScriptedPeer::Clock::frame_done(Time now) {
     if (cls_ == 0x0A && id_ == 0x04 && payload_.empty()) {
-        put(now, ubx(0x0A, 0x04, version_record()));
+        put(now, ubx(0x0A, 0x04, version_record(manner_.extra_extensions)));
     } else if (cls_ == 0x06 && id_ == 0x06 && payload_.empty()) {
         put(now, ubx(0x06, 0x06, datum_record()));
         if (manner_.chatty_receiver) acknowledge(0x06, 0x06, true, now);
@@ -515,11 +536,7 @@ void ScriptedPeer::Clock::frame_done(Time now) {
 void ScriptedPeer::Clock::acknowledge(std::uint8_t cls, std::uint8_t id, bool accepted, Time now) {
     std::string before;
     if (manner_.chatty_receiver) {
-        before = nmea("GPZDA,120000.00,24,12,2026,00,00") +
-                 ubx(0x01, 0x20,
-                     std::string("\x10\x27\x00\x00\x00\x00\x00\x00\x4C\x08\x12\x07\x07"
-                                 "\x00\x00\x00",
-                                 16));
+        before = nmea("GPZDA,120000.00,24,12,2026,00,00") + time_frame();
     }
     std::string ack = ubx(0x05, accepted ? 0x01 : 0x00,
                           std::string{static_cast<char>(cls), static_cast<char>(id)});

@@ -38,7 +38,7 @@ struct PeerManner {
     // Extra empty lines and texts around the boot loader's banner, identification and menu.
     bool loader_chatter = false;
     // Each prompt glued to text: "ok*" followed by the line end, or the line end followed by
-    // "*", in turn.
+    // "*", in turn; the end record's prompt glued to the start of "Programmed".
     bool glued_prompts = false;
     // Each UBX acknowledgement written one byte per write, the gaps as above.
     bool acks_byte_by_byte = false;
@@ -47,6 +47,13 @@ struct PeerManner {
     bool chatty_receiver = false;
     // The receiver refuses the n-th configuration message it receives (0: none).
     int refuse_message = 0;
+    // The receiver sends unrequested frames back to back, with no pause, while the clock is in
+    // pass-through.
+    bool streaming_receiver = false;
+    // The boot loader shows its menu at once after a reset, without waiting for ESC.
+    bool menu_at_reset = false;
+    // Extensions the receiver's version record carries after the seven that script 1 expects.
+    int extra_extensions = 0;
     unsigned seed = 1;
 };
 
