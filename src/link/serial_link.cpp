@@ -43,6 +43,7 @@ SerialLink::SerialLink(Poster poster, ErrorBox error_box,
 
 SerialLink::~SerialLink() {
     *self_ = nullptr;
+    write_at_stop_.store(pending_.load(std::memory_order_acquire), std::memory_order_release);
     run_.store(false, std::memory_order_release);
     wake_thread();
     join_thread();
@@ -142,6 +143,7 @@ bool SerialLink::open_link() {
     staged_text_.reset();
     staged_binary_.reset();
     pending_.store(false, std::memory_order_release);
+    write_at_stop_.store(false, std::memory_order_release);
     open_.store(true, std::memory_order_release);
     run_.store(true, std::memory_order_release);
     finished_.store(false, std::memory_order_release);
@@ -151,6 +153,7 @@ bool SerialLink::open_link() {
 
 bool SerialLink::close_link() {
     if (!port_open() || !run_.load(std::memory_order_acquire)) return false;
+    write_at_stop_.store(pending_.load(std::memory_order_acquire), std::memory_order_release);
     run_.store(false, std::memory_order_release);
     // The thread leaves its wait at once and closes the device itself, so the descriptor is
     // never closed while the thread may still use it.
@@ -261,6 +264,13 @@ void SerialLink::thread_main() {
         // A passing failure changes nothing, but the port is not asked again at once.
         if (status == PortStatus::kTransient) pause_after_failure();
     }
+    // A transmission handed over before the stop still goes out, however the line behaves:
+    // the receiver dialog closes two ticks after it hands over the switch back out of
+    // pass-through, and a line that holds that send up to the longest hold must not lose it
+    // to a close that comes first.
+    if (!gone && write_at_stop_.load(std::memory_order_acquire) &&
+        pending_.load(std::memory_order_acquire))
+        transmit();
     {
         std::lock_guard lock(port_mutex_);
         port_->close();

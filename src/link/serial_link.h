@@ -133,6 +133,9 @@ private:
     std::atomic<bool> run_{false};
     std::atomic<bool> finished_{true};
     std::atomic<bool> pending_{false};
+    // Whether a transmission was pending when the link was told to stop: it is written before
+    // the port closes. What is sent after the stop is never written.
+    std::atomic<bool> write_at_stop_{false};
     std::atomic<std::int64_t> pending_since_us_{0};  // steady clock, when the send was made
     std::atomic<int> rx_mode_{kRxText};
     std::atomic<int> prompt_{0};

@@ -321,6 +321,37 @@ TEST_F(LinkOnPty, ClosingDuringAReadStopsTheThreadOnceAndASecondCloseDoesNothing
     EXPECT_EQ(inbox.count(kPanel, ui::kLinkStopped), 1u);
 }
 
+// A send held back by a line that never completes an answer (half a line, with the silence
+// and the hold far away) is written when the link stops, before the port closes; one made
+// after the stop is not.
+TEST_F(LinkOnPty, ASendHandedOverBeforeTheStopIsWrittenAndOneAfterItIsNot) {
+    struct Case {
+        const char* what;
+        bool send_before_stop;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"handed over before the stop", true, "@@@@"},
+        {"handed over after the stop", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        inbox.clear();
+        auto link = open_link(patient_timing());
+        peer.write("PART");
+        std::this_thread::sleep_for(50ms);  // the half line has been read
+        if (c.send_before_stop) {
+            ASSERT_TRUE(link->send_raw("@@@@"));
+            EXPECT_EQ(peer.read_for(100ms), "") << "held back by the half line";
+        }
+        ASSERT_TRUE(link->close_link());
+        if (!c.send_before_stop) link->send_raw("@@@@");
+        ASSERT_TRUE(inbox.wait_for(kPanel, ui::kLinkStopped, 1, 2s));
+        EXPECT_EQ(peer.read_for(100ms), c.written);
+        link->mark_closed();
+    }
+}
+
 TEST_F(LinkOnPty, TheLinkReopensAfterAStopAndAnnouncesItselfAgain) {
     auto link = open_link();
     link->close_link();
