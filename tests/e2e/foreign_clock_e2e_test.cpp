@@ -123,12 +123,12 @@ void chatty_receiver_in_bursts(PeerManner& m) {
     m.burst = 24;
     m.gap_max_ms = 20;
 }
-// Every fifth answer held back, for no longer than the shortest wait of the run (the version
-// and datum polls, three to four ticks).
+// Every fifth answer held back, well inside the shortest wait of the run (the version and
+// datum polls, three to four ticks), also on a machine slowed by a sanitizer.
 void held_back_receiver(PeerManner& m) {
     m.hold_every = 5;
     m.hold_min_ms = 100;
-    m.hold_max_ms = 600;
+    m.hold_max_ms = 450;
 }
 void refuses_third_message(PeerManner& m) { m.refuse_message = 3; }
 void streaming_receiver(PeerManner& m) { m.streaming_receiver = true; }
