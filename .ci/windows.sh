@@ -64,9 +64,9 @@ for tier in unit dialogs; do
     { grep -E '^\[  FAILED|Failure' "$out/$tier-tests.log" | head -n 40; exit 1; }
 done
 
-# The Linux simulator on a pseudo-terminal, COM1 mapped to it.
+# The Linux simulator on a pseudo-terminal (its options given), COM1 mapped to it.
 start_sim() {
-  "$sim" --paced >"$out/sim.txt" 2>&1 &
+  "$sim" "$@" >"$out/sim.txt" 2>&1 &
   sim_pid=$!
   for _ in $(seq 100); do
     [ -s "$out/sim.txt" ] && break
@@ -76,24 +76,33 @@ start_sim() {
   case "$device" in /dev/*) ;; *) echo "the simulator gave no device: $device"; exit 1 ;; esac
   bash .ci/wine_prefix.sh "$device"
 }
+stop_sim() {  # its summary goes to the file given
+  kill -TERM "$sim_pid"
+  wait "$sim_pid" || true
+  sim_pid=
+  cp "$out/sim.txt" "$1"
+  cat "$1"
+}
 expect() {  # expect FILE TEXT
   grep -qF -- "$2" "$1" || { echo "expected \"$2\" in $1"; exit 1; }
 }
 
 step "zelmon.exe against the simulator through COM1"
-start_sim
+# Identification and the receiver's configuration on a line paced at 9600 baud both ways.
+start_sim --paced
 wine_run "$out/identify.txt" 20 "$PWD/$win/zelmon.exe" identify --port COM1
 expect "$out/identify.txt" "Title:          Pelta HalvornUpDate_2018-03-16. Special LEA-xxT. Device: Halvorn"
 expect "$out/identify.txt" "Verdict: identified"
-wine_run "$out/update.txt" 4 "$PWD/$win/zelmon.exe" update --port COM1
-expect "$out/update.txt" "!!! EVERYTHING OK !!!"
 wine_run "$out/receiver.txt" 4 "$PWD/$win/zelmon.exe" configure-receiver --port COM1 --script 1
 expect "$out/receiver.txt" "SUCCESS 0 Errors"
-kill -TERM "$sim_pid"
-wait "$sim_pid" || true
-sim_pid=
-cat "$out/sim.txt"
-expect "$out/sim.txt" "records programmed: 973, checksum errors: 0, malformed records: 0"
+stop_sim "$out/sim-paced.txt"
+# The whole update on a line the simulator does not pace: the same 973 records in a tenth of
+# the time a 9600-baud line takes (the end-to-end tests run it paced).
+start_sim
+wine_run "$out/update.txt" 4 "$PWD/$win/zelmon.exe" update --port COM1
+expect "$out/update.txt" "!!! EVERYTHING OK !!!"
+stop_sim "$out/sim-update.txt"
+expect "$out/sim-update.txt" "records programmed: 973, checksum errors: 0, malformed records: 0"
 
 step "zelmon-cli.exe --simulate (the in-memory line)"
 bash .ci/wine_prefix.sh /dev/null
