@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "build_settings.h"
+#include "commands/command_pattern.h"
 #include "link/link_api.h"
 #include "link/wipe.h"
 #include "update/firmware_image.h"
@@ -78,14 +79,24 @@ void send_escape() {
 
 void start_timer(ui::Dialog& d) { d.set_timer(kTimer, UPD_TICK_MS); }
 
+void send_id(ui::Dialog& d, UpdateRun& run) {
+    go(run, UPD_READ_ID);
+    status(d, "Reading device");
+    comm::current().send_command("ID");
+}
+
 void start_reading_id(ui::Dialog& d, UpdateRun& run) {
     start_timer(d);
-    go(run, UPD_READ_ID);
     d.set_enabled(kUpdUpdate, false);
-    status(d, "Reading device");
     d.set_text(kUpdCurrent, "?");
     d.set_text(kUpdVersion, UPDATE_VERSION_TEXT);
-    comm::current().send_command("ID");
+    // The answer to "ID" is the next line: a beating that the program left on is stopped
+    // first, and its last lines pass before the question.
+    if (commands::StopBeatingLeftOn(d, kUpdStatus)) {
+        go(run, UPD_STOP_BEAT);
+        return;
+    }
+    send_id(d, run);
 }
 
 // The clock runs the model and version that this image updates: more than the prefix, which
@@ -183,6 +194,9 @@ void on_tick(ui::Dialog& d, UpdateRun& run) {
             break;
         case UPD_READ_NEW_ID:
             limit(UPD_ANSWER_TICKS, "ID2 time out error");
+            break;
+        case UPD_STOP_BEAT:
+            if (run.upd_ticks >= UPD_BEAT_STOP_TICKS) send_id(d, run);
             break;
         default: {
             std::size_t step = copy_step_of(run.upd_state);

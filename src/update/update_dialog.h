@@ -13,6 +13,7 @@ namespace update {
 enum UpdCode : int {
     UPD_IDLE = 1000,
     UPD_READ_ID = 1010,
+    UPD_STOP_BEAT = 1020,  // "BT0" sent before the identification; the last beats pass
     UPD_WAIT_MENU1 = 1040,
     UPD_ERASING = 1050,
     UPD_WAIT_MENU2 = 1060,
@@ -43,6 +44,7 @@ inline constexpr unsigned UPD_ERASE_TICKS = 51;      // "Erased" after "E"
 inline constexpr unsigned UPD_ESC_TICKS = 3;         // ESC after "RESET" without a menu line
 inline constexpr unsigned UPD_FIRST_LINE_TICKS = 5;  // first record line after "P"
 inline constexpr unsigned UPD_START_TICKS = 9;       // "ID" after "S"
+inline constexpr unsigned UPD_BEAT_STOP_TICKS = 2;   // "ID" after the "BT0" of a beating left on
 
 // The conversation state. It lives as long as the program; tests reset it.
 struct UpdateRun {

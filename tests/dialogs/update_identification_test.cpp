@@ -1,5 +1,7 @@
 // The update dialog before an update: the identification it asks for when it opens and on
 // Read device, which answers offer the Update button, the Ctrl override, and the ways out.
+#include "commands/command_dialogs.h"
+#include "commands/command_pattern.h"
 #include "dialogs/update_fixture.h"
 
 namespace testing_support {
@@ -132,6 +134,30 @@ TEST_F(UpdateDialogTest, WithThePortClosedNothingIsSentAndTheWaitTimesOut) {
     EXPECT_EQ(sent(), Wire{});
     tick(11);
     EXPECT_EQ(status(), "ID1 time out error");
+}
+
+// A beating that the program left on ("Return, let beat") would answer the "ID": the dialog
+// stops it first, says so, lets the last beats pass, and then asks.
+TEST_F(UpdateDialogTest, ABeatingLeftOnIsStoppedBeforeTheIdentification) {
+    open(114, commands::BeatingDialog);
+    click(204);  // "4: Time of Day"
+    click(218);  // "Return, let beat"
+    sent();
+    open_dialog();
+    EXPECT_EQ(sent(), Wire{"BT0\r\n"});
+    EXPECT_EQ(status(), commands::kBeatingStopped);
+    EXPECT_EQ(state(), update::UPD_STOP_BEAT);
+    line("21:01:23");  // a beat still on its way
+    EXPECT_EQ(text(kUpdCurrent), "?");
+    tick(update::UPD_BEAT_STOP_TICKS - 1);
+    EXPECT_TRUE(sent().empty());
+    tick();
+    EXPECT_EQ(sent(), Wire{"ID\r\n"});
+    EXPECT_EQ(status(), "Reading device");
+    line("QENDYV-002/00/2.10 2017-06-19");
+    EXPECT_EQ(status(), "Update possible");
+    EXPECT_TRUE(dlg().enabled(kUpdUpdate));
+    commands::ResetBeatingDialog();
 }
 
 }  // namespace
