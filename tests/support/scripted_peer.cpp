@@ -392,7 +392,7 @@ void ScriptedPeer::Clock::menu_key(char c, Time now) {
 // says.
 void ScriptedPeer::Clock::record_byte(char c, Time now) {
     if (record_.empty()) {
-        if (c == 'S') record_ = "S";
+        if (c == 'S') record_.push_back('S');
         return;  // line ends and anything else between records
     }
     if (record_.size() >= 2 && hex_value(c) < 0) {
@@ -432,8 +432,9 @@ void ScriptedPeer::Clock::record_done(Time now) {
     firmware_valid_ = true;
     freshly_programmed_ = true;
     // The end record's prompt, then "Programmed"; glued, the prompt is the line's first byte.
+    // (Appended rather than `"*" + ...`: GCC 12 warns falsely on that shape when optimising.)
     if (manner_.glued_prompts) {
-        put(now, "*" + line("Programmed"), Millis(0), Hold::kPrompt);
+        put(now, std::string("*").append(line("Programmed")), Millis(0), Hold::kPrompt);
     } else {
         prompt(now);
         put(now, filtered("Programmed"));
