@@ -3,8 +3,9 @@
 # the line): the MinGW-w64 cross build with warnings as errors; the unit and dialog tests under
 # Wine, one Wine process per test executable; the program against the simulator on a
 # pseudo-terminal that the Wine prefix maps to COM1 (identify, a whole update, a receiver
-# configuration, and --simulate on the in-memory line); the desktop program under Wine in
-# Xvfb; and zelmon-windows-x86_64.zip with the programs and the README.
+# configuration, a port lost under a recording, and --simulate on the in-memory line); the
+# desktop program under Wine in Xvfb; and zelmon-windows-x86_64.zip with the programs and the
+# README.
 #
 # Every COM number a Windows program may open, COM1 to COM9, is mapped to a path of this run
 # before any Windows program starts (.ci/wine_prefix.sh): Wine would otherwise give the
@@ -103,6 +104,25 @@ wine_run "$out/update.txt" 4 "$PWD/$win/zelmon.exe" update --port COM1
 expect "$out/update.txt" "!!! EVERYTHING OK !!!"
 stop_sim "$out/sim-update.txt"
 expect "$out/sim-update.txt" "records programmed: 973, checksum errors: 0, malformed records: 0"
+
+step "a lost port: the simulator goes away under a recording"
+start_sim --paced
+cli_exe="$PWD/$win/zelmon-cli.exe"
+(cd "$out" && timeout 120 wine "$cli_exe" monitor --port COM1 --interval 1 --samples 100 \
+  >"$out/lost.txt" 2>&1) &
+monitor_pid=$!
+for _ in $(seq 300); do
+  grep -q "sample 1:" "$out/lost.txt" 2>/dev/null && break
+  sleep 0.1
+done
+kill -KILL "$sim_pid"  # the line hangs up, as an adapter pulled out
+wait "$sim_pid" 2>/dev/null || true
+sim_pid=
+lost_code=0
+wait "$monitor_pid" || lost_code=$?
+tail -n 3 "$out/lost.txt"
+expect "$out/lost.txt" "port lost: COM1"
+[ "$lost_code" -eq 3 ] || { echo "exit code $lost_code after the port was lost, not 3"; exit 1; }
 
 step "zelmon-cli.exe --simulate (the in-memory line)"
 bash .ci/wine_prefix.sh /dev/null
