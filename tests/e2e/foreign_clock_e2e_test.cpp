@@ -131,6 +131,8 @@ void held_back_receiver(PeerManner& m) {
     m.hold_max_ms = 450;
 }
 void refuses_third_message(PeerManner& m) { m.refuse_message = 3; }
+void refuses_the_save(PeerManner& m) { m.refuse_save = true; }
+void stray_acknowledgements(PeerManner& m) { m.stray_acknowledgements = true; }
 void streaming_receiver(PeerManner& m) { m.streaming_receiver = true; }
 void menu_at_reset(PeerManner& m) { m.menu_at_reset = true; }
 // A version record of ten extensions, 340 bytes: longer than the 290 the link keeps.
@@ -163,6 +165,9 @@ const ForeignCase kCases[] = {
     {"ConfigureStreamingReceiver", Job::kConfigure, manner({streaming_receiver})},
     {"ConfigureAtTheLineRate", Job::kConfigure, manner({at_the_line_rate})},
     {"ConfigureWithALongVersionRecord", Job::kConfigure, manner({long_version_record})},
+    {"ConfigureWithStrayAcknowledgements", Job::kConfigure, manner({stray_acknowledgements})},
+    {"ConfigureWithTheSaveRefused", Job::kConfigure, manner({refuses_the_save}), cli::kExitFailed,
+     "Verdict: the run stopped at \"SAVE CFG ? NAK ERROR_S\""},
     {"ConfigureWithTheThirdMessageRefused", Job::kConfigure, manner({refuses_third_message}),
      cli::kExitFailed, "Verdict: the run stopped at \"CFG-INF NAK ERROR\""},
 
@@ -237,7 +242,11 @@ TEST_P(JobsOnAForeignClock, EndWithTheirVerdictAndLeaveTheClockAsTheySay) {
             EXPECT_EQ(s.pass_throughs, 1u);
             EXPECT_FALSE(s.in_pass_through) << "Return switches the clock back";
             EXPECT_EQ(s.bad_checksums, 0u);
-            if (c.manner.refuse_message == 0) {
+            if (c.manner.refuse_save) {
+                EXPECT_EQ(s.acknowledged, 85u) << "85 messages, the save refused";
+                EXPECT_EQ(s.refused, 1u);
+                EXPECT_FALSE(s.saved);
+            } else if (c.manner.refuse_message == 0) {
                 EXPECT_EQ(s.acknowledged, 86u) << "85 messages and the save";
                 EXPECT_TRUE(s.saved);
             } else {

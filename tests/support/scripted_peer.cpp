@@ -521,9 +521,9 @@ void ScriptedPeer::Clock::frame_done(Time now) {
     } else if (cls_ == 0x06 && id_ == 0x04) {
         // A reset of the receiver is not answered.
     } else if (cls_ == 0x06 && id_ == 0x09) {
-        summary.saved = true;
-        ++summary.acknowledged;
-        acknowledge(cls_, id_, true, now);
+        summary.saved = !manner_.refuse_save;
+        ++(manner_.refuse_save ? summary.refused : summary.acknowledged);
+        acknowledge(cls_, id_, !manner_.refuse_save, now);
     } else if (cls_ == 0x06) {
         bool refuse = ++configuration_messages_ == manner_.refuse_message;
         if (refuse)
@@ -539,6 +539,8 @@ void ScriptedPeer::Clock::acknowledge(std::uint8_t cls, std::uint8_t id, bool ac
     if (manner_.chatty_receiver) {
         before = nmea("GPZDA,120000.00,24,12,2026,00,00") + time_frame();
     }
+    // CFG 0xFE: an id that no message of the program has.
+    if (manner_.stray_acknowledgements) before += ubx(0x05, 0x01, std::string("\x06\xFE", 2));
     std::string ack = ubx(0x05, accepted ? 0x01 : 0x00,
                           std::string{static_cast<char>(cls), static_cast<char>(id)});
     put(now, before + ack, Millis(0), Hold::kAnswer,

@@ -45,8 +45,11 @@ struct PeerManner {
     // Before each acknowledgement, an NMEA sentence and an unrequested UBX frame (NAV-TIMEGPS);
     // after the datum reply, an acknowledgement of the datum poll.
     bool chatty_receiver = false;
-    // The receiver refuses the n-th configuration message it receives (0: none).
+    // The receiver refuses the n-th configuration message it receives (0: none), or the save.
     int refuse_message = 0;
+    bool refuse_save = false;
+    // Before each acknowledgement, another that names a message the program never sends.
+    bool stray_acknowledgements = false;
     // The receiver sends unrequested frames back to back, with no pause, while the clock is in
     // pass-through.
     bool streaming_receiver = false;
@@ -74,7 +77,7 @@ struct PeerSummary {
     unsigned bad_checksums = 0;        // ... whose checksum was wrong
     unsigned acknowledged = 0;         // configuration messages and saves acknowledged
     unsigned refused = 0;              // configuration messages refused
-    bool saved = false;                // CFG-CFG came
+    bool saved = false;                // CFG-CFG came and was acknowledged
     unsigned pass_throughs = 0;        // "@@@@GPS" taken
     bool in_pass_through = false;      // the clock is in pass-through now
 };
