@@ -14,7 +14,7 @@ packages=(
   # A window manager that follows the dialogs' frame hints, for the screenshot sheet of every
   # dialog (tests/gui/dialog_sheet.py).
   icewm
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   # The desktop icon files are written with libpng at build time; cpack's .deb finds its
   # dependencies with dpkg-shlibdeps (dpkg-dev), which needs file; CI checks the desktop entry.
   libpng-dev dpkg-dev file desktop-file-utils
