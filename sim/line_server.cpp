@@ -107,6 +107,7 @@ void LineServer::publish() {
     s.bytes_sent = bytes_sent_;
     s.bytes_dropped = bytes_dropped_;
     s.unplugged = unplugged_;
+    s.line_quiet = hung_up_ && in_.empty();
     // The record changes with a CFG frame only, and its list only grows: just what is new
     // goes out, so a publish after every byte costs nothing while no frame completes.
     std::optional<ReceiverConfig> changed;

@@ -110,6 +110,8 @@ struct Summary {
     std::uint64_t bytes_sent = 0;
     std::uint64_t bytes_dropped = 0;  // output lost while nobody had the device open
     bool unplugged = false;
+    // Nobody has the device open, and every byte written to it has been taken by the clock.
+    bool line_quiet = false;
 };
 
 std::string format_summary(const Summary& summary);

@@ -78,6 +78,10 @@ protected:
     // Everything the program wrote to the line, in order (the transcript's ">>" entries,
     // escaped: "ID\r\n").
     std::string sent_by_program() {
+        // The clock takes the line's bytes at the line's pace: the last sends of a run that has
+        // closed the device may still be on their way.
+        EXPECT_TRUE(clock->wait_for([](const sim::Summary& s) { return s.line_quiet; }, 60s))
+            << sim::format_summary(clock->summary());
         clock->stop();
         std::ifstream in(dir / "transcript.txt");
         std::string all;
@@ -219,8 +223,11 @@ TEST_F(GuardedRuns, UpdateWithForceRescuesAClockLeftInItsBootLoader) {
         killed->send(SIGKILL);
         killed->wait_for_end(30s);
     }
-    ASSERT_TRUE(
-        clock->wait_for([](const sim::Summary& s) { return s.records_programmed > 0; }, 10s));
+    // The records the killed run had already written still reach the clock, at the line's
+    // pace: the next run starts once the clock has taken the last of them.
+    ASSERT_TRUE(clock->wait_for(
+        [](const sim::Summary& s) { return s.records_programmed > 0 && s.line_quiet; }, 120s))
+        << sim::format_summary(clock->summary());
     ASSERT_EQ(clock->summary().mode, sim::Mode::kLoader);
     ASSERT_FALSE(clock->summary().new_firmware_started);
 

@@ -14,6 +14,7 @@
 #include "gnss/config_file.h"
 #include "gnss/receiver_scripts.h"
 #include "support/child_process.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -46,18 +47,17 @@ std::vector<sim::CfgFrame> entries_of(std::string_view script) {
     return entries;
 }
 
+// The file lies in a folder of the test's own: the same test of another build may run at the
+// same time.
 class ReceiverFiles : public ReceiverJobsOnSimulator {
 protected:
-    ~ReceiverFiles() override {
-        if (!path.empty()) std::remove(path.c_str());
-    }
-
     void write_file(const std::string& text) {
-        path = ::testing::TempDir() + "zelmon-receiver-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+        ASSERT_FALSE(scratch.path().empty());
+        path = (scratch.path() / "receiver.txt").string();
         std::ofstream(path, std::ios::binary) << text;
     }
 
+    testing_support::ScratchDir scratch{"zelmon-receiver-"};
     std::string path;
 };
 
@@ -271,8 +271,9 @@ TEST_F(ReceiverJobsOnSimulator, ADumpOfASilentReceiverWritesNothingAndSwitchesBa
     sim::Options options;
     options.faults.ubx.push_back({0x0A, 0x04, sim::UbxFault::Kind::kNoAck, -1});
     start(options);
-    const std::string path = ::testing::TempDir() + "zelmon-silent-dump.txt";
-    std::remove(path.c_str());
+    testing_support::ScratchDir scratch("zelmon-silent-dump-");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string path = (scratch.path() / "dump.txt").string();
     EXPECT_EQ(run({"receiver-dump", "--port", "DEVICE", "-o", path}), cli::kExitFailed)
         << out << err;
     EXPECT_TRUE(said("the receiver did not answer the version poll")) << out;

@@ -100,9 +100,12 @@ class Display:
 
     def __init__(self, xvfb, screen="1024x768x24"):
         read_end, write_end = os.pipe()
+        # -noreset: a server left by its last client would reset, and a client connecting
+        # meanwhile (the program starting while a poll of xdotool ends) is turned away.
         self.process = subprocess.Popen(
             [xvfb, "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten",
-             "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=[write_end])
+             "tcp", "-noreset"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=[write_end])
         os.close(write_end)
         number = b""
         deadline = time.monotonic() + 10
