@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "app/shell.h"
 #include "cli/exit_codes.h"
@@ -83,6 +84,12 @@ protected:
         EXPECT_TRUE(clock->wait_for([](const sim::Summary& s) { return s.line_quiet; }, 60s))
             << sim::format_summary(clock->summary());
         clock->stop();
+        return sent_so_far();
+    }
+
+    // The same while the clock runs on: the bytes the program wrote last may still be on
+    // their way through the paced line when the run has ended.
+    std::string sent_so_far() {
         std::ifstream in(dir / "transcript.txt");
         std::string all;
         for (std::string line; std::getline(in, line);) {
@@ -198,15 +205,23 @@ TEST_F(GuardedRuns, StepsInQuickSuccessionPutEverySendOnTheLine) {
         "menu 40010\nclick 2\nmenu 40027\nclick 2\nmenu 40010\n"
         "click 2\n");
     EXPECT_EQ(run({"--headless", "--port", "DEVICE", "--run", script}), cli::kExitOk) << err;
+    // The first of the five commands missing from what the program sent after the
+    // identification, in order; "" when all are there.
+    auto missing = [](const std::string& sent) -> std::string {
+        std::string rest = sent.substr(sent.find("ST\\r\\n") + 1);
+        std::size_t at = 0;
+        for (const char* command : {"BT5", "BT0", "FS9", "BT5", "BT0"}) {
+            std::size_t found = rest.find(std::string(command) + "\\r\\n", at);
+            if (found == std::string::npos) return command;
+            at = found + 1;
+        }
+        return "";
+    };
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!missing(sent_so_far()).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
     std::string sent = sent_by_program();
-    std::size_t after_identification = sent.find("ST\\r\\n") + 1;
-    std::string rest = sent.substr(after_identification);
-    std::size_t at = 0;
-    for (const char* command : {"BT5", "BT0", "FS9", "BT5", "BT0"}) {
-        std::size_t found = rest.find(std::string(command) + "\\r\\n", at);
-        ASSERT_NE(found, std::string::npos) << command << " missing from " << rest;
-        at = found + 1;
-    }
+    EXPECT_EQ(missing(sent), "") << "missing from " << sent;
 }
 
 // An update killed while it programs the clock leaves the clock in its boot loader, erased and
