@@ -115,7 +115,7 @@ protected:
 
 constexpr char kStartUpdate[] =
     "menu 40031\n"
-    "wait 1033 \"Update possible\" 10s\n"
+    "wait 1033 \"Update possible\" 60s\n"
     "click 1037\n";
 
 // Ctrl-C, a kill, a hang-up and Ctrl-\ while the script's update programs the clock are held

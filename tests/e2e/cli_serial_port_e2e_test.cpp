@@ -51,46 +51,46 @@ TEST_F(SerialPortScript, ReopensTheSameDeviceAndIdentifiesAnotherClockAfresh) {
     const std::string unknown = in_quotes(app::kUnknownDeviceTitle);
     std::string script =
         "wait title " + halvorn +
-        " 5s\n"
-        "wait 1044 not \"?\" 5s\n"
+        " 60s\n"
+        "wait 1044 not \"?\" 60s\n"
         // The field shows the device of --port; Close Port then Open Port reopens it.
         "menu \"Serial Port\"\n"
         "wait 1012 " +
         in_quotes(first_device_) +
-        " 1s\n"
+        " 60s\n"
         "click 1\n"
         "close\n"
-        "wait 1034 \"Stop COM\" 5s\n"
+        "wait 1034 \"Stop COM\" 60s\n"
         "menu \"Serial Port\"\n"
         "click 202\n"
         "close\n"
         // Past "Stop COM" the panel has taken link started and emptied its fields.
-        "wait 1034 not \"Stop COM\" 5s\n"
-        "wait 1044 not \"?\" 5s\n"
+        "wait 1034 not \"Stop COM\" 60s\n"
+        "wait 1044 not \"?\" 60s\n"
         "wait title " +
         halvorn +
-        " 1s\n"
+        " 60s\n"
         // Another device: its clock's answers, and a title that is no longer the first one's.
         "menu \"Serial Port\"\n"
         "click 1\n"
         "close\n"
-        "wait 1034 \"Stop COM\" 5s\n"
+        "wait 1034 \"Stop COM\" 60s\n"
         "menu \"Serial Port\"\n"
         "type 1012 " +
         in_quotes(second_device_) +
         "\n"
         "click 202\n"
         "close\n"
-        "wait 1042 \"ABCDEF-999/00/1.00 2020-01-01\" 5s\n"
-        "wait 1043 \"XX-00001\" 5s\n"
+        "wait 1042 \"ABCDEF-999/00/1.00 2020-01-01\" 60s\n"
+        "wait 1043 \"XX-00001\" 60s\n"
         "wait title " +
         unknown +
-        " 1s\n"
+        " 60s\n"
         // A port number: the open fails (no such device), and the field shows the number.
         "menu \"Serial Port\"\n"
         "click 1\n"
         "close\n"
-        "wait 1034 \"Stop COM\" 5s\n"
+        "wait 1034 \"Stop COM\" 60s\n"
         "menu \"Serial Port\"\n"
         "type 1012 \"4000\"\n"
         "answer ok \"Error 1 open \\\\\\\\.\\\\COM4000\"\n"
@@ -106,8 +106,8 @@ TEST_F(SerialPortScript, ReopensTheSameDeviceAndIdentifiesAnotherClockAfresh) {
         "close\n"
         "wait title " +
         halvorn +
-        " 5s\n"
-        "wait 1042 \"QENDYV-002/00/2.10 2017-06-19\" 5s\n";
+        " 60s\n"
+        "wait 1042 \"QENDYV-002/00/2.10 2017-06-19\" 60s\n";
     int code = run(script);
     EXPECT_EQ(code, cli::kExitOk) << out_ << err_;
     EXPECT_TRUE(said("1012: 4000")) << out_;

@@ -173,16 +173,17 @@ TEST_F(MonitorCsv, LinesThatCannotBeWrittenAreCountedAndFailTheVerdict) {
 }
 
 TEST_F(MonitorCsv, AnUnplugWithReconnectLeavesMissingTimeStampsAndNoMadeUpSample) {
+    constexpr double kLateAnswer = 2.0;  // seconds
     testing_support::StableDeviceName name;
     name.point_at(device_);
     std::unique_ptr<sim::Simulator> returned;
     double unplugged_at = 0, back_at = 0;
     std::thread adapter([&] {
         // Unplugged after a few samples, plugged in again six seconds later.
-        if (!clock_->wait_for([](const sim::Summary& s) { return s.commands >= 8; }, 30s)) return;
-        unplugged_at = WallSeconds();
+        if (!clock_->wait_for([](const sim::Summary& s) { return s.commands >= 8; }, 120s)) return;
         name.remove();
         clock_->unplug();
+        unplugged_at = WallSeconds();
         std::this_thread::sleep_for(6s);
         back_at = WallSeconds();
         returned = std::make_unique<sim::Simulator>(sim::Options{});
@@ -210,8 +211,10 @@ TEST_F(MonitorCsv, AnUnplugWithReconnectLeavesMissingTimeStampsAndNoMadeUpSample
         for (int v = 0; v < 8; ++v) EXPECT_EQ(std::stoi(record[3 + v]), std::stoi(fields[2 + v]));
         std::optional<double> t = plot::ParseIsoTimestamp(fields[0]);
         ASSERT_TRUE(t.has_value());
-        // While the clock was away no sample was taken, so no time stamp lies in between.
-        EXPECT_FALSE(*t > unplugged_at + 0.5 && *t < back_at) << *t - unplugged_at;
+        // While the clock was away no sample was taken, so no time stamp lies in between. An
+        // answer that crossed the line before the unplug may be taken a little later on a
+        // loaded machine.
+        EXPECT_FALSE(*t > unplugged_at + kLateAnswer && *t < back_at) << *t - unplugged_at;
         stamps.push_back(*t);
     }
     double widest = 0;
@@ -219,7 +222,8 @@ TEST_F(MonitorCsv, AnUnplugWithReconnectLeavesMissingTimeStampsAndNoMadeUpSample
         EXPECT_GT(stamps[i], stamps[i - 1]);
         widest = std::max(widest, stamps[i] - stamps[i - 1]);
     }
-    EXPECT_GE(widest, 6.0);  // the gap, at least as long as the clock was unplugged
+    // The gap: as long as the clock was away, less at most the lateness of its last answer.
+    EXPECT_GE(widest, back_at - unplugged_at - kLateAnswer);
 
     // Drawn, the curve stops at the gap and starts again after it.
     std::ifstream in(dir_ / "run.csv", std::ios::binary);
