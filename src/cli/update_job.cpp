@@ -23,6 +23,8 @@ constexpr int kUpdateDialog = resources::template_id::kFirmwareUpdate;
 constexpr int kUpdateCommand = resources::menu_id::kUpdate;
 constexpr char kReading[] = "Reading device";
 constexpr char kEverythingOk[] = "!!! EVERYTHING OK !!!";
+// The boot loader's menu line.
+constexpr char kLoaderMenu[] = "(E)rase (P)rogram";
 constexpr char kRescueHint[] =
     "; a clock left in its boot loader by an update cut short answers nothing: \"zelmon update "
     "--force\" recovers it";
@@ -134,12 +136,21 @@ std::vector<Step> update_job(const std::string& device, bool force) {
             return Ending{kExitFailed, ""};
         }
         if (!d->enabled(update::kUpdUpdate)) {
+            std::string current = d->text(update::kUpdCurrent);
+            // An update cut short in the middle of a record line leaves half a line in the boot
+            // loader; the "ID" that follows completes it, and the loader's error and menu lines
+            // are what the clock then answers.
+            bool loader_menu = current.find(kLoaderMenu) != std::string::npos;
             ctx.reporter().plain(
-                "Verdict: the clock reports " + quoted(d->text(update::kUpdCurrent)) +
+                "Verdict: the clock reports " + quoted(current) +
                 "; the image updates only a clock whose answer begins with " +
                 quoted(update::UPDATE_VERSION_PREFIX) +
                 " and more, so Update is not offered (--force holds Ctrl to offer it all the "
-                "same)");
+                "same)" +
+                (loader_menu
+                     ? std::string("; that is its boot loader's menu: an update cut short left "
+                                   "it there, and \"zelmon update --force\" recovers it")
+                     : std::string()));
             return Ending{kExitFailed, ""};
         }
         return std::nullopt;

@@ -224,6 +224,22 @@ TEST_F(GuardedRuns, StepsInQuickSuccessionPutEverySendOnTheLine) {
     EXPECT_EQ(missing(sent), "") << "missing from " << sent;
 }
 
+// A killed update can stop in the middle of a record line: the "ID" that follows completes it
+// and the boot loader answers with its menu. The job's verdict then names the way back too.
+TEST_F(GuardedRuns, AClockAnsweringWithItsBootLoadersMenuIsSentToUpdateWithForce) {
+    sim::Options loader_like;
+    loader_like.id_text = "(E)rase (P)rogram";
+    ASSERT_NO_FATAL_FAILURE(start(loader_like));
+    EXPECT_EQ(run({"update", "--port", "DEVICE"}), cli::kExitFailed);
+    EXPECT_NE(out.find("Verdict: the clock reports \"(E)rase (P)rogram\""), std::string::npos)
+        << out << err;
+    EXPECT_NE(out.find("that is its boot loader's menu: an update cut short left it there, and "
+                       "\"zelmon update --force\" recovers it"),
+              std::string::npos)
+        << out << err;
+    EXPECT_EQ(clock->summary().resets, 0u);
+}
+
 // An update killed while it programs the clock leaves the clock in its boot loader, erased and
 // deaf to "ID". Without --force the job fails and names --force; with it, the job goes on as
 // an operator would (Ctrl held, Read device, Update) and the clock runs new firmware again.
