@@ -146,8 +146,17 @@ def port_that_does_not_open(args, display):
         box = wait_for("the open error box", lambda: display.window("RS232"), 30)
         time.sleep(0.5)
         display.screenshot(box, os.path.join(args.out, "open_error.png"))
-        display.keys("Return")
-        wait_for("the box to close", lambda: display.window("RS232") is None, 10)
+        # With no window manager the keyboard focus may still be elsewhere when the box maps:
+        # give it the focus, press Return, and try again while it stays.
+        for attempt in range(4):
+            display.run("xdotool", "windowfocus", box)
+            display.keys("Return")
+            try:
+                wait_for("the box to close", lambda: display.window("RS232") is None, 8)
+                break
+            except Failure:
+                if attempt == 3:
+                    raise
         main = wait_for("the main window", lambda: display.window(UNKNOWN_TITLE), 10)
         time.sleep(0.5)
         if program.poll() is not None:
