@@ -20,7 +20,7 @@ import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from idle_wakeups import thread_figures  # noqa: E402
+from idle_wakeups import report, thread_figures  # noqa: E402
 
 BYTES_PER_SECOND = 960.0
 LINE = b"T 12:34:56 C 0 S 3 L 05 F +0.000000000012 E 00\r\n"  # a beat-like line
@@ -78,14 +78,7 @@ def run(zelmon, seconds, burst):
             proc.terminate()
             proc.wait()
             os.close(master)
-    total = 0.0
-    print(f"{burst}-byte deliveries at 960 bytes/s:")
-    for tid, (name, sw, cpu) in sorted(after.items(), key=lambda kv: int(kv[0])):
-        _, sw0, cpu0 = before.get(tid, (name, 0, 0.0))
-        total += cpu - cpu0
-        print(f"  thread {tid:>7} {name:<16} {(sw - sw0) / wall:8.1f} wake-ups/s "
-              f"{100.0 * (cpu - cpu0) / wall:7.3f} % CPU")
-    print(f"  total {100.0 * total / wall:.3f} % of one core over {wall:.1f} s")
+    report(f"{burst}-byte deliveries at 960 bytes/s", before, after, wall)
 
 
 def main():

@@ -62,8 +62,13 @@ def measure(name, argv, seconds, settle=3.0, env=None):
         except subprocess.TimeoutExpired:
             proc.kill()
             proc.wait()
+    report(name, before, after, wall)
+
+
+def report(title, before, after, wall):
+    """Prints each thread's wake-ups and CPU between two thread_figures() taken wall s apart."""
     total_cpu = 0.0
-    print(f"{name}:")
+    print(f"{title}:")
     for tid, (tname, sw, cpu) in sorted(after.items(), key=lambda kv: int(kv[0])):
         _, sw0, cpu0 = before.get(tid, (tname, 0, 0.0))
         total_cpu += cpu - cpu0
