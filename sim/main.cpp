@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sim/simulator.h"
+#include "version/version.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     app.add_option("--noise-interval", options.faults.noise_interval_ms,
                    "Fault: a line of noise this often, in milliseconds");
     app.add_option("--link", link, "Also make this symbolic link to the device");
+    app.set_version_flag("--version", version::line("zelmon-sim"));
     CLI11_PARSE(app, argc, argv);
 
     if (!status.empty()) {

@@ -3,7 +3,7 @@
 // count, checksum, line length); a bad line is reported with its number and reason and no
 // output is written. The finished image is checked as a whole as well (an end record last).
 //
-// Usage: zelmon-srec2bin <input.s19> <output.bin>
+// Usage: zelmon-srec2bin <input.s19> <output.bin>, zelmon-srec2bin --version
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "srec_records.h"
+#include "version/version.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ constexpr int kMaxReportedLines = 20;
 void usage(std::FILE* to) {
     std::fprintf(to,
                  "usage: zelmon-srec2bin <input.s19> <output.bin>\n"
+                 "       zelmon-srec2bin --version\n"
                  "Converts a text S-record file into the binary image that a ZELMon build\n"
                  "embeds (cmake -DZELMON_FIRMWARE_IMAGE=<output.bin>). Blank lines are\n"
                  "skipped; any other line that is not a sound S-record stops the conversion.\n");
@@ -29,6 +31,10 @@ void usage(std::FILE* to) {
 int main(int argc, char** argv) {
     if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
         usage(stdout);
+        return 0;
+    }
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::printf("%s\n", version::line("zelmon-srec2bin").c_str());
         return 0;
     }
     if (argc != 3) {

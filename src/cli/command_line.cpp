@@ -2,12 +2,14 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 
 #include "cli/batch_ports.h"
 #include "cli/exit_codes.h"
 #include "cli/script.h"
 #include "gnss/config_polls.h"
 #include "gnss/receiver_scripts.h"
+#include "version/version.h"
 
 namespace cli {
 
@@ -79,16 +81,58 @@ std::string reported_fields_text() {
     return text;
 }
 
+// The examples of the program's help, each started as `name`; the desktop program's own
+// lines name zelmon, which is the program with a display on every platform.
+std::string examples_text(const std::string& name) {
+    struct Example {
+        bool desktop;
+        const char* arguments;
+        const char* note;
+    };
+    static const Example kExamples[] = {
+        {true, "--port /dev/ttyUSB0", "the program on screen"},
+        {false, "--headless --port /dev/ttyUSB0 --run check.txt", ""},
+        {false, "identify --port /dev/ttyUSB0", ""},
+        {false, "update --port /dev/ttyUSB0", ""},
+        {false, "monitor --port /dev/ttyUSB0 --interval 10 --samples 600", ""},
+        {false, "plot Mlog.txt -o today.svg", ""},
+        {false, "configure-receiver --port /dev/ttyUSB0 --script 1", ""},
+        {false, "configure-receiver --port /dev/ttyUSB0 --script-file m8t.txt --verify", ""},
+        {false, "receiver-dump --port /dev/ttyUSB0 -o m8t.txt", ""},
+        {false, "receiver-script 5", ""},
+        {true, "--simulate", "the program with a simulated clock"},
+    };
+    std::string text = "\nExamples:\n";
+    for (const Example& e : kExamples) {
+        std::string command = "  ";
+        command += e.desktop ? std::string("zelmon") : name;
+        command += ' ';
+        command += e.arguments;
+        if (*e.note) {
+            command.resize(std::max<std::size_t>(command.size() + 1, 45), ' ');
+            command += e.note;
+        }
+        text += command;
+        text += '\n';
+    }
+    return text;
+}
+
 }  // namespace
 
 std::optional<int> parse_command_line(int argc, const char* const* argv, Invocation& inv,
                                       std::ostream& out, std::ostream& err) {
+    // The name the program was started as (zelmon, zelmon-cli, zelmon-cli.exe) names it in
+    // the usage, the examples and --version.
+    const std::string name = version::program_name(argc > 0 ? argv[0] : nullptr, "zelmon");
     CLI::App app{
         "ZELMon: operator tool for the Halvorn GNSS-disciplined rubidium clock. Without a\n"
         "subcommand it runs the program on screen; --headless runs it without a display, and\n"
         "--run FILE performs an operator script there.",
-        "zelmon"};
+        name};
     app.require_subcommand(0, 1);
+    app.set_version_flag("--version", version::line(name),
+                         "Print the program's version and the commit it was built from");
 
     add_port_options(app, inv);
     CLI::Option* headless = app.add_flag(
@@ -278,19 +322,7 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
         "entries \"NAME - CC II LL LH PP ...\" (class, id, payload length, payload in hex),\n"
         "the MON-VER record the receiver must report first. Reads no clock.\n\n"
         "Exit codes: 0 printed; 2 usage error.\n");
-    app.footer(std::string(kScriptHelp) + "\n" + kExitCodes +
-               "\nExamples:\n"
-               "  zelmon --port /dev/ttyUSB0                 the program on screen\n"
-               "  zelmon --headless --port /dev/ttyUSB0 --run check.txt\n"
-               "  zelmon identify --port /dev/ttyUSB0\n"
-               "  zelmon update --port /dev/ttyUSB0\n"
-               "  zelmon monitor --port /dev/ttyUSB0 --interval 10 --samples 600\n"
-               "  zelmon plot Mlog.txt -o today.svg\n"
-               "  zelmon configure-receiver --port /dev/ttyUSB0 --script 1\n"
-               "  zelmon configure-receiver --port /dev/ttyUSB0 --script-file m8t.txt --verify\n"
-               "  zelmon receiver-dump --port /dev/ttyUSB0 -o m8t.txt\n"
-               "  zelmon receiver-script 5\n"
-               "  zelmon --simulate                          the program with a simulated clock\n");
+    app.footer(std::string(kScriptHelp) + "\n" + kExitCodes + examples_text(name));
 
     try {
         app.parse(argc, argv);

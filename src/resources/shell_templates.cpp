@@ -37,7 +37,9 @@ constexpr ControlTemplate kAboutControls[] = {
     {-1, ControlKind::Static, "Halvorn Manager for Firmware Update", 40, 10, 150, 9, 0},
     {-1, ControlKind::Static, "Firmware: 2017-06-19", 40, 22, 150, 9, 0},
     {-1, ControlKind::Static, "LEA-M8T-0-10  2018-03-16", 40, 34, 150, 9, 0},
-    {1, ControlKind::DefaultButton, "OK", 80, 52, 50, 14, 0},
+    // The program's version and commit, filled in when the box opens.
+    {1045, ControlKind::Static, "", 40, 46, 180, 9, 0},
+    {1, ControlKind::DefaultButton, "OK", 92, 62, 50, 14, 0},
 };
 
 constexpr ControlTemplate kTerminalControls[] = {
@@ -62,7 +64,7 @@ const ui::DialogTemplate kMainPanel = {template_id::kMainPanel, "", 344, 95, kMa
                                        ui::kChildPanel};
 const ui::DialogTemplate kSerialPort = {template_id::kSerialPort, "Serial Port Dialog", 342, 58,
                                         kSerialPortControls,      ui::kModalFrame};
-const ui::DialogTemplate kAboutBox = {template_id::kAboutBox, "About",        200, 74,
+const ui::DialogTemplate kAboutBox = {template_id::kAboutBox, "About",        230, 84,
                                       kAboutControls,         ui::kModalFrame};
 const ui::DialogTemplate kTerminal = {template_id::kTerminal, "Terminal",     447, 171,
                                       kTerminalControls,      ui::kModalFrame};

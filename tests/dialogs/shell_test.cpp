@@ -8,6 +8,7 @@
 #include "link/link_dialogs.h"
 #include "link/port_choices.h"
 #include "support/dialog_fixture.h"
+#include "version/version.h"
 
 namespace {
 
@@ -250,9 +251,11 @@ TEST_F(ShellTest, TheMenuHasItsPopupsThenFourBarCommandsAndGrayedItems) {
     EXPECT_EQ(grayed, (std::vector<std::string>{"MW", "Cxxxx", "Txxxxxxxx", "ID", "SN"}));
 }
 
-TEST_F(ShellTest, TheAboutBoxEndsOnOkAndOnTheCloseBox) {
+TEST_F(ShellTest, TheAboutBoxShowsTheVersionAndEndsOnOkAndOnTheCloseBox) {
     open(127, app::AboutDialog);
     EXPECT_EQ(link.active_dialog(), ui::kNoWindow) << "the About box takes no part in link traffic";
+    EXPECT_EQ(text(1045), "ZELMon " + version::text());
+    EXPECT_NE(text(1045).find(version::kProjectVersion), std::string::npos);
     click(1);
     EXPECT_FALSE(is_open());
     open(127, app::AboutDialog);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "version/version.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ struct Parsed {
     std::string err;
 };
 
-Parsed parse(std::vector<const char*> args) {
-    args.insert(args.begin(), "zelmon");
+Parsed parse(std::vector<const char*> args, const char* program = "zelmon") {
+    args.insert(args.begin(), program);
     Parsed p;
     std::ostringstream out, err;
     p.exit_code =
@@ -120,6 +121,28 @@ TEST(CommandLine, HelpExitsWithZeroAndDocumentsTheScriptsAndExitCodes) {
     Parsed monitor_help = parse({"monitor", "-h"});
     EXPECT_NE(monitor_help.out.find("--samples K"), std::string::npos);
     EXPECT_NE(monitor_help.out.find("Mlog.txt"), std::string::npos);
+}
+
+// The same command line serves zelmon, zelmon-cli and zelmon-cli.exe: each names itself as it
+// was started in its usage, its examples and --version.
+TEST(CommandLine, VersionAndUsageNameTheProgramAsStarted) {
+    struct Case {
+        const char* argv0;
+        std::string name;
+    };
+    for (const Case& c : {Case{"zelmon", "zelmon"}, Case{"/usr/bin/zelmon-cli", "zelmon-cli"},
+                          Case{"C:\\Program Files\\ZELMon\\zelmon-cli.exe", "zelmon-cli.exe"},
+                          Case{"", "zelmon"}}) {
+        Parsed version = parse({"--version"}, c.argv0);
+        ASSERT_TRUE(version.exit_code) << c.argv0;
+        EXPECT_EQ(*version.exit_code, 0);
+        EXPECT_EQ(version.out, c.name + " " + version::text() + "\n");
+
+        Parsed help = parse({"--help"}, c.argv0);
+        EXPECT_NE(help.out.find("\nUsage: " + c.name + " "), std::string::npos) << help.out;
+        EXPECT_NE(help.out.find("  " + c.name + " identify --port"), std::string::npos);
+        EXPECT_NE(help.out.find("--version"), std::string::npos);
+    }
 }
 
 }  // namespace
