@@ -2,8 +2,9 @@
 // is the pass-through escape: followed by "GPS" and CR it passes the port through to the
 // receiver; followed by a line end alone it does nothing (the clock already has the port);
 // followed by anything else, that is taken as a command. In pass-through the same four '@'
-// between two receiver frames give the port back to the clock; inside a frame they are
-// payload. The clock keeps quiet in pass-through: beating lines are suspended meanwhile.
+// between two receiver frames give the port back to the clock, which says so with a line of its
+// own; inside a frame they are payload. The clock keeps quiet in pass-through: beating lines
+// are suspended meanwhile.
 #include "sim/clock_device.h"
 
 #include <build_settings.h>
@@ -14,6 +15,8 @@ namespace {
 
 constexpr std::size_t kLongestLine = 128;
 constexpr char kEscape[] = "@@@@";
+// What the clock says as it takes its port back from the receiver.
+constexpr char kBackFromPassThrough[] = "Pelta";
 
 }  // namespace
 
@@ -139,6 +142,7 @@ void ClockDevice::pass_through_byte(std::uint8_t byte, TimePoint now) {
     counters_.mode = mode_;
     line_.clear();
     escaped_ = true;  // the line end that may follow is no command
+    if (!faults_.mute && !faults_.mute_switch_back) answer(kBackFromPassThrough, now);
 }
 
 void ClockDevice::reset(TimePoint now) {

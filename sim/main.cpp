@@ -78,6 +78,8 @@ int main(int argc, char** argv) {
                    "Milliseconds between unrequested NAV-TIMEGPS frames in pass-through (0: none)");
     app.add_option("--transcript", options.transcript_path, "Write what crosses the line here");
     app.add_flag("--mute", options.faults.mute, "Fault: every command line is lost");
+    app.add_flag("--mute-switch-back", options.faults.mute_switch_back,
+                 "Fault: the switch back out of pass-through is not answered");
     app.add_option("--unanswered", options.faults.unanswered,
                    "Fault: command lines beginning with this are lost (repeatable)");
     app.add_option("--ubx-nak", naks,

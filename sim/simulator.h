@@ -52,6 +52,8 @@ struct Faults {
     // as a boot loader that prompts again before it has read a record.
     int double_prompt = 0;
     int noise_interval_ms = 0;  // a line of noise every so often in command mode (0: off)
+    // The clock takes its port back from the receiver on "@@@@" but says nothing.
+    bool mute_switch_back = false;
 };
 
 struct Options {

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/shell.h"
+#include "cli/critical_phase.h"
 #include "cli/exit_codes.h"
 #include "cli/history_follower.h"
 #include "cli/job_steps.h"
@@ -26,6 +27,7 @@
 #include "gnss/receiver_controls.h"
 #include "gnss/receiver_run.h"
 #include "gnss/receiver_scripts.h"
+#include "gnss/receiver_state.h"
 #include "resources/resource_ids.h"
 #include "ui/templates.h"
 
@@ -199,6 +201,15 @@ void add_identification_if_answered(std::vector<Step>& steps, const std::string&
         }
         return std::nullopt;
     }));
+}
+
+// The end of a verdict whose switch back went unanswered: what may be left, and the remedy.
+std::string switch_back_missing(const std::string& device) {
+    const bool sent = gnss::SwitchBackOutcome(gnss::receiver_run()) != gnss::SwitchBack::kNotSent;
+    return std::string(sent ? "the clock's answer to the switch back \"@@@@\" was missing"
+                            : "the switch back \"@@@@\" was not sent") +
+           ", so the clock may still be in pass-through to its receiver: " +
+           pass_through_remedy(device);
 }
 
 }  // namespace
@@ -393,11 +404,18 @@ std::vector<Step> receiver_job(const std::string& device, const ReceiverOptions&
         [](RunContext& ctx) { return receiver_dialog(ctx) == nullptr; },
         [](RunContext&) { return std::string("the dialog is still open"); }));
 
-    steps.push_back(call([watch, o, dump](RunContext& ctx) -> std::optional<Ending> {
+    steps.push_back(call([watch, o, dump, device](RunContext& ctx) -> std::optional<Ending> {
         Reporter& r = ctx.reporter();
         gnss::GiveScript("");
+        // Every verdict ends with where the clock was left: back in its own command mode only
+        // when its answer to the switch back was seen.
+        const bool back =
+            gnss::SwitchBackOutcome(gnss::receiver_run()) == gnss::SwitchBack::kAnswered;
+        const std::string left = back ? "; the clock is back in its own command mode"
+                                      : "; " + switch_back_missing(device);
+        const int back_code = back ? kExitOk : kExitFailed;
         if (!watch->failure.empty()) {
-            r.plain("Verdict: " + watch->failure);
+            r.plain("Verdict: " + watch->failure + left);
             return Ending{kExitFailed, ""};
         }
         const Verification& verified = watch->verified;
@@ -406,19 +424,19 @@ std::vector<Step> receiver_job(const std::string& device, const ReceiverOptions&
                 r.plain("Verdict: the dump is not whole: " + watch->left_out.front() +
                         (watch->left_out.size() > 1
                              ? " (and " + std::to_string(watch->left_out.size() - 1) + " more)"
-                             : ""));
+                             : "") +
+                        left);
                 return Ending{kExitFailed, ""};
             }
             r.plain("Verdict: the version record and " + std::to_string(watch->written - 1) +
-                    " settings written to " + o.dump_to +
-                    "; the clock is back in its own command mode");
-            return Ending{kExitOk, ""};
+                    " settings written to " + o.dump_to + left);
+            return Ending{back_code, ""};
         }
         if (watch->end_line != kCleanSuccess) {
             bool success = watch->end_line.starts_with(kSuccessPrefix);
             r.plain(
                 "Verdict: " + std::string(success ? "the run ended with " : "the run stopped at ") +
-                quoted(watch->end_line));
+                quoted(watch->end_line) + left);
             return Ending{kExitFailed, ""};
         }
         const std::string configured =
@@ -427,12 +445,12 @@ std::vector<Step> receiver_job(const std::string& device, const ReceiverOptions&
         if (o.verify && !verified.clean()) {
             r.plain("Verdict: " + configured + ", but " + std::to_string(verified.differing) +
                     " settings differ and " + std::to_string(verified.unanswered) +
-                    " polls were not answered");
+                    " polls were not answered" + left);
             return Ending{kExitFailed, ""};
         }
         r.plain("Verdict: " + configured + (o.verify ? ", every setting verified by poll" : "") +
-                "; the clock is back in its own command mode");
-        return Ending{kExitOk, ""};
+                left);
+        return Ending{back_code, ""};
     }));
     return steps;
 }

@@ -5,6 +5,7 @@
 #include "gnss/receiver_controls.h"
 #include "gnss/receiver_poll.h"
 #include "gnss/receiver_run.h"
+#include "link/link_api.h"
 #include "resources/resource_ids.h"
 #include "update/update_dialog.h"
 
@@ -81,15 +82,33 @@ std::string phase_end(Phase phase) {
                                         : "once the update has ended";
 }
 
+namespace {
+
+std::string port_name() { return comm::has_current() ? comm::current().port_name() : "DEVICE"; }
+
+}  // namespace
+
+std::string pass_through_remedy(const std::string& device) {
+    return "zelmon configure-receiver --port " + printable(device) +
+           " switches it back first (or send \"@@@@\" in the Terminal)";
+}
+
 std::string switch_back_report() {
     const gnss::ReceiverRun& run = gnss::receiver_run();
-    if (!run.switch_back_sent)
-        return "  no answer to \"@@@@\": it was not sent (the port was closed, or Return came "
-               "with \"Back to Pelta on Return\" unticked); the clock may be left in "
-               "pass-through";
-    if (!run.switch_back_answer.empty())
-        return "  the clock's answer to \"@@@@\": " + quoted(run.switch_back_answer);
-    return "  no answer to \"@@@@\" within the 2 ticks the dialog waits before it closes";
+    switch (gnss::SwitchBackOutcome(run)) {
+        case gnss::SwitchBack::kAnswered:
+            return "  the clock's answer to \"@@@@\": " + quoted(run.switch_back_answer);
+        case gnss::SwitchBack::kNotSent:
+            return "  no answer to \"@@@@\": it was not sent (the port was closed, or Return came "
+                   "with \"Back to Pelta on Return\" unticked); the clock may be left in "
+                   "pass-through: " +
+                   pass_through_remedy(port_name());
+        case gnss::SwitchBack::kUnanswered:
+            break;
+    }
+    return "  no answer to \"@@@@\" within the 2 ticks the dialog waits before it closes; the "
+           "clock may be left in pass-through: " +
+           pass_through_remedy(port_name());
 }
 
 void wind_down(Phase phase, ui::headless::HeadlessHost& host, Reporter& reporter, bool& returned) {

@@ -35,6 +35,10 @@ std::string phase_end(Phase phase);
 // answer to the switch back "@@@@", or why there was none.
 std::string switch_back_report();
 
+// What brings a clock on `device` out of a pass-through it may have been left in: "zelmon
+// configure-receiver --port DEVICE switches it back first (...)".
+std::string pass_through_remedy(const std::string& device);
+
 // Brings the phase to its end on behalf of a run that is over: an update runs on to its own
 // verdict or time-out; a receiver run is left to finish what it waits for, then Return (with
 // "Back to Pelta on Return" ticked) switches the clock back. Call whenever the program is

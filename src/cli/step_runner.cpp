@@ -485,10 +485,8 @@ void StepRunner::on_port_lost(const std::string& device) {
             "firmware: recover it with zelmon update --force --port " +
             printable(device));
     else if (phase == Phase::kPassThrough)
-        reporter_.error(
-            "the clock was in pass-through to its receiver and may be left there: zelmon "
-            "configure-receiver --port " +
-            printable(device) + " switches it back first");
+        reporter_.error("the clock was in pass-through to its receiver and may be left there: " +
+                        pass_through_remedy(device));
     deferred_.reset();
     quit_with(Ending{kExitNoPort, message});
 }

@@ -139,6 +139,7 @@ void SwitchToClock(ui::Dialog& d) {
     ReceiverRun& run = receiver_run();
     SetReceiveMode(d, comm::kRxText);
     run.switch_back_sent = comm::current().send_raw(kLeavePassThrough);
+    run.switch_back_answered = false;
     run.switch_back_answer.clear();
 }
 
@@ -163,7 +164,12 @@ void ToggleReceiveMode(ui::Dialog& d) {
 
 void OnLineReceived(ui::Dialog& d, std::string_view line) {
     ReceiverRun& run = receiver_run();
-    if (run.switch_back_sent && run.switch_back_answer.empty()) run.switch_back_answer = line;
+    if (run.switch_back_sent && !run.switch_back_answered) {
+        if (std::optional<std::string_view> answer = SwitchBackAnswer(line)) {
+            run.switch_back_answered = true;
+            run.switch_back_answer = std::string(*answer);
+        }
+    }
     UpdateHistory(d, kHistoryNewLine, line);
 }
 

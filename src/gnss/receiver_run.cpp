@@ -297,6 +297,7 @@ void StartRun(ui::Dialog& d) {
     run.taking_stragglers = false;
     run.held = UbxFrame{};
     run.switch_back_sent = false;
+    run.switch_back_answered = false;
     run.switch_back_answer.clear();
     // Ends a pass-through left on by an earlier run, so that "@@@@GPS" reaches the clock.
     comm::current().send_command(kLeavePassThrough);

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "gnss/ubx_frame.h"
 #include "link/link_api.h"
@@ -77,10 +79,26 @@ struct ReceiverRun {
     bool taking_stragglers = false;  // `held` waits for the stragglers of `transmit`
     UbxFrame held;
     // The switch back ("@@@@" without line end): whether it went to the link, and the first
-    // line the clock sent after it.
+    // line after it that the clock itself can have sent (SwitchBackAnswer).
     bool switch_back_sent = false;
+    bool switch_back_answered = false;
     std::string switch_back_answer;
 };
+
+// How the switch back out of pass-through went, as far as the program saw it.
+enum class SwitchBack {
+    kNotSent,     // "@@@@" never went to the link (the port was closed, or no Return came)
+    kUnanswered,  // it was sent, and no answer of the clock's came before the dialog closed
+    kAnswered,    // the clock answered: it has its port back
+};
+SwitchBack SwitchBackOutcome(const ReceiverRun& run);
+
+// The clock's own answer in a line received after the switch back, or nothing: the printable
+// text that ends the line, at least two characters and no NMEA sentence ("$..."). The bytes of
+// a receiver frame still on its way when the clock took its port back come glued before the
+// answer and are left out. A receiver still passed through sends NMEA sentences, and its binary
+// frames read as text give lines that end in other bytes; an empty line proves nothing.
+std::optional<std::string_view> SwitchBackAnswer(std::string_view line);
 ReceiverRun& receiver_run();
 void reset_receiver_run();
 

@@ -4,6 +4,7 @@
 #include "app/shell.h"
 #include "dialogs/gnss_fixture.h"
 #include "gnss/receiver_scripts.h"
+#include "gnss/receiver_state.h"
 
 namespace testing_support {
 namespace {
@@ -43,9 +44,15 @@ TEST_F(ReceiverDialogTest, TheRunKeepsTheClocksFirstLineAfterTheSwitchBack) {
     click(gnss::kRcvReturn);
     EXPECT_TRUE(run().switch_back_sent);
     EXPECT_EQ(run().switch_back_answer, "");
+    // What a receiver still passed through sends is no answer of the clock's.
+    link.deliver_line("$GPTXT,01,01,02,ANTSTATUS=OK*3B");
+    link.deliver_line(std::string("\xB5\x62\x01\x20\x10", 5));
+    link.deliver_line("");
+    EXPECT_EQ(gnss::SwitchBackOutcome(run()), gnss::SwitchBack::kUnanswered);
     link.deliver_line("OK");
     link.deliver_line("later");
     EXPECT_EQ(run().switch_back_answer, "OK");
+    EXPECT_EQ(gnss::SwitchBackOutcome(run()), gnss::SwitchBack::kAnswered);
     tick(2);
     EXPECT_FALSE(is_open());
     reset();
@@ -55,6 +62,30 @@ TEST_F(ReceiverDialogTest, TheRunKeepsTheClocksFirstLineAfterTheSwitchBack) {
     link.set_port_open(false);
     click(gnss::kRcvReturn);
     EXPECT_FALSE(run().switch_back_sent);
+    EXPECT_EQ(gnss::SwitchBackOutcome(run()), gnss::SwitchBack::kNotSent);
+}
+
+// The clock's answer in a line after the switch back: the printable text that ends it.
+TEST(SwitchBackAnswer, IsThePrintableEndOfTheLineAndNeverAReceiversSentence) {
+    struct Case {
+        std::string line;
+        std::optional<std::string> answer;
+    };
+    const Case cases[] = {
+        {"Pelta", "Pelta"},
+        {"OK", "OK"},
+        {std::string("\xB5\x62\x01\x20\x10\x00\x93Pelta", 12), "Pelta"},  // a frame's tail
+        {"", std::nullopt},
+        {"K", std::nullopt},  // one printable byte before a CR inside a frame proves nothing
+        {"$GPGGA,120000.00,,,,,0,00,99.99,,,,,,*63", std::nullopt},
+        {std::string("Pelta\x01", 6), std::nullopt},  // the line ends in a frame's bytes
+        {"\xC4\xD6", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::optional<std::string_view> got = gnss::SwitchBackAnswer(c.line);
+        EXPECT_EQ(got ? std::optional<std::string>(std::string(*got)) : std::nullopt, c.answer)
+            << c.line;
+    }
 }
 
 TEST_F(ReceiverDialogTest, EscapeAndTheCloseBoxAreReturn) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -21,6 +22,7 @@
 #include "gnss/script_walker.h"
 #include "sim/simulator.h"
 #include "support/child_process.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -44,6 +46,39 @@ TEST_F(ReceiverJobsOnSimulator, AWholeRunPrintsEveryHistoryLineOnceAndSwitchesTh
     EXPECT_EQ(s.ubx_acked, 87u) << "85 messages, the save and the datum poll";
     EXPECT_EQ(s.ubx_checksum_errors, 0u);
     EXPECT_TRUE(switched_back());
+    EXPECT_TRUE(said("  the clock's answer to \"@@@@\": \"Pelta\"\n")) << out;
+    EXPECT_TRUE(said("; the clock is back in its own command mode\n")) << out;
+}
+
+// The clock takes its port back without a word: no receiver job claims that it is back; each
+// says the answer was missing, names the command that switches the clock back, and fails.
+TEST_F(ReceiverJobsOnSimulator, AnUnansweredSwitchBackFailsEveryReceiverJobWithTheRemedy) {
+    sim::Options options;
+    options.faults.mute_switch_back = true;
+    start(options);
+    testing_support::ScratchDir scratch("zelmon-mute-switch-back-");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string dump = (scratch.path() / "dump.txt").string();
+    const std::vector<std::vector<std::string>> jobs = {
+        {"configure-receiver", "--port", "DEVICE", "--script", "1"},
+        {"configure-receiver", "--port", "DEVICE", "--script", "1", "--verify"},
+        {"receiver-dump", "--port", "DEVICE", "-o", dump},
+    };
+    for (const std::vector<std::string>& job : jobs) {
+        SCOPED_TRACE(job.back());
+        EXPECT_EQ(run(job), cli::kExitFailed) << out << err;
+        EXPECT_TRUE(said("  no answer to \"@@@@\" within the 2 ticks")) << out;
+        EXPECT_TRUE(
+            said("the clock's answer to the switch back \"@@@@\" was missing, so the "
+                 "clock may still be in pass-through to its receiver: zelmon "
+                 "configure-receiver --port " +
+                 device + " switches it back first"))
+            << out;
+        EXPECT_FALSE(said("back in its own command mode")) << out;
+        EXPECT_TRUE(switched_back()) << "the clock did take its port back, silently";
+    }
+    // The dump itself is whole and written: only the verdict's claim changed.
+    EXPECT_TRUE(std::ifstream(dump).good());
 }
 
 TEST_F(ReceiverJobsOnSimulator, ScriptTwoIsTickedAndStartedAgainAndNoSaveLeavesTheFlashAlone) {

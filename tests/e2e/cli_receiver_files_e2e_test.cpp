@@ -88,8 +88,8 @@ TEST_F(ReceiverFiles, AMakerFileEqualToScriptOneSendsExactlyScriptOnesFrames) {
     EXPECT_EQ(settings_sent(clock->received_cfg()), entries_of(gnss::BuiltinScript(1)));
     EXPECT_EQ(clock->summary().ubx_saves, 1u);
     EXPECT_TRUE(switched_back());
-    // The last word of the history: what the clock said to the switch back (nothing, here).
-    std::size_t report = out.find("  no answer to \"@@@@\" within the 2 ticks");
+    // The last word of the history: what the clock said to the switch back.
+    std::size_t report = out.find("  the clock's answer to \"@@@@\": \"Pelta\"\n");
     EXPECT_NE(report, std::string::npos) << out;
     EXPECT_LT(out.find("pressing Return"), report);
 }
@@ -280,7 +280,7 @@ TEST_F(ReceiverJobsOnSimulator, ADumpOfASilentReceiverWritesNothingAndSwitchesBa
     EXPECT_FALSE(said("polling 86 settings")) << out;
     EXPECT_FALSE(std::ifstream(path).good());
     EXPECT_TRUE(switched_back());
-    EXPECT_TRUE(said("  no answer to \"@@@@\" within the 2 ticks")) << out;
+    EXPECT_TRUE(said("  the clock's answer to \"@@@@\": \"Pelta\"")) << out;
 }
 
 // ---- Late acknowledgements ---------------------------------------------------------------------

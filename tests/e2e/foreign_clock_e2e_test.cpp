@@ -135,6 +135,7 @@ void refuses_the_save(PeerManner& m) { m.refuse_save = true; }
 void stray_acknowledgements(PeerManner& m) { m.stray_acknowledgements = true; }
 void streaming_receiver(PeerManner& m) { m.streaming_receiver = true; }
 void menu_at_reset(PeerManner& m) { m.menu_at_reset = true; }
+void mute_switch_back(PeerManner& m) { m.mute_switch_back = true; }
 // A version record of ten extensions, 340 bytes: longer than the 290 the link keeps.
 void long_version_record(PeerManner& m) { m.extra_extensions = 3; }
 // One byte a millisecond, as the clock's 9600 baud put them on the line.
@@ -170,6 +171,11 @@ const ForeignCase kCases[] = {
      "Verdict: the run stopped at \"SAVE CFG ? NAK ERROR_S\""},
     {"ConfigureWithTheThirdMessageRefused", Job::kConfigure, manner({refuses_third_message}),
      cli::kExitFailed, "Verdict: the run stopped at \"CFG-INF NAK ERROR\""},
+    // The clock takes its port back without a word: nothing proves that it has.
+    {"ConfigureWithTheSwitchBackUnanswered", Job::kConfigure, manner({mute_switch_back}),
+     cli::kExitFailed,
+     "and saved in flash; the clock's answer to the switch back \"@@@@\" was missing, so the "
+     "clock may still be in pass-through to its receiver: zelmon configure-receiver --port "},
 
     {"MonitorLfCrWithStrayLinesAndBeats", Job::kMonitor, manner({lf_cr, stray_lines, beats})},
     {"MonitorBareCrInUsbBurstsHeldBack", Job::kMonitor, manner({bare_cr, usb_bursts, held_back})},
@@ -241,6 +247,15 @@ TEST_P(JobsOnAForeignClock, EndWithTheirVerdictAndLeaveTheClockAsTheySay) {
         case Job::kConfigure:
             EXPECT_EQ(s.pass_throughs, 1u);
             EXPECT_FALSE(s.in_pass_through) << "Return switches the clock back";
+            // Back in its command mode is said when, and only when, the clock said so.
+            EXPECT_EQ(said("the clock is back in its own command mode"), !c.manner.mute_switch_back)
+                << out;
+            // A streaming receiver's last frame may leave a printable byte before the answer.
+            if (!c.manner.mute_switch_back) {
+                std::size_t answer = out.find("  the clock's answer to \"@@@@\": \"");
+                ASSERT_NE(answer, std::string::npos) << out;
+                EXPECT_LT(out.find("Pelta\"\n", answer), out.find('\n', answer)) << out;
+            }
             EXPECT_EQ(s.bad_checksums, 0u);
             if (c.manner.refuse_save) {
                 EXPECT_EQ(s.acknowledged, 85u) << "85 messages, the save refused";

@@ -171,7 +171,20 @@ TEST_F(SimPassThrough, FourAtSignsBetweenFramesGiveThePortBackToTheClock) {
     line_->write("@@@@");
     ASSERT_TRUE(simulator_->wait_for(
         [](const sim::Summary& s) { return s.mode == sim::Mode::kClock; }, 2s));
+    // The clock says that it has its port back.
+    EXPECT_EQ(line_->read_until("\r\n"), "Pelta\r\n");
     line_->write("\r\nID\r\n");
+    EXPECT_EQ(line_->read_until("\r\n"), "QENDYV-002/00/2.10 2017-06-19\r\n");
+}
+
+TEST_F(SimPassThrough, AMutedSwitchBackGivesThePortBackWithoutAWord) {
+    sim::Options options;
+    options.faults.mute_switch_back = true;
+    start(options);
+    line_->write("@@@@");
+    ASSERT_TRUE(simulator_->wait_for(
+        [](const sim::Summary& s) { return s.mode == sim::Mode::kClock; }, 2s));
+    line_->write("ID\r\n");
     EXPECT_EQ(line_->read_until("\r\n"), "QENDYV-002/00/2.10 2017-06-19\r\n");
 }
 

@@ -460,7 +460,7 @@ void ScriptedPeer::Clock::pass_through_byte(std::uint8_t b, Time now) {
             mode_ = Mode::kFirmware;
             summary.in_pass_through = false;
             command_.clear();
-            if (manner_.stray_lines) say(now, "Pelta");
+            if (!manner_.mute_switch_back) say(now, "Pelta");
         }
         return;
     }

@@ -31,8 +31,10 @@ struct PeerManner {
     int hold_max_ms = 900;
     // An empty line and a line "? busy" before each answer that is told apart by its form
     // (the monitor's values, a FLASH value, the boot loader's "Erased", menu and
-    // "Programmed"), and a text line answering each pass-through switch.
+    // "Programmed"), and a text line answering the switch into pass-through.
     bool stray_lines = false;
+    // The clock takes its port back on "@@@@" without a word (it otherwise answers "Pelta").
+    bool mute_switch_back = false;
     // A short unrequested line (a time of day) every 300 ms while the firmware runs.
     bool beats = false;
     // Extra empty lines and texts around the boot loader's banner, identification and menu.
