@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CI of the Windows program, called by .ci/run after the Linux build (whose simulator serves
 # the line): the MinGW-w64 cross build with warnings as errors; the unit and dialog tests under
-# Wine, one Wine process per test executable; the program against the simulator on a
+# Wine, one Wine process per test executable, and the programs' icon and manifest as Windows
+# reads them; the program against the simulator on a
 # pseudo-terminal that the Wine prefix maps to COM1 (identify, a whole update, a receiver
 # configuration, a port lost under a recording, and --simulate on the in-memory line); the
 # desktop program under Wine in Xvfb; and zelmon-windows-x86_64.zip with the programs and the
@@ -60,7 +61,7 @@ wine_run() {
 }
 
 step "tests under Wine"
-for tier in unit dialogs; do
+for tier in unit dialogs resources; do
   wine_run "$out/$tier-tests.log" 3 "$PWD/$win/tests/zelmon_${tier}_tests.exe" ||
     { grep -E '^\[  FAILED|Failure' "$out/$tier-tests.log" | head -n 40; exit 1; }
 done
