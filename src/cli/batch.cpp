@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "cli/batch_record.h"
@@ -28,6 +29,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 extern char** environ;
@@ -38,21 +40,6 @@ namespace cli::batch {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The options that make a batch, and whether each takes a value.
-struct BatchOption {
-    const char* name;
-    enum { kValue, kOptionalNumber } takes;
-};
-constexpr BatchOption kBatchOptions[] = {
-    {"--port", BatchOption::kValue},    {"--ports", BatchOption::kValue},
-    {"--jobs", BatchOption::kValue},    {"--log-dir", BatchOption::kValue},
-    {"--summary", BatchOption::kValue}, {"--simulate", BatchOption::kOptionalNumber},
-};
-
-bool all_digits(const std::string& text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-}
 
 // zelmon-logs/20261224-203015 in local time.
 [[maybe_unused]] std::string default_log_dir() {  // unused where batches do not run
@@ -69,36 +56,6 @@ bool all_digits(const std::string& text) {
 }
 
 }  // namespace
-
-std::vector<std::string> job_options_of(const std::vector<std::string>& arguments,
-                                        const std::string& job) {
-    std::vector<std::string> kept;
-    bool job_seen = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& a = arguments[i];
-        if (!job_seen && a == job) {
-            job_seen = true;
-            continue;
-        }
-        bool batch_option = false;
-        for (const BatchOption& option : kBatchOptions) {
-            std::string name = option.name;
-            if (a == name) {
-                batch_option = true;
-                if (option.takes == BatchOption::kValue) {
-                    ++i;
-                } else if (i + 1 < arguments.size() && all_digits(arguments[i + 1])) {
-                    ++i;
-                }
-            } else if (a.rfind(name + "=", 0) == 0) {
-                batch_option = true;
-            }
-            if (batch_option) break;
-        }
-        if (!batch_option) kept.push_back(a);
-    }
-    return kept;
-}
 
 #ifdef _WIN32
 
@@ -173,6 +130,16 @@ private:
     struct sigaction earlier_[std::size(kHeldSignals)]{};
     bool installed_ = false;
 };
+
+// This program's environment with the child's port in kChildPortVariable.
+std::vector<std::string> child_environment(const std::string& port) {
+    const std::string prefix = std::string(kChildPortVariable) + "=";
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).rfind(prefix, 0) != 0) environment.emplace_back(*e);
+    environment.push_back(prefix + port);
+    return environment;
+}
 
 struct Child {
     std::size_t index = 0;  // into the records
@@ -298,7 +265,12 @@ bool BatchRun::start_child(std::size_t index) {
     posix_spawnattr_setflags(
         &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t pid = -1;
-    int result = posix_spawn(&pid, program_.c_str(), &actions, &attributes, argv.data(), environ);
+    std::vector<std::string> environment = child_environment(record.port);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    int result =
+        posix_spawn(&pid, program_.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(pipe_fds[1]);
@@ -399,6 +371,10 @@ void BatchRun::take_signal(int signal) {
 }
 
 int BatchRun::run() {
+    if (std::getenv(kChildPortVariable)) {  // the command line refuses this already
+        err_ << "zelmon: a run started by a batch does not start a batch of its own\n";
+        return kExitUsage;
+    }
     char self[4096];
     ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
     program_ = !request_.program.empty() ? request_.program

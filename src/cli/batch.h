@@ -14,7 +14,7 @@ namespace cli::batch {
 struct Request {
     std::string program;                   // the program to start for each port ("" : this program)
     std::string job;                       // "identify", "update" or "configure-receiver"
-    std::vector<std::string> job_options;  // given to every child after --port DEVICE
+    std::vector<std::string> job_options;  // given to every child after its job and --port DEVICE
     std::vector<std::string> ports;
     unsigned simulate = 0;  // this many simulated clocks stand in for the ports
     unsigned jobs = 0;      // at most this many children at once; 0: all
@@ -22,11 +22,10 @@ struct Request {
     std::string summary;    // JSON file for the production record; "" : none
 };
 
-// The program's own arguments without those that make a batch (--port, --ports, --simulate,
-// --jobs, --log-dir, --summary and their values) and without the job's name: what each child
-// is given besides its job and port.
-std::vector<std::string> job_options_of(const std::vector<std::string>& arguments,
-                                        const std::string& job);
+// Set in the environment of every child to the one port it works: a run that finds it set
+// refuses more than one port and every option of a batch, so that no child starts a batch of
+// its own whatever its command line holds.
+inline constexpr const char* kChildPortVariable = "ZELMON_BATCH_PORT";
 
 // Runs the batch; `terminal`: `out` is a terminal, whose live lines are redrawn in place.
 // Returns the batch's exit code (batch_record.h).

@@ -3,7 +3,10 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 
+#include "cli/batch.h"
 #include "cli/batch_ports.h"
 #include "cli/exit_codes.h"
 #include "cli/script.h"
@@ -33,14 +36,20 @@ const char* const kSimulateHelp =
     "Talk to the built-in simulated Halvorn clock instead of a device; identify, update and "
     "configure-receiver take --simulate N for a rack of N simulated clocks, each with its own "
     "serial number";
+const char* const kBatchForms =
+    "Several clocks at once, one child program per port: --port DEVICE DEVICE ..., or --port\n"
+    "repeated (before or after the job's name: they add up), --ports PATTERN (with or without\n"
+    "--port), or --simulate N (with neither). --jobs, --log-dir or --summary make a batch of a\n"
+    "single port. A device named twice, under one name or two, is refused, as is any other\n"
+    "form (exit 2), before any port opens.\n\n";
 // A simulated rack: every clock has a pseudo-terminal and a few threads in this process.
 constexpr unsigned kMostSimulatedClocks = 64;
 
 // The program and each job that talks to the clock take the same two options; given before
 // the subcommand they belong to the program, and the same variables take them.
-void add_port_options(CLI::App& app, Invocation& inv) {
-    app.add_option("--port", inv.ports, kPortHelp)->type_name("DEVICE");
-    app.add_option("--simulate", inv.simulate_count, kSimulateHelp)
+void add_port_options(CLI::App& app, std::vector<std::string>& ports, unsigned& simulate_count) {
+    app.add_option("--port", ports, kPortHelp)->type_name("DEVICE");
+    app.add_option("--simulate", simulate_count, kSimulateHelp)
         ->expected(0, 1)
         ->default_str("1")
         ->type_name("[N]")
@@ -65,6 +74,30 @@ void add_batch_options(CLI::App& app, Invocation& inv) {
                    "With several ports: also write the summary table as JSON, one object per "
                    "port")
         ->type_name("FILE");
+}
+
+// What each child of a batch is given besides its job and port: every option of `job` that
+// was given, each value as it was read, written --NAME=VALUE (so a value that starts with a
+// dash stays a value), without the options that make the batch.
+std::vector<std::string> child_options_of(const CLI::App& job) {
+    static const char* const kBatchOnly[] = {"--port",    "--ports",   "--simulate", "--jobs",
+                                             "--log-dir", "--summary", "--help"};
+    std::vector<std::string> options;
+    for (const CLI::Option* option : job.get_options()) {
+        if (option->count() == 0) continue;
+        std::string name = option->get_name();
+        if (std::find(std::begin(kBatchOnly), std::end(kBatchOnly), name) != std::end(kBatchOnly))
+            continue;
+        for (const std::string& value : option->results()) {
+            if (name.rfind("--", 0) == 0) {
+                options.push_back(name + "=" + value);
+            } else {  // a short name takes its value as the next argument
+                options.push_back(name);
+                options.push_back(value);
+            }
+        }
+    }
+    return options;
 }
 
 // The table of bytes a receiver reports differently, for the help.
@@ -133,8 +166,11 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
     app.require_subcommand(0, 1);
     app.set_version_flag("--version", version::line(name),
                          "Print the program's version and the commit it was built from");
+    // The port options given before the subcommand: the same as after it, added to those.
+    std::vector<std::string> ports_before;
+    unsigned simulate_before = 0;
 
-    add_port_options(app, inv);
+    add_port_options(app, ports_before, simulate_before);
     CLI::Option* headless = app.add_flag(
         "--headless", inv.headless, "Run the program without a display (in the headless host)");
     CLI::Option* run =
@@ -145,12 +181,12 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
 
     CLI::App* identify = app.add_subcommand(
         "identify", "Print the clock's identification, serial number, status and model");
-    add_port_options(*identify, inv);
+    add_port_options(*identify, inv.ports, inv.simulate_count);
     add_batch_options(*identify, inv);
 
     CLI::App* update =
         app.add_subcommand("update", "Update the clock's firmware with the embedded image");
-    add_port_options(*update, inv);
+    add_port_options(*update, inv.ports, inv.simulate_count);
     add_batch_options(*update, inv);
     update->add_flag("--force", inv.force,
                      "Hold Ctrl while the clock is read: offers the update whatever the clock "
@@ -159,7 +195,7 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
 
     CLI::App* monitor =
         app.add_subcommand("monitor", "Record the clock's monitor values into Mlog.txt");
-    add_port_options(*monitor, inv);
+    add_port_options(*monitor, inv.ports, inv.simulate_count);
     monitor->add_option("--interval", inv.interval, "Write every N-th sample to Mlog.txt")
         ->type_name("N")
         ->check(CLI::Range(1u, 99999999u))
@@ -192,7 +228,7 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
     CLI::App* configure = app.add_subcommand(
         "configure-receiver",
         "Configure the clock's GNSS receiver with a built-in script or a configuration file");
-    add_port_options(*configure, inv);
+    add_port_options(*configure, inv.ports, inv.simulate_count);
     add_batch_options(*configure, inv);
     CLI::Option* script_number =
         configure->add_option("--script", inv.receiver_script, kReceiverScriptHelp)
@@ -228,7 +264,7 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
     CLI::App* dump = app.add_subcommand(
         "receiver-dump",
         "Write the receiver's settings to a configuration file in the receiver maker's format");
-    add_port_options(*dump, inv);
+    add_port_options(*dump, inv.ports, inv.simulate_count);
     dump->add_option("-o,--output", inv.dump_output, "The file written")
         ->type_name("FILE")
         ->capture_default_str();
@@ -250,7 +286,7 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
             "the\n"
             "window title that names the model. The verdict fails when the clock does not answer\n"
             "or its model is not known.\n\n") +
-        kExitCodes);
+        kBatchForms + kExitCodes);
     update->footer(
         std::string(
             "Works the update dialog as an operator would: the dialog reads the clock; when it\n"
@@ -260,7 +296,7 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
             "From pressing Update until the dialog is idle again, Ctrl-C, SIGTERM and a hang-up\n"
             "(SIGHUP) are held off with a notice, since stopping then would leave the clock\n"
             "without firmware: the update ends by itself and the exit code is its verdict.\n\n") +
-        kExitCodes);
+        kBatchForms + kExitCodes);
     monitor->footer(
         std::string(
             "Works the monitor dialog: types the interval, presses Record, prints each sample as\n"
@@ -305,7 +341,7 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
             "From the opening until the dialog has switched the clock back, Ctrl-C, SIGTERM and\n"
             "a hang-up (SIGHUP) are held off with a notice: the run ends by itself and the exit\n"
             "code is its verdict.\n\n") +
-        kExitCodes);
+        kBatchForms + kExitCodes);
     dump->footer(
         std::string(
             "Opens the receiver configuration dialog, which switches the clock into pass-through\n"
@@ -336,11 +372,17 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
         return kExitUsage;
     };
 
-    for (int i = 1; i < argc; ++i) inv.arguments.emplace_back(argv[i]);
+    if (simulate_before > 0 && inv.simulate_count > 0)
+        return usage("--simulate is given twice, before the subcommand and after it");
+    if (simulate_before > 0) inv.simulate_count = simulate_before;
+    inv.ports.insert(inv.ports.begin(), ports_before.begin(), ports_before.end());
     inv.simulate = inv.simulate_count > 0;
     if (!inv.ports.empty() && inv.simulate)
         return usage("--port and --simulate exclude each other");
-    bool batch_job = identify->parsed() || update->parsed() || configure->parsed();
+    CLI::App* batch_job = identify->parsed()    ? identify
+                          : update->parsed()    ? update
+                          : configure->parsed() ? configure
+                                                : nullptr;
     if (batch_job) {
         if (!inv.ports_pattern.empty()) {
             if (inv.simulate) return usage("--ports and --simulate exclude each other");
@@ -354,11 +396,23 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
         if (inv.batch) {
             std::string twice = batch::same_device_twice(inv.ports);
             if (!twice.empty()) return usage(twice + ": a clock is worked by one run at a time");
+            if (inv.receiver_file == "-")
+                return usage(
+                    "a batch reads --script-file once for each port: give a file, not "
+                    "standard input");
+            inv.child_options = child_options_of(*batch_job);
         }
     } else if (inv.ports.size() > 1) {
         return usage("only identify, update and configure-receiver take more than one --port");
     } else if (inv.simulate_count > 1) {
         return usage("only identify, update and configure-receiver take --simulate N");
+    }
+    // A child of a batch works the one port its parent named, and never starts a batch.
+    if (const char* child_port = std::getenv(batch::kChildPortVariable)) {
+        if (!batch_job || inv.batch || inv.ports.size() != 1 || inv.ports.front() != child_port)
+            return usage(std::string("zelmon: this run was started by a batch (") +
+                         batch::kChildPortVariable + "=" + child_port +
+                         ") and works that one port only, with no batch options");
     }
     if (!inv.ports.empty()) inv.port = inv.ports.front();
     bool port_given = !inv.port.empty() || inv.simulate;

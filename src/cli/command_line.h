@@ -31,15 +31,17 @@ struct Invocation {
     // A batch: identify, update and configure-receiver on several clocks at once, one child
     // program per port (cli/batch.h).
     bool batch = false;
-    std::vector<std::string> ports;      // every --port given, then those --ports matched
-    std::string ports_pattern;           // --ports PATTERN
-    unsigned simulate_count = 0;         // --simulate [N]: N simulated clocks (1 without N)
-    unsigned jobs = 0;                   // --jobs N: at most N ports at once; 0: all
-    std::string log_dir;                 // --log-dir DIR; empty: zelmon-logs/DATE-TIME
-    std::string summary;                 // --summary FILE: the summary as JSON
-    std::vector<std::string> arguments;  // the command line after the program's name
-    std::string job_name;                // the subcommand given, "" for none
-    std::string script;                  // --run: a path, or "-" for standard input
+    // What each child is given after its job and --port DEVICE: the job's own options as
+    // they were read (--NAME=VALUE), without those that make the batch.
+    std::vector<std::string> child_options;
+    std::vector<std::string> ports;  // every --port, before the job then after it; --ports
+    std::string ports_pattern;       // --ports PATTERN
+    unsigned simulate_count = 0;     // --simulate [N]: N simulated clocks (1 without N)
+    unsigned jobs = 0;               // --jobs N: at most N ports at once; 0: all
+    std::string log_dir;             // --log-dir DIR; empty: zelmon-logs/DATE-TIME
+    std::string summary;             // --summary FILE: the summary as JSON
+    std::string job_name;            // the subcommand given, "" for none
+    std::string script;              // --run: a path, or "-" for standard input
     bool force = false;       // update: hold Ctrl, which offers the update whatever the clock is
     unsigned interval = 1;    // monitor: every interval-th sample goes to Mlog.txt
     unsigned samples = 10;    // monitor: samples to take, one a second

@@ -161,7 +161,7 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
     if (inv.batch) {
         batch::Request request;
         request.job = inv.job_name;
-        request.job_options = batch::job_options_of(inv.arguments, inv.job_name);
+        request.job_options = inv.child_options;
         request.ports = inv.ports;
         request.simulate = inv.simulate_count;
         request.jobs = inv.jobs;

@@ -1,6 +1,7 @@
 // Batches of clocks end to end: the program run with several ports against simulated clocks,
 // one child program per port; its table, its JSON summary, its log files and its exit code, a
-// Ctrl-C in the middle, and a device named twice.
+// Ctrl-C in the middle, a device named twice, and one child per port however the ports are
+// written.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,24 +11,29 @@
 #include <memory>
 #include <sstream>
 
+#include "cli/batch.h"
 #include "sim/simulator.h"
 #include "support/child_process.h"
+#include "support/process_census.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
 using testing_support::occurrences;
+using testing_support::ProcessCensus;
 namespace fs = std::filesystem;
 
 struct Rack {
     std::vector<std::unique_ptr<sim::Simulator>> clocks;
     std::vector<std::string> devices;
 
-    // One clock per entry; a clock whose `drop_prompt` is not 0 loses that prompt.
-    explicit Rack(const std::vector<int>& drop_prompt) {
+    // One clock per entry; a clock whose `drop_prompt` is not 0 loses that prompt. A clock
+    // answers each command `answer_delay_ms` after it.
+    explicit Rack(const std::vector<int>& drop_prompt, int answer_delay_ms = 0) {
         for (std::size_t i = 0; i < drop_prompt.size(); ++i) {
             sim::Options options;
+            options.answer_delay_ms = answer_delay_ms;
             options.serial_text = "HV-3000" + std::to_string(i);
             options.erase_delay_ms = 200;
             options.faults.drop_prompt = drop_prompt[i];
@@ -193,6 +199,99 @@ TEST(ABatchOfSimulatedClocks, IdentifiesEachWithItsOwnSerialNumber) {
             << sn << "\n"
             << out;
     EXPECT_NE(out.find("Verdict: 3 of 3 ports succeeded"), std::string::npos) << out;
+}
+
+// Every way of naming the ports of a batch starts one child per port, and each clock hears
+// one identification. (A second port handed on to each child once made every child start a
+// batch of its own, without end.) The rack's clocks answer slowly, so that every child lives
+// long enough for the census to see it; the children of --simulate's own quick clocks may
+// pass unseen, and are counted by their log files and rows.
+TEST(ABatchNamingItsPortsInAnyForm, StartsOneChildPerPort) {
+    struct Case {
+        const char* form;
+        // The arguments; "A", "B", "C" stand for the clocks' devices, "PATTERN" for a
+        // pattern that matches all three.
+        std::vector<std::string> args;
+        std::size_t children;
+    };
+    const Case cases[] = {
+        {"--port A B C", {"identify", "--port", "A", "B", "C"}, 3},
+        {"--port repeated", {"identify", "--port", "A", "--port", "B", "--port", "C"}, 3},
+        {"--port=", {"identify", "--port=A", "--port=B", "--port=C"}, 3},
+        {"before and after the job", {"--port", "A", "B", "identify", "--port", "C"}, 3},
+        {"--ports", {"identify", "--ports", "PATTERN"}, 3},
+        {"--port and --ports", {"identify", "--port", "A", "--ports", "PATTERN"}, 3},
+        {"one port with --log-dir", {"identify", "--port", "B"}, 1},
+        {"--simulate 3", {"identify", "--simulate", "3"}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        Rack rack({0, 0, 0}, 200);
+        TempDir dir;
+        for (std::size_t i = 0; i < 3; ++i)
+            fs::create_symlink(rack.devices[i], dir.path / ("clock-" + std::to_string(i)));
+        std::vector<std::string> args;
+        bool pattern_and_port = false;
+        for (const std::string& a : c.args) {
+            if (a == "PATTERN")
+                args.push_back((dir.path / (pattern_and_port ? "clock-[12]" : "clock-*")).string());
+            else if (a.size() == 1 && a[0] >= 'A' && a[0] <= 'C')
+                args.push_back(rack.devices[static_cast<std::size_t>(a[0] - 'A')]);
+            else if (a.rfind("--port=", 0) == 0)
+                args.push_back("--port=" + rack.devices[static_cast<std::size_t>(a[7] - 'A')]);
+            else
+                args.push_back(a);
+            if (a == "A") pattern_and_port = true;
+        }
+        args.push_back("--log-dir");
+        args.push_back((dir.path / "logs").string());
+
+        std::unique_ptr<ChildProcess> zelmon = ChildProcess::start(ZELMON_EXECUTABLE, args);
+        ASSERT_TRUE(zelmon);
+        ProcessCensus census(zelmon->pid());
+        ASSERT_TRUE(zelmon->wait_for_end(120s)) << zelmon->output();
+        census.stop();
+        const std::string& out = zelmon->output();
+        EXPECT_EQ(zelmon->exit_code(), 0) << out;
+        bool simulated = c.args.back() == "3";
+        if (simulated)
+            EXPECT_LE(census.group_leaders_seen(), c.children) << census.group_leaders_text();
+        else
+            EXPECT_EQ(census.group_leaders_seen(), c.children) << census.group_leaders_text();
+        EXPECT_NE(out.find("Verdict: " + std::to_string(c.children) + " of " +
+                           std::to_string(c.children) + " ports succeeded"),
+                  std::string::npos)
+            << out;
+        // Each clock named was identified once (ID, SN and ST), the others not at all.
+        for (std::size_t i = 0; i < 3; ++i) {
+            unsigned expected = simulated || (c.children == 1 && i != 1) ? 0 : 3;
+            EXPECT_EQ(rack.clocks[i]->summary().commands, expected) << "clock " << i;
+        }
+        std::size_t logs = 0;
+        for (const auto& entry : fs::directory_iterator(dir.path / "logs"))
+            logs += entry.path().extension() == ".log";
+        EXPECT_EQ(logs, c.children);
+    }
+}
+
+// A child of a batch, given more than its one port however that happens, refuses to run.
+TEST(ABatchsChild, GivenTwoPortsStartsNothingAndTouchesNoClock) {
+    Rack rack({0, 0});
+    TempDir dir;
+    ::setenv(cli::batch::kChildPortVariable, rack.devices[0].c_str(), 1);
+    std::unique_ptr<ChildProcess> zelmon = ChildProcess::start(
+        ZELMON_EXECUTABLE, {"identify", "--port", rack.devices[0], rack.devices[1], "--log-dir",
+                            (dir.path / "logs").string()});
+    ::unsetenv(cli::batch::kChildPortVariable);
+    ASSERT_TRUE(zelmon);
+    ProcessCensus census(zelmon->pid());
+    ASSERT_TRUE(zelmon->wait_for_end(30s));
+    census.stop();
+    EXPECT_EQ(zelmon->exit_code(), 2) << zelmon->output();
+    EXPECT_NE(zelmon->output().find("started by a batch"), std::string::npos) << zelmon->output();
+    EXPECT_EQ(census.group_leaders_seen(), 0u) << census.group_leaders_text();
+    EXPECT_FALSE(fs::exists(dir.path / "logs"));
+    for (const auto& clock : rack.clocks) EXPECT_EQ(clock->summary().commands, 0u);
 }
 
 }  // namespace

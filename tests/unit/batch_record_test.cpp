@@ -1,5 +1,4 @@
-// A batch's reading of its children's output, its verdicts and summaries, and the port lists
-// and option lists it hands on.
+// A batch's reading of its children's output, its verdicts and summaries, and its port lists.
 #include "cli/batch_record.h"
 
 #include <gtest/gtest.h>
@@ -157,27 +156,6 @@ TEST(ABatchSummary, HasOneRowAndOneObjectPerPort) {
                           "C"),
               "\"\xC2\xB0"
               "C\"");
-}
-
-TEST(AChildsOptions, AreTheJobsOwnWithoutThoseOfTheBatch) {
-    using Args = std::vector<std::string>;
-    struct Case {
-        Args arguments;
-        Args expected;
-    };
-    const Case cases[] = {
-        {{"update", "--port", "/dev/a", "--port", "/dev/b", "--force"}, {"--force"}},
-        {{"update", "--simulate", "8", "--jobs", "2", "--force"}, {"--force"}},
-        {{"update", "--simulate", "--force"}, {"--force"}},
-        {{"--simulate=3", "configure-receiver", "--script", "2", "--summary", "s.json",
-          "--log-dir=logs", "--no-save"},
-         {"--script", "2", "--no-save"}},
-        {{"identify", "--ports", "/dev/serial/by-id/*"}, {}},
-    };
-    for (const Case& c : cases) {
-        std::string job = c.arguments[0][0] == '-' ? c.arguments[1] : c.arguments[0];
-        EXPECT_EQ(job_options_of(c.arguments, job), c.expected) << c.arguments[1];
-    }
 }
 
 TEST(AComPortList, ExpandsRangesAndRefusesWrongOnes) {

@@ -1,9 +1,12 @@
 // The command line: which run each form asks for, the usage errors (exit 2) and --help.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
+#include <string>
 #include <vector>
 
+#include "cli/batch.h"
 #include "cli/command_line.h"
 #include "version/version.h"
 
@@ -16,6 +19,27 @@ struct Parsed {
     cli::Invocation invocation;
     std::string out;
     std::string err;
+};
+
+// While one lives, this process runs as a batch's child for `port`.
+class StartedByBatch {
+public:
+    explicit StartedByBatch(const std::string& port) { set(port.c_str()); }
+    ~StartedByBatch() { set(nullptr); }
+    StartedByBatch(const StartedByBatch&) = delete;
+    StartedByBatch& operator=(const StartedByBatch&) = delete;
+
+private:
+    static void set(const char* value) {
+#ifdef _WIN32
+        _putenv_s(cli::batch::kChildPortVariable, value ? value : "");
+#else
+        if (value)
+            ::setenv(cli::batch::kChildPortVariable, value, 1);
+        else
+            ::unsetenv(cli::batch::kChildPortVariable);
+#endif
+    }
 };
 
 Parsed parse(std::vector<const char*> args, const char* program = "zelmon") {
@@ -142,6 +166,154 @@ TEST(CommandLine, VersionAndUsageNameTheProgramAsStarted) {
         EXPECT_NE(help.out.find("\nUsage: " + c.name + " "), std::string::npos) << help.out;
         EXPECT_NE(help.out.find("  " + c.name + " identify --port"), std::string::npos);
         EXPECT_NE(help.out.find("--version"), std::string::npos);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+Parsed parse_strings(const Args& args) {
+    std::vector<const char*> pointers;
+    for (const std::string& a : args) pointers.push_back(a.c_str());
+    return parse(pointers);
+}
+
+TEST(ABatchsPorts, AreTheSameHoweverTheyAreWritten) {
+    struct Case {
+        Args args;
+        Args ports;
+        unsigned simulated;
+        bool batch;
+    };
+    const Case cases[] = {
+        {{"identify", "--port", "/dev/a", "/dev/b"}, {"/dev/a", "/dev/b"}, 0, true},
+        {{"identify", "--port", "/dev/a", "--port", "/dev/b"}, {"/dev/a", "/dev/b"}, 0, true},
+        {{"identify", "--port=/dev/a", "--port=/dev/b"}, {"/dev/a", "/dev/b"}, 0, true},
+        {{"update", "--port", "/dev/a", "/dev/b", "--port", "/dev/c", "--force"},
+         {"/dev/a", "/dev/b", "/dev/c"},
+         0,
+         true},
+        // Before the job's name and after it: they add up, none is lost.
+        {{"--port", "/dev/a", "identify", "--port", "/dev/b"}, {"/dev/a", "/dev/b"}, 0, true},
+        {{"--port", "/dev/a", "/dev/b", "update", "--force"}, {"/dev/a", "/dev/b"}, 0, true},
+        {{"identify", "--simulate", "3"}, {}, 3, true},
+        {{"--simulate=3", "identify"}, {}, 3, true},
+        {{"identify", "--port", "/dev/a"}, {"/dev/a"}, 0, false},
+        {{"identify", "--port", "/dev/a", "--log-dir", "logs"}, {"/dev/a"}, 0, true},
+    };
+    for (const Case& c : cases) {
+        Parsed p = parse_strings(c.args);
+        ASSERT_FALSE(p.exit_code) << c.args[1] << ": " << p.err;
+        EXPECT_EQ(p.invocation.ports, c.ports) << c.args[1];
+        EXPECT_EQ(p.invocation.simulate_count, c.simulated) << c.args[1];
+        EXPECT_EQ(p.invocation.batch, c.batch) << c.args[1];
+    }
+}
+
+TEST(ABatchsPorts, InAnyOtherFormAreRefusedWithTwo) {
+    struct Case {
+        Args args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--simulate", "identify", "--simulate", "2"}, "--simulate is given twice"},
+        {{"identify", "--port", "/dev/a", "--simulate", "2"}, "exclude each other"},
+        {{"--port", "/dev/a", "identify", "--simulate", "2"}, "exclude each other"},
+        {{"identify", "--ports", "/dev/a*", "--ports", "/dev/b*"}, "--ports"},
+        {{"identify", "--port", "/dev/a", "/dev/a"}, "named twice"},
+        {{"monitor", "--port", "/dev/a", "/dev/b"}, "only identify, update and configure"},
+        {{"--port", "/dev/a", "/dev/b"}, "only identify, update and configure"},
+        {{"receiver-dump", "--simulate", "2"}, "only identify, update and configure"},
+        {{"configure-receiver", "--script-file", "-", "--port", "/dev/a", "/dev/b"},
+         "not standard input"},
+    };
+    for (const Case& c : cases) {
+        Parsed p = parse_strings(c.args);
+        ASSERT_TRUE(p.exit_code) << c.args[1];
+        EXPECT_EQ(*p.exit_code, 2) << c.args[1];
+        EXPECT_NE(p.err.find(c.says), std::string::npos) << c.args[1] << ": " << p.err;
+    }
+}
+
+// What a child is given reads back, in the child, as the same job on its one port.
+TEST(ABatchsChild, IsGivenTheJobsOwnOptionsAndOnlyItsPort) {
+    struct Case {
+        Args args;
+        Args child_options;
+    };
+    const Case cases[] = {
+        {{"update", "--port", "/dev/a", "/dev/b", "--force"}, {"--force=true"}},
+        {{"identify", "--port", "/dev/a", "/dev/b", "--jobs", "2", "--log-dir", "logs", "--summary",
+          "s.json"},
+         {}},
+        {{"--simulate=3", "configure-receiver", "--script", "2", "--summary", "s.json",
+          "--log-dir=logs", "--no-save", "--verify", "--keep-going", "--stop-on-warning"},
+         {"--script=2", "--verify=true", "--no-save=true", "--stop-on-warning=true",
+          "--keep-going=true"}},
+        {{"configure-receiver", "--port", "/dev/a", "/dev/b", "--script-file", "-m8t.txt"},
+         {"--script-file=-m8t.txt"}},
+    };
+    for (const Case& c : cases) {
+        Parsed parent = parse_strings(c.args);
+        ASSERT_FALSE(parent.exit_code) << parent.err;
+        ASSERT_TRUE(parent.invocation.batch);
+        const cli::Invocation& p = parent.invocation;
+        EXPECT_EQ(p.child_options, c.child_options) << c.args[1];
+
+        Args child_args = {p.job_name, "--port", "/dev/pts/7"};
+        child_args.insert(child_args.end(), p.child_options.begin(), p.child_options.end());
+        StartedByBatch started("/dev/pts/7");
+        Parsed child = parse_strings(child_args);
+        ASSERT_FALSE(child.exit_code) << child.err;
+        const cli::Invocation& k = child.invocation;
+        EXPECT_FALSE(k.batch);
+        EXPECT_EQ(k.ports, Args{"/dev/pts/7"});
+        EXPECT_EQ(k.mode, p.mode);
+        EXPECT_EQ(k.force, p.force);
+        EXPECT_EQ(k.receiver_script, p.receiver_script);
+        EXPECT_EQ(k.receiver_file, p.receiver_file);
+        EXPECT_EQ(k.no_save, p.no_save);
+        EXPECT_EQ(k.verify, p.verify);
+        EXPECT_EQ(k.keep_going, p.keep_going);
+        EXPECT_EQ(k.stop_on_warning, p.stop_on_warning);
+    }
+}
+
+// Whatever its command line holds, a child never starts a batch of its own.
+TEST(ABatchsChild, RefusesMoreThanItsOnePortAndEveryBatchOption) {
+    StartedByBatch started("/dev/a");
+    const Args refused[] = {
+        {"identify", "--port", "/dev/a", "/dev/b"},
+        {"identify", "--port", "/dev/a", "--port", "/dev/b"},
+        {"--port", "/dev/b", "identify", "--port", "/dev/a"},
+        {"identify", "--simulate", "2"},
+        {"identify", "--simulate"},
+        {"identify", "--port", "/dev/a", "--jobs", "1"},
+        {"identify", "--port", "/dev/a", "--log-dir", "logs"},
+        {"identify", "--port", "/dev/a", "--summary", "s.json"},
+        {"identify", "--port", "/dev/b"},
+        {"monitor", "--port", "/dev/a"},
+        {"--port", "/dev/a"},
+    };
+    for (const Args& args : refused) {
+        Parsed p = parse_strings(args);
+        ASSERT_TRUE(p.exit_code) << args[1] << " " << args[2];
+        EXPECT_EQ(*p.exit_code, 2);
+        EXPECT_NE(p.err.find("started by a batch"), std::string::npos) << p.err;
+    }
+    Parsed its_own = parse_strings({"update", "--port", "/dev/a", "--force=true"});
+    EXPECT_FALSE(its_own.exit_code) << its_own.err;
+}
+
+TEST(ABatchsHelp, SaysWhichFormsOfPortsAreTaken) {
+    for (const char* job : {"identify", "update", "configure-receiver"}) {
+        Parsed help = parse({job, "--help"});
+        for (const char* part : {"--port DEVICE DEVICE", "--ports PATTERN", "--simulate N",
+                                 "any other", "form (exit 2)"})
+            EXPECT_NE(help.out.find(part), std::string::npos) << job << ": " << part;
     }
 }
 
