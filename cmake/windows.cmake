@@ -19,6 +19,7 @@ if(CMAKE_CROSSCOMPILING)
   include_directories(SYSTEM ${ZELMON_CLI11_INCLUDE})
 endif()
 
-# The multimedia timer (timeBeginPeriod) for 1 ms waits while the port is open.
-link_libraries(winmm)
+# The multimedia timer (timeBeginPeriod) for 1 ms waits while the port is open; Winsock for the
+# network ports of terminal servers.
+link_libraries(winmm ws2_32)
 

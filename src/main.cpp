@@ -72,6 +72,11 @@ int main(int argc, char** argv) {
         },
         simulated ? simulated->port_factory() : cli::PortFactory(comm::make_platform_serial_port));
     link.set_after_handler([&h](std::function<void()> task) { h.post_task(std::move(task)); });
+    // What a terminal server would not confirm is no failure: the desktop says it on the
+    // console it was started from.
+    link.set_open_note([](const std::string& name, const std::string& note) {
+        std::cerr << "ZELMon: " << name << ": " << note << "\n";
+    });
     if (!port.empty()) link.set_port_name(port);
     comm::set_current(&link);
     if (!app::StartMainWindow(h)) {

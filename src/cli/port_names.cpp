@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <charconv>
 
+#include "link/network_names.h"
+
 #ifdef _WIN32
 #include "link/device_names.h"
 #else
@@ -37,7 +39,9 @@ std::string unopenable(std::string_view device) {
 #else
     std::string path = comm::posix_device_path(device);
     struct stat st {};
-    if (path.empty()) return "the name is neither COMn nor a device path";
+    if (path.empty())
+        return "the name is neither COMn nor a device path nor rfc2217://HOST:PORT or "
+               "tcp://HOST:PORT";
     if (::stat(path.c_str(), &st) != 0) return "there is no device " + path;
     if (::access(path.c_str(), R_OK | W_OK) != 0)
         return "no permission to open " + path + " (is the user in the dialout group?)";
@@ -59,6 +63,8 @@ std::string describe_open_error(std::string_view box_text) {
         std::size_t at = rest.find(kOpen);
         if (at != std::string_view::npos) device = rest.substr(at + kOpen.size());
     }
+    // A network port's open has said itself why it failed ("connection refused").
+    if (comm::is_network_port_name(device)) return std::string(box_text);
     std::string meaning;
     switch (code) {
         case 1:

@@ -1,6 +1,8 @@
 // The headless program of a command-line run.
 #include "cli/session.h"
 
+#include <set>
+
 #include "app/shell.h"
 #include "cli/exit_codes.h"
 #include "cli/port_names.h"
@@ -29,6 +31,12 @@ int run_program_with_steps(const std::string& device, std::vector<Step> steps, R
             ports);
         link.set_after_handler(
             [&host](std::function<void()> task) { host.post_task(std::move(task)); });
+        // Each thing a terminal server would not confirm is said once, however often the run
+        // opens the port again.
+        std::set<std::string> said;
+        link.set_open_note([&reporter, &said](const std::string& port, const std::string& note) {
+            if (said.insert(note).second) reporter.line(printable(port) + ": " + note);
+        });
         link.set_port_name(device);
         comm::set_current(&link);
         bool started = false;

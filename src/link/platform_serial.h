@@ -1,5 +1,6 @@
 // The serial port of the platform the program is built for: termios on POSIX systems, the
-// Win32 comm API on Windows.
+// Win32 comm API on Windows; and on both, for a name "rfc2217://HOST:PORT" or "tcp://HOST:PORT",
+// the network port of a terminal server.
 #pragma once
 
 #include <memory>
@@ -8,6 +9,7 @@
 
 namespace comm {
 
+// A port that becomes, at each open, the kind its name asks for.
 std::unique_ptr<SerialPort> make_platform_serial_port();
 
 }  // namespace comm

@@ -121,6 +121,8 @@ void SerialLink::release_staged() {
 
 bool SerialLink::open_link() {
     int code = 0;
+    std::string why;
+    std::vector<std::string> notes;
     if (!finished_.load(std::memory_order_acquire) || port_open()) {
         // The previous link thread still holds the device: it is in use.
         code = 1;
@@ -128,16 +130,23 @@ bool SerialLink::open_link() {
         join_thread();
         auto port = make_port_();
         code = port ? port->open(port_name_) : 1;
+        if (code != 0 && port) why = port->open_failure();
         if (code == 0) {
+            notes = port->open_notes();
+            silence_ = std::max(timing_.silence_before_send, port->delivery_gap());
             std::lock_guard lock(port_mutex_);
             port_ = std::move(port);
         }
     }
     if (code != 0) {
-        if (error_box_)
-            error_box_("Error " + std::to_string(code) + " open " + port_name_, "RS232");
+        // The box holds the whole port name, then what the port knows of the cause.
+        std::string text = "Error " + std::to_string(code) + " open " + port_name_;
+        if (!why.empty()) text += ": " + why;
+        if (error_box_) error_box_(text, "RS232");
         return false;
     }
+    if (open_note_)
+        for (const std::string& note : notes) open_note_(port_name_, note);
     thread_port_name_ = port_name_;
     if (staged_text_) WipeString(*staged_text_);
     staged_text_.reset();
@@ -215,7 +224,7 @@ void SerialLink::transmit() {
 std::int64_t SerialLink::write_due(std::int64_t last_byte_us, bool answer_complete) const {
     if (answer_complete) return 0;
     return std::min(
-        last_byte_us + timing_.silence_before_send.count(),
+        last_byte_us + silence_.count(),
         pending_since_us_.load(std::memory_order_acquire) + timing_.longest_hold.count());
 }
 
@@ -225,7 +234,7 @@ void SerialLink::thread_main() {
     post(main_panel(), ui::Message{ui::kLinkStarted, 0, 0, {}});
 
     // The line counts as silent since before the open.
-    std::int64_t last_byte_us = steady_us() - timing_.silence_before_send.count();
+    std::int64_t last_byte_us = steady_us() - silence_.count();
     bool answer_complete = false;
     bool gone = false;
     std::array<std::uint8_t, kReadChunk> buffer{};

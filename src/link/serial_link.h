@@ -55,6 +55,9 @@ public:
     using ErrorBox = std::function<void(const std::string& text, const std::string& caption)>;
     // Runs a task on the GUI thread after the handler that is running now has returned.
     using AfterHandler = std::function<void(std::function<void()>)>;
+    // Told, on the GUI thread, what an open that succeeded has to say (a terminal server that
+    // did not confirm a setting), with the port's name.
+    using OpenNote = std::function<void(const std::string& port_name, const std::string& note)>;
 
     SerialLink(Poster poster, ErrorBox error_box,
                std::function<std::unique_ptr<SerialPort>()> make_port, LinkTiming timing = {});
@@ -66,6 +69,8 @@ public:
     void set_after_handler(AfterHandler after_handler) {
         after_handler_ = std::move(after_handler);
     }
+
+    void set_open_note(OpenNote open_note) { open_note_ = std::move(open_note); }
 
     bool send_command(std::string_view text) override;
     bool send_raw(std::string_view text) override;
@@ -119,11 +124,15 @@ private:
     ErrorBox error_box_;
     std::function<std::unique_ptr<SerialPort>()> make_port_;
     AfterHandler after_handler_;
+    OpenNote open_note_;
     std::string port_name_ = "COM1";  // written by the GUI thread while no link thread runs
     std::string thread_port_name_;    // the name the running thread opened, for port lost
 
     std::unique_ptr<SerialPort> port_;  // owned by the link thread while it runs
-    std::mutex port_mutex_;             // guards wake() against the thread closing the port
+    // The silence that ends an answer on this port: the read time-out, or longer where the
+    // port delivers in segments. Set before the thread starts.
+    std::chrono::microseconds silence_{kSilenceBeforeSend};
+    std::mutex port_mutex_;  // guards wake() against the thread closing the port
     std::thread thread_;
     std::mutex pause_mutex_;  // with pause_cv_: the pause after a failure ends on a wake-up
     std::condition_variable pause_cv_;

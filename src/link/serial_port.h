@@ -1,5 +1,6 @@
 // The serial port as the link thread uses it. One implementation per platform (termios,
-// Win32) plus in-memory ports in the tests and the simulator.
+// Win32), the network ports of terminal servers (rfc2217://, tcp://), and in-memory ports in
+// the tests and the simulator.
 //
 // The link thread is event-driven: it sleeps in wait() until bytes arrive, another thread
 // calls wake(), or a deadline of its own passes, and it never asks for a deadline while it has
@@ -19,7 +20,9 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace comm {
 
@@ -32,7 +35,8 @@ enum class PortStatus {
 
 // What ended a wait.
 enum class WaitResult {
-    kReadable,   // received bytes are waiting: read_available() returns at least one
+    kReadable,   // received bytes are waiting: read_available() returns at least one (or, on a
+                 // network port, none when all that came was the Telnet protocol's own)
     kWoken,      // wake() was called since the previous wait returned kWoken
     kTimeout,    // the time-out passed with nothing received
     kGone,       // the device has gone (hang-up, error condition on the device)
@@ -85,6 +89,17 @@ public:
     // Releases the device. Called by the link thread once it no longer reads or writes, so no
     // other thread ever uses a released device. Calling it again does nothing.
     virtual void close() = 0;
+
+    // Why the last open failed, in an operator's words, where the port knows more than its
+    // error code says (a network port: "connection refused"); "" otherwise.
+    virtual std::string open_failure() const { return {}; }
+    // What the last successful open has to tell that is no failure (a terminal server that did
+    // not confirm a setting), one sentence each.
+    virtual std::vector<std::string> open_notes() const { return {}; }
+    // The longest pause that can fall inside one answer as this port delivers it, beyond the
+    // link's own read time-out (a terminal server passes bytes on in segments); zero for a
+    // port that delivers bytes as the line brings them.
+    virtual std::chrono::microseconds delivery_gap() const { return {}; }
 };
 
 using SerialPortFactory = std::unique_ptr<SerialPort> (*)();

@@ -5,6 +5,7 @@
 
 #include "link/link_api.h"
 #include "link/link_dialogs.h"
+#include "link/network_names.h"
 #include "link/port_choices.h"
 #include "numbers/number_rules.h"
 
@@ -26,9 +27,22 @@ void show_open(ui::Dialog& d, bool open) {
     d.set_enabled(kOpenPort, !open);
 }
 
+std::string trimmed(const std::string& text) {
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 void open_port(ui::Dialog& d) {
     std::string typed = d.text(kPortNumber);
     LinkApi& link = current();
+    // A terminal server's port (rfc2217://HOST:PORT, tcp://HOST:PORT) opens by its name; a
+    // malformed one fails with its box, which says what is wrong with it.
+    if (std::string name = trimmed(typed); is_network_port_name(name)) {
+        link.set_port_name(name);
+        link.open_link();
+        return;
+    }
 #ifndef _WIN32
     // On Linux a typed path opens that device (a USB adapter, /dev/serial/by-id/...).
     std::size_t first = typed.find_first_not_of(' ');

@@ -291,8 +291,11 @@ TEST_F(SerialPortTest, OpenPortNamesTheDeviceFromTheNumber) {
 #else
     const Case path{"/dev/ttyUSB0", "/dev/ttyUSB0"};
 #endif
-    for (const Case& c : {Case{"9", "COM9"}, Case{"12", "\\\\.\\COM12"}, Case{"abc", "COM0"},
-                          Case{" 3 ", "COM3"}, path}) {
+    // A terminal server's port is taken as typed, on every platform.
+    for (const Case& c :
+         {Case{"9", "COM9"}, Case{"12", "\\\\.\\COM12"}, Case{"abc", "COM0"}, Case{" 3 ", "COM3"},
+          path, Case{" rfc2217://10.0.0.7:4001 ", "rfc2217://10.0.0.7:4001"},
+          Case{"tcp://[::1]:2000", "tcp://[::1]:2000"}}) {
         link.set_port_open(false);
         open(123, comm::SerialPortDialog);
         type(1012, c.typed);
@@ -312,6 +315,7 @@ TEST_F(SerialPortTest, TheFieldShowsTheLinksPortAndOpenPortReopensIt) {
         {"COM1", "1"},
         {"COM7", "7"},
         {"\\\\.\\COM12", "12"},
+        {"rfc2217://terminal-3.lab:4016", "rfc2217://terminal-3.lab:4016"},
 #ifdef _WIN32
         {"SIMULATED", "SIMULATED"},  // the simulated clock's line
 #else
