@@ -37,7 +37,7 @@ bool parse_message(const std::string& text, std::uint8_t& msg_class, std::uint8_
 
 int main(int argc, char** argv) {
     sim::Options options;
-    std::vector<std::string> naks, silences;
+    std::vector<std::string> naks, silences, nak_polls, corrupt_polls;
     std::string receiver = "0-10";
     std::string status;
     std::string link;
@@ -86,6 +86,11 @@ int main(int argc, char** argv) {
                    "Fault: refuse this UBX message, CLASS:ID in hex (repeatable)");
     app.add_option("--ubx-silent", silences,
                    "Fault: leave this UBX message unanswered, CLASS:ID in hex (repeatable)");
+    app.add_option("--ubx-nak-poll", nak_polls,
+                   "Fault: refuse polls of this UBX message, CLASS:ID in hex (repeatable)");
+    app.add_option("--ubx-corrupt-poll", corrupt_polls,
+                   "Fault: answer polls of this UBX message with a wrong checksum, CLASS:ID in "
+                   "hex (repeatable)");
     app.add_option("--ack-delay", options.ack_delay_ms,
                    "Milliseconds the receiver takes to acknowledge a CFG message (0: at once)");
     std::vector<std::string> stored;
@@ -121,7 +126,9 @@ int main(int argc, char** argv) {
         options.loader_key = key;
     }
     for (auto [list, kind] : {std::pair{&naks, sim::UbxFault::Kind::kNak},
-                              std::pair{&silences, sim::UbxFault::Kind::kNoAck}}) {
+                              std::pair{&silences, sim::UbxFault::Kind::kNoAck},
+                              std::pair{&nak_polls, sim::UbxFault::Kind::kNakPoll},
+                              std::pair{&corrupt_polls, sim::UbxFault::Kind::kCorruptPoll}}) {
         for (const auto& text : *list) {
             sim::UbxFault f;
             f.kind = kind;

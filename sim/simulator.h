@@ -23,7 +23,12 @@ enum class ReceiverVariant {
 
 // A UBX message (by class and id) that the receiver answers badly on purpose.
 struct UbxFault {
-    enum class Kind { kNak, kNoAck };
+    enum class Kind {
+        kNak,          // refused with ACK-NAK
+        kNoAck,        // left without any answer
+        kNakPoll,      // a poll of it is refused with ACK-NAK; the message itself is taken
+        kCorruptPoll,  // a poll of it is answered with a wrong checksum, then acknowledged
+    };
     std::uint8_t msg_class = 0;
     std::uint8_t msg_id = 0;
     Kind kind = Kind::kNak;

@@ -145,9 +145,13 @@ void UbxReceiver::receive(std::uint8_t b, TimePoint now) {
     }
 }
 
-std::optional<UbxFault::Kind> UbxReceiver::fault_for(std::uint8_t msg_class, std::uint8_t msg_id) {
+std::optional<UbxFault::Kind> UbxReceiver::fault_for(std::uint8_t msg_class, std::uint8_t msg_id,
+                                                     bool poll) {
     for (auto& f : faults_.ubx) {
         if (f.msg_class != msg_class || f.msg_id != msg_id || f.times == 0) continue;
+        const bool of_polls =
+            f.kind == UbxFault::Kind::kNakPoll || f.kind == UbxFault::Kind::kCorruptPoll;
+        if (of_polls && !poll) continue;
         if (!payload_.starts_with(f.payload_prefix)) continue;
         if (f.times > 0) --f.times;
         return f.kind;
@@ -167,8 +171,18 @@ void UbxReceiver::acknowledge(std::uint8_t msg_class, std::uint8_t msg_id, bool 
     ++(accepted ? counters_.ubx_acked : counters_.ubx_naked);
 }
 
+void UbxReceiver::reply(std::uint8_t msg_class, std::uint8_t msg_id, const std::string& payload,
+                        std::optional<UbxFault::Kind> fault) {
+    std::string frame = ubx_frame(msg_class, msg_id, payload);
+    if (fault == UbxFault::Kind::kCorruptPoll)
+        frame.back() = static_cast<char>(frame.back() ^ 0x5A);
+    out_ += frame;
+}
+
 void UbxReceiver::frame_complete() {
-    const auto fault = fault_for(class_, id_);
+    const bool poll =
+        class_ == kCfg ? classify_cfg(id_, payload_.size()) == CfgLength::kPoll : payload_.empty();
+    const auto fault = fault_for(class_, id_, poll);
     if (class_ == kCfg) {
         const CfgAnswer answer = cfg_message(fault);
         config_.take({class_, id_, payload_, answer});
@@ -179,11 +193,15 @@ void UbxReceiver::frame_complete() {
         return;
     }
     if (class_ == kMon && id_ == kMonVer && payload_.empty()) {
-        if (fault) {
+        if (fault == UbxFault::Kind::kNakPoll) {
+            acknowledge(class_, id_, false);
+            return;
+        }
+        if (fault && fault != UbxFault::Kind::kCorruptPoll) {
             ++counters_.ubx_unanswered;  // MON messages are never acknowledged, nor refused
             return;
         }
-        out_ += ubx_frame(kMon, kMonVer, version_record(options_.receiver));
+        reply(kMon, kMonVer, version_record(options_.receiver), fault);
         ++counters_.ubx_polls_answered;
     }
     // Other classes: nothing this receiver answers.
@@ -202,8 +220,12 @@ CfgAnswer UbxReceiver::cfg_message(std::optional<UbxFault::Kind> fault) {
         return CfgAnswer::kRefused;
     }
     if (kind == CfgLength::kPoll) {
+        if (fault == UbxFault::Kind::kNakPoll) {
+            acknowledge(class_, id_, false);
+            return CfgAnswer::kRefused;
+        }
         if (id_ == kCfgDat) {
-            out_ += ubx_frame(kCfg, kCfgDat, datum_record(options_.datum));
+            reply(kCfg, kCfgDat, datum_record(options_.datum), fault);
             ++counters_.ubx_polls_answered;
         } else {
             auto it = config_.held.find(cfg_key(id_, payload_));
@@ -211,7 +233,7 @@ CfgAnswer UbxReceiver::cfg_message(std::optional<UbxFault::Kind> fault) {
                 acknowledge(class_, id_, false);
                 return CfgAnswer::kRefused;
             }
-            out_ += ubx_frame(kCfg, id_, it->second);
+            reply(kCfg, id_, it->second, fault);
         }
         acknowledge(class_, id_, true);
         return CfgAnswer::kAcked;

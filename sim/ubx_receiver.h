@@ -50,8 +50,12 @@ private:
     CfgAnswer cfg_message(std::optional<UbxFault::Kind> fault);
     void answer(std::uint8_t msg_class, std::uint8_t msg_id);
     void acknowledge(std::uint8_t msg_class, std::uint8_t msg_id, bool accepted);
-    // The fault that hits this message now, if any; counts it off.
-    std::optional<UbxFault::Kind> fault_for(std::uint8_t msg_class, std::uint8_t msg_id);
+    // The fault that hits this message now, if any; counts it off. The faults of polls hit
+    // only a `poll`.
+    std::optional<UbxFault::Kind> fault_for(std::uint8_t msg_class, std::uint8_t msg_id, bool poll);
+    // The reply to a poll, its checksum spoilt by a kCorruptPoll fault.
+    void reply(std::uint8_t msg_class, std::uint8_t msg_id, const std::string& payload,
+               std::optional<UbxFault::Kind> fault);
 
     const Options& options_;
     Faults& faults_;

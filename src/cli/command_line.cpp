@@ -325,7 +325,9 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
             "configuration message with its acknowledgement, then the save in flash. Each\n"
             "history line is printed as it completes, then the step, error and warning\n"
             "counters. Return then sends \"@@@@\", which switches the clock back, and the\n"
-            "dialog closes. Exit 0 only on \"SUCCESS 0 Errors\".\n\n"
+            "dialog closes. Exit 0 only on \"SUCCESS 0 Errors\" with the clock's answer to\n"
+            "\"@@@@\" seen: without that answer the verdict says the clock may still be in\n"
+            "pass-through and names the command that switches it back.\n\n"
             "Scripts 4 to 7 have hidden radio buttons in the dialog, and a configuration file\n"
             "has none: the job gives such a script to the run, and every start of the dialog\n"
             "runs it as it would a built-in one (version check against its MON-VER entry, every\n"
@@ -333,9 +335,11 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
             "with its line number and the reason (exit 2).\n\n"
             "--verify polls, after the save, every configuration message the script set (one\n"
             "poll per port of CFG-PRT, per pulse of CFG-TP5, per protocol of CFG-INF, per\n"
-            "message of CFG-MSG) and prints VERIFIED, or DIFFERS with the differing bytes, per\n"
-            "message. Exit 1 on any DIFFERS or unanswered poll. A receiver reports some bytes\n"
-            "other than it was sent; they are not compared:\n" +
+            "message of CFG-MSG) and prints VERIFIED, DIFFERS with the differing bytes, DIFFERS\n"
+            "(corrupted reply) for a reply whose UBX checksum does not hold, or NOT VERIFIED:\n"
+            "refused by the receiver for a poll answered with ACK-NAK (which ends that poll at\n"
+            "once), per message. Exit 1 on any of these or an unanswered poll. A receiver\n"
+            "reports some bytes other than it was sent; they are not compared:\n" +
             reported_fields_text() +
             "\n"
             "From the opening until the dialog has switched the clock back, Ctrl-C, SIGTERM and\n"
@@ -350,7 +354,10 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
             "message where a message has several) and writes them, the version record first,\n"
             "one \"NAME - CL ID LL LH payload\" entry a line, to FILE; configure-receiver\n"
             "--script-file FILE takes it back. Return then switches the clock back. Exit 0 only\n"
-            "when every poll was answered and the file written; a setting left out is named.\n\n"
+            "when every poll was answered, the file written and the clock's answer to \"@@@@\"\n"
+            "seen; a setting left out is named, and a poll the receiver refuses (ACK-NAK) ends\n"
+            "at once: the file holds what was answered and the verdict names every setting\n"
+            "refused. A reply whose UBX checksum does not hold is left out as corrupted.\n\n"
             "Ctrl-C, SIGTERM and a hang-up are held off while the clock is in pass-through.\n\n") +
         kExitCodes);
     script_text->footer(

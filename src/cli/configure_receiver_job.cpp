@@ -66,6 +66,7 @@ struct ReceiverWatch {
     std::shared_ptr<PollOutcome> polls = std::make_shared<PollOutcome>();
     Verification verified;              // --verify: what the polls found
     std::vector<std::string> left_out;  // dump: what the file lacks, and why
+    std::vector<std::string> refused;   // dump: the settings whose polls the receiver refused
     std::size_t written = 0;            // dump: the entries in the file
     bool awaiting_version = false;      // a start of ours is under way
     bool version_checked = false;       // ... and its version check has been shown
@@ -375,6 +376,9 @@ std::vector<Step> receiver_job(const std::string& device, const ReceiverOptions&
             std::string text = dump_text(watch->polls->results, watch->left_out);
             for (const std::string& why : watch->left_out)
                 ctx.reporter().line("  left out: " + why);
+            for (const gnss::PollResult& result : watch->polls->results)
+                if (result.fate == gnss::PollFate::kRefused)
+                    watch->refused.push_back(result.setting.label());
             if (!watch->polls->results.front().reply) {
                 watch->left_out.insert(watch->left_out.begin(), "no version record");
                 return std::nullopt;  // a file without MON-VER is no configuration file
@@ -421,11 +425,28 @@ std::vector<Step> receiver_job(const std::string& device, const ReceiverOptions&
         const Verification& verified = watch->verified;
         if (dump) {
             if (!watch->left_out.empty()) {
-                r.plain("Verdict: the dump is not whole: " + watch->left_out.front() +
-                        (watch->left_out.size() > 1
-                             ? " (and " + std::to_string(watch->left_out.size() - 1) + " more)"
-                             : "") +
-                        left);
+                // What was written, which settings the receiver refused, and the first of the
+                // other reasons.
+                std::string text = "Verdict: the dump is not whole: ";
+                text += watch->written > 0
+                            ? "the version record and " + std::to_string(watch->written - 1) +
+                                  " settings written to " + o.dump_to
+                            : std::string("nothing written");
+                if (!watch->refused.empty()) {
+                    text += "; the receiver refused the polls of " +
+                            std::to_string(watch->refused.size()) + " settings:";
+                    for (std::size_t i = 0; i < watch->refused.size(); ++i)
+                        text += (i ? ", " : " ") + watch->refused[i];
+                }
+                const std::size_t others = watch->left_out.size() - watch->refused.size();
+                for (const std::string& why : watch->left_out) {
+                    if (others == 0 || why.find("refused by the receiver") != std::string::npos)
+                        continue;
+                    text += "; " + why +
+                            (others > 1 ? " (and " + std::to_string(others - 1) + " more)" : "");
+                    break;
+                }
+                r.plain(text + left);
                 return Ending{kExitFailed, ""};
             }
             r.plain("Verdict: the version record and " + std::to_string(watch->written - 1) +
@@ -445,7 +466,11 @@ std::vector<Step> receiver_job(const std::string& device, const ReceiverOptions&
         if (o.verify && !verified.clean()) {
             r.plain("Verdict: " + configured + ", but " + std::to_string(verified.differing) +
                     " settings differ and " + std::to_string(verified.unanswered) +
-                    " polls were not answered" + left);
+                    " polls were not answered" +
+                    (verified.refused ? ", " + std::to_string(verified.refused) +
+                                            " polls refused by the receiver"
+                                      : std::string()) +
+                    left);
             return Ending{kExitFailed, ""};
         }
         r.plain("Verdict: " + configured + (o.verify ? ", every setting verified by poll" : "") +

@@ -52,14 +52,44 @@ void add_polls(std::vector<Step>& steps, std::string words, std::function<bool()
     }));
 }
 
+namespace {
+
+// Why a poll gave no setting to compare or write, "" when it did.
+std::string no_setting(const gnss::PollResult& r) {
+    switch (r.fate) {
+        case gnss::PollFate::kAnswered:
+            return "";
+        case gnss::PollFate::kUnanswered:
+            return "no answer to its poll";
+        case gnss::PollFate::kCorrupted:
+            return "corrupted reply (its checksum does not hold)";
+        case gnss::PollFate::kRefused:
+            return "refused by the receiver (ACK-NAK to its poll)";
+    }
+    return "";
+}
+
+}  // namespace
+
 Verification print_verification(Reporter& reporter, const std::vector<gnss::PollResult>& results) {
     Verification v;
     for (const gnss::PollResult& r : results) {
         std::string label = "  " + r.setting.label() + ": ";
-        if (!r.reply) {
-            ++v.unanswered;
-            reporter.line(label + "NO ANSWER to its poll");
-            continue;
+        switch (r.fate) {
+            case gnss::PollFate::kUnanswered:
+                ++v.unanswered;
+                reporter.line(label + "NO ANSWER to its poll");
+                continue;
+            case gnss::PollFate::kRefused:
+                ++v.refused;
+                reporter.line(label + "NOT VERIFIED: refused by the receiver");
+                continue;
+            case gnss::PollFate::kCorrupted:
+                ++v.differing;
+                reporter.line(label + "DIFFERS (corrupted reply)");
+                continue;
+            case gnss::PollFate::kAnswered:
+                break;
         }
         std::string differences = gnss::Differences(r.setting, *r.reply);
         if (differences.empty()) {
@@ -72,7 +102,8 @@ Verification print_verification(Reporter& reporter, const std::vector<gnss::Poll
     }
     reporter.line("verified " + std::to_string(v.verified) + " of " +
                   std::to_string(results.size()) + " settings; " + std::to_string(v.differing) +
-                  " differ, " + std::to_string(v.unanswered) + " unanswered");
+                  " differ, " + std::to_string(v.unanswered) + " unanswered" +
+                  (v.refused ? ", " + std::to_string(v.refused) + " refused" : std::string()));
     return v;
 }
 
@@ -81,8 +112,8 @@ std::string dump_text(const std::vector<gnss::PollResult>& results,
     std::string text;
     for (const gnss::PollResult& r : results) {
         const std::string label = r.setting.label();
-        if (!r.reply) {
-            left_out.push_back(label + ": no answer to its poll");
+        if (std::string why = no_setting(r); !why.empty()) {
+            left_out.push_back(label + ": " + why);
             continue;
         }
         const bool version = r.setting.msg_class == gnss::kClassMon;

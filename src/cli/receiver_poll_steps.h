@@ -25,18 +25,19 @@ void add_polls(std::vector<Step>& steps, std::string words, std::function<bool()
 
 struct Verification {
     int verified = 0;
-    int differing = 0;
+    int differing = 0;  // a reply that differs, or came corrupted
     int unanswered = 0;
-    bool clean() const { return differing == 0 && unanswered == 0; }
+    int refused = 0;  // the receiver refused the poll
+    bool clean() const { return differing == 0 && unanswered == 0 && refused == 0; }
 };
 
-// One line per setting: VERIFIED, DIFFERS with the differing bytes, or NO ANSWER; then the
-// totals.
+// One line per setting: VERIFIED, DIFFERS with the differing bytes, DIFFERS (corrupted reply),
+// NOT VERIFIED: refused by the receiver, or NO ANSWER; then the totals.
 Verification print_verification(Reporter& reporter, const std::vector<gnss::PollResult>& results);
 
 // The answered polls as a file of the maker's format: the version record first, then one line
 // per setting, CR LF line ends. `left_out` gets a sentence for each setting that is not in it
-// (unanswered, or too long to be sent back in one frame).
+// (unanswered, refused, corrupted, or too long to be sent back in one frame).
 std::string dump_text(const std::vector<gnss::PollResult>& results,
                       std::vector<std::string>& left_out);
 

@@ -28,7 +28,8 @@ struct PolledSetting {
     // "CFG-PRT port 1", "CFG-MSG 01 02", "CFG-NAV5".
     std::string label() const;
     UbxFrame poll() const;
-    comm::ReplyFilter filter() const { return {msg_class, msg_id, msg_id}; }
+    // Its reply, and the acknowledgements: a refusal (ACK-NAK) ends the poll too.
+    comm::ReplyFilter filter() const { return {msg_class, msg_id, msg_id, true}; }
     // Whether a reply payload is the answer to this poll (its key bytes lead it).
     bool answers(std::span<const std::uint8_t> reply) const;
 };

@@ -2,12 +2,18 @@
 // idle: one poll at a time, with the reply filter of its class and id; each copy waits one
 // wait limit and is repeated twice, like a configuration message. A reply whose key bytes
 // (port, pulse, protocol, message) are not the poll's is not its answer, so a late answer to
-// an earlier poll is never taken for a later one. The command-line verify and dump start the
-// polls; the dialog routes its ticks and reply frames here while they are under way. The poll
-// state lives for the program, like the run's, and tests reset it.
+// an earlier poll is never taken for a later one; a reply whose checksum does not hold is
+// taken as corrupted, never as the setting. An ACK-NAK naming the poll's class and id ends it
+// at once as refused. The receiver acknowledges every copy of a CFG poll, so the
+// acknowledgements still owed by earlier polls of the same class and id are counted off
+// first: a late refusal of an earlier copy is never taken for the poll out now. The
+// command-line verify and dump start the polls; the dialog routes its ticks and reply frames
+// here while they are under way. The poll state lives for the program, like the run's, and
+// tests reset it.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -16,9 +22,18 @@
 
 namespace gnss {
 
+// How a poll ended.
+enum class PollFate {
+    kUnanswered,  // no answer to any of its three copies
+    kAnswered,    // its reply came, and the reply's checksum holds
+    kCorrupted,   // its reply came with a checksum that does not hold
+    kRefused,     // the receiver refused it with ACK-NAK
+};
+
 struct PollResult {
     PolledSetting setting;
-    std::optional<std::vector<std::uint8_t>> reply;  // its payload; none: never answered
+    PollFate fate = PollFate::kUnanswered;
+    std::optional<std::vector<std::uint8_t>> reply;  // its payload, when kAnswered
 };
 
 struct ReceiverPolls {
@@ -27,6 +42,10 @@ struct ReceiverPolls {
     std::size_t next = 0;  // the poll out now
     int ticks = 0;         // since its last copy went out
     int copies = 0;
+    // Acknowledgements owed by copies sent before the poll out now, of its class and id, and
+    // of every class and id (class << 8 | id) by all copies sent.
+    int owed_before = 0;
+    std::map<unsigned, int> owed;
 };
 ReceiverPolls& receiver_polls();
 void reset_receiver_polls();

@@ -29,6 +29,13 @@ enum class AckVerdict {
 AckVerdict CheckAcknowledgement(const UbxFrame& sent, unsigned msg_class, unsigned msg_id,
                                 std::string_view payload_and_checksum);
 
+// Whether the two bytes stored behind a reply's payload are the UBX checksum of its class, id,
+// length and payload. The link keeps at most 290 bytes of a reply: one cut there lost its
+// checksum bytes, and one that fills the 290 bytes and does not check is taken as cut.
+enum class ReplyChecksum { kHolds, kWrong, kCut };
+ReplyChecksum CheckReplyChecksum(unsigned msg_class, unsigned msg_id,
+                                 std::string_view payload_and_checksum);
+
 // The datum number of a CFG-DAT reply (its first two payload bytes, little-endian; 0 is
 // WGS84), or nothing when the payload is shorter than two bytes.
 std::optional<unsigned> DatumNumber(std::string_view payload_and_checksum);

@@ -16,12 +16,16 @@ namespace comm {
 // Receive framing of the link thread.
 enum RxMode : int { kRxText = 1, kRxUbx = 3 };
 
-// Which UBX frames the link keeps: the expected class and two acceptable ids.
+// Which UBX frames the link keeps: the expected class and two acceptable ids, and with
+// `acknowledgements` every ACK-ACK and ACK-NAK (class 0x05) besides, for a request whose
+// refusal ends its wait as much as its reply does (a poll of a setting).
 struct ReplyFilter {
     std::uint8_t cls = 0;
     std::uint8_t id_a = 0;
     std::uint8_t id_b = 0;
+    bool acknowledgements = false;
 };
+inline constexpr std::uint8_t kUbxClassAck = 0x05;
 
 // The text transmit buffer holds 300 bytes with the terminating zero: a command keeps room for
 // its CR LF, a raw text only for the zero.

@@ -21,12 +21,13 @@ std::int64_t steady_us() {
 
 std::uint32_t pack(ReplyFilter f) {
     return static_cast<std::uint32_t>(f.cls) | (static_cast<std::uint32_t>(f.id_a) << 8) |
-           (static_cast<std::uint32_t>(f.id_b) << 16);
+           (static_cast<std::uint32_t>(f.id_b) << 16) |
+           (static_cast<std::uint32_t>(f.acknowledgements) << 24);
 }
 
 ReplyFilter unpack(std::uint32_t v) {
     return ReplyFilter{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                       static_cast<std::uint8_t>(v >> 16)};
+                       static_cast<std::uint8_t>(v >> 16), ((v >> 24) & 1) != 0};
 }
 
 // Bytes taken from the port per read. The framers still see them one at a time.

@@ -21,6 +21,7 @@ std::optional<UbxEvent> UbxRecogniser::feed(std::uint8_t b, ReplyFilter filter) 
             id_ = b;
             position_ = 0;
             if (cls_ == filter.cls && (id_ == filter.id_a || id_ == filter.id_b)) match_ = true;
+            if (filter.acknowledgements && cls_ == kUbxClassAck) match_ = true;
             state_ = kLengthLow;
             return std::nullopt;
         case kLengthLow:

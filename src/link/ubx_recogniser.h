@@ -1,5 +1,6 @@
 // Recognition of UBX frames in the receiver's byte stream, one byte at a time. A frame whose
-// class and id match the reply filter has its payload and checksum bytes kept; every other
+// class and id match the reply filter (or an acknowledgement, where the filter asks for them)
+// has its payload and checksum bytes kept; every other
 // complete frame is only announced. Checksums are not verified here: the receiver
 // configuration checks what it needs. Pure: no port, no thread, no window.
 #pragma once

@@ -219,6 +219,38 @@ TEST_F(ReceiverJobsOnSimulator, VerifyNamesTheSettingTheReceiverKeptOtherwiseAnd
     EXPECT_TRUE(switched_back());
 }
 
+// A poll that brings no true setting back fails the verification, and says why.
+TEST_F(ReceiverJobsOnSimulator, VerifyNamesACorruptedReplyAndARefusedPoll) {
+    struct Case {
+        sim::UbxFault::Kind fault;
+        const char* line;
+        const char* totals;
+        const char* verdict;
+    } cases[] = {
+        {sim::UbxFault::Kind::kCorruptPoll, "  CFG-RATE: DIFFERS (corrupted reply)\n",
+         "verified 84 of 85 settings; 1 differ, 0 unanswered\n",
+         "but 1 settings differ and 0 polls were not answered;"},
+        {sim::UbxFault::Kind::kNakPoll, "  CFG-RATE: NOT VERIFIED: refused by the receiver\n",
+         "verified 84 of 85 settings; 0 differ, 0 unanswered, 1 refused\n",
+         "but 0 settings differ and 0 polls were not answered, 1 polls refused by the receiver;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        sim::Options options;
+        options.faults.ubx.push_back({0x06, 0x08, c.fault, 1});  // the poll of CFG-RATE, once
+        start(options);
+        EXPECT_EQ(run({"configure-receiver", "--port", "DEVICE", "--script", "1", "--verify"}),
+                  cli::kExitFailed)
+            << out << err;
+        EXPECT_TRUE(said("  CFG-RATE ACK\n")) << "the message itself was taken\n" << out;
+        EXPECT_TRUE(said(c.line)) << out;
+        EXPECT_EQ(occurrences(out, ": VERIFIED\n"), 84u) << out;
+        EXPECT_TRUE(said(c.totals)) << out;
+        EXPECT_TRUE(said(c.verdict)) << out;
+        EXPECT_TRUE(switched_back());
+    }
+}
+
 TEST_F(ReceiverJobsOnSimulator, AScriptFourRunVerifiesTheDatumByItsNumberOnly) {
     start();
     EXPECT_EQ(run({"configure-receiver", "--port", "DEVICE", "--script", "4", "--keep-going",
@@ -281,6 +313,34 @@ TEST_F(ReceiverJobsOnSimulator, ADumpOfASilentReceiverWritesNothingAndSwitchesBa
     EXPECT_FALSE(std::ifstream(path).good());
     EXPECT_TRUE(switched_back());
     EXPECT_TRUE(said("  the clock's answer to \"@@@@\": \"Pelta\"")) << out;
+}
+
+// A fresh receiver holds none of the script's settings and refuses their polls: the dump ends
+// each poll at its refusal, writes what it got and names every setting refused.
+TEST_F(ReceiverJobsOnSimulator, ADumpOfAFreshReceiverWritesWhatItGotAndNamesTheRefusedSettings) {
+    start();
+    testing_support::ScratchDir scratch("zelmon-fresh-dump-");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string path = (scratch.path() / "dump.txt").string();
+    EXPECT_EQ(run({"receiver-dump", "--port", "DEVICE", "-o", path}), cli::kExitFailed)
+        << out << err;
+    EXPECT_TRUE(said("  left out: CFG-PRT port 1: refused by the receiver (ACK-NAK to its poll)\n"))
+        << out;
+    EXPECT_EQ(occurrences(out, ": refused by the receiver (ACK-NAK to its poll)\n"), 85u) << out;
+    EXPECT_TRUE(
+        said("Verdict: the dump is not whole: the version record and 0 settings written "
+             "to " +
+             path + "; the receiver refused the polls of 85 settings: CFG-ANT, CFG-GNSS,"))
+        << out;
+    EXPECT_TRUE(said(", CFG-TP5 pulse 1, CFG-USB; the file does not read back: ")) << out;
+    EXPECT_TRUE(said("; the clock is back in its own command mode\n")) << out;
+    std::ifstream file(path, std::ios::binary);
+    std::string dumped((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(dumped.starts_with("MON-VER - 0A 04 FA 00 ")) << dumped;
+    EXPECT_EQ(occurrences(dumped, "\r\n"), 1u) << "the version record alone" << dumped;
+    // Each poll ended at its refusal: one copy each, none repeated.
+    EXPECT_EQ(clock->summary().ubx_naked, 85u);
+    EXPECT_TRUE(switched_back());
 }
 
 // ---- Late acknowledgements ---------------------------------------------------------------------

@@ -81,7 +81,8 @@ void FakeLink::deliver_prompt() {
 }
 
 void FakeLink::deliver_frame(std::uint8_t cls, std::uint8_t id, const std::string& bytes) {
-    bool match = cls == filter_.cls && (id == filter_.id_a || id == filter_.id_b);
+    bool match = (cls == filter_.cls && (id == filter_.id_a || id == filter_.id_b)) ||
+                 (filter_.acknowledgements && cls == comm::kUbxClassAck);
     ui::Message m{match ? ui::kReplyFrame : ui::kOtherFrame, cls, id, match ? bytes : ""};
     if (active_ != ui::kNoWindow) host_.post(active_, m);
     host_.pump();

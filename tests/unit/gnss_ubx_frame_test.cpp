@@ -272,3 +272,45 @@ TEST(VersionRecord, ALongReplyIsKeptTo290Bytes) {
 }
 
 }  // namespace
+
+// ---- Reply checksums ---------------------------------------------------------------------------
+
+namespace {
+
+// `payload` followed by its true checksum for class `cls` and id `id`, as the link stores it.
+std::string Checked(std::uint8_t cls, std::uint8_t id, const Bytes& payload) {
+    Bytes covered = {cls, id, static_cast<std::uint8_t>(payload.size() & 0xFF),
+                     static_cast<std::uint8_t>(payload.size() >> 8)};
+    covered.insert(covered.end(), payload.begin(), payload.end());
+    covered.resize(covered.size() + 2);
+    gnss::UbxChecksum(covered.data(), covered.size() - 2);
+    return std::string(covered.begin() + 4, covered.end());
+}
+
+TEST(ReplyChecksum, HoldsOnlyForTheBytesAndTheMessageItWasMadeFor) {
+    using gnss::ReplyChecksum;
+    const std::string rate = Checked(0x06, 0x08, {0xE8, 0x03, 0x01, 0x00, 0x01, 0x00});
+    std::string flipped = rate;
+    flipped[1] = static_cast<char>(flipped[1] ^ 0x01);
+    std::string long_record = Checked(0x0A, 0x04, Bytes(288, 0x20));  // 290 stored, checks
+    std::string cut = long_record;
+    cut[10] = 'x';  // a longer record, cut at 290: its checksum bytes were never kept
+    struct Case {
+        const char* name;
+        std::uint8_t cls, id;
+        std::string stored;
+        ReplyChecksum expected;
+    } cases[] = {
+        {"good", 0x06, 0x08, rate, ReplyChecksum::kHolds},
+        {"a payload byte changed", 0x06, 0x08, flipped, ReplyChecksum::kWrong},
+        {"another message's id", 0x06, 0x09, rate, ReplyChecksum::kWrong},
+        {"an empty payload", 0x06, 0x08, Checked(0x06, 0x08, {}), ReplyChecksum::kHolds},
+        {"nothing stored", 0x06, 0x08, "", ReplyChecksum::kWrong},
+        {"290 bytes that check", 0x0A, 0x04, long_record, ReplyChecksum::kHolds},
+        {"cut at 290", 0x0A, 0x04, cut, ReplyChecksum::kCut},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gnss::CheckReplyChecksum(c.cls, c.id, c.stored), c.expected) << c.name;
+}
+
+}  // namespace

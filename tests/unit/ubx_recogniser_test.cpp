@@ -43,6 +43,22 @@ TEST(UbxRecogniser, ANonMatchingFrameIsAnnouncedAndNothingIsKept) {
     EXPECT_EQ(out, (std::vector<Frame>{{false, 10, 4, {}}}));
 }
 
+// A poll's filter that asks for acknowledgements keeps its own reply and every ACK-ACK and
+// ACK-NAK; other frames stay skipped, and without the ask an ACK-NAK is skipped too.
+TEST(UbxRecogniser, AFilterThatAsksForAcknowledgementsKeepsThemBesideItsReply) {
+    const std::vector<std::uint8_t> nak = {0xB5, 0x62, 0x05, 0x00, 0x02,
+                                           0x00, 0x06, 0x01, 0x0E, 0x33};
+    const std::vector<std::uint8_t> reply = {0xB5, 0x62, 0x06, 0x01, 0x00, 0x00, 0x07, 0x1B};
+    const std::vector<std::uint8_t> other = {0xB5, 0x62, 0x0A, 0x04, 0x00, 0x00, 0x0E, 0x34};
+    const comm::ReplyFilter poll{0x06, 0x01, 0x01, true};
+    comm::UbxRecogniser r;
+    EXPECT_EQ(feed_all(r, nak, poll), (std::vector<Frame>{{true, 5, 0, {0x06, 0x01, 0x0E, 0x33}}}));
+    EXPECT_EQ(feed_all(r, reply, poll), (std::vector<Frame>{{true, 6, 1, {0x07, 0x1B}}}));
+    EXPECT_EQ(feed_all(r, other, poll), (std::vector<Frame>{{false, 10, 4, {}}}));
+    EXPECT_EQ(feed_all(r, nak, comm::ReplyFilter{0x06, 0x01, 0x01}),
+              (std::vector<Frame>{{false, 5, 0, {}}}));
+}
+
 TEST(UbxRecogniser, ASecondSyncByteDoesNotResynchroniseAndTheFrameIsMissed) {
     comm::UbxRecogniser r;
     auto out = feed_all(r, {0xB5, 0xB5, 0x62, 0x05, 0x01, 0x02, 0x00, 0x06, 0x09, 0x17, 0x40},
