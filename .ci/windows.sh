@@ -130,6 +130,12 @@ bash .ci/wine_prefix.sh /dev/null
 wine_run "$out/simulate.txt" 20 "$PWD/$win/zelmon-cli.exe" identify --simulate
 expect "$out/simulate.txt" "Verdict: identified"
 
+step "zelmon-cli.exe ports: the COM ports the prefix maps"
+wine_run "$out/ports.txt" 12 "$PWD/$win/zelmon-cli.exe" ports
+for n in 1 2 3 4 5 6 7 8 9; do
+  grep -qE "^COM$n " "$out/ports.txt" || { echo "COM$n is not listed in $out/ports.txt"; exit 1; }
+done
+
 step "the desktop program under Wine in Xvfb"
 python3 tests/win32/gui_under_wine.py --wineprefix "$WINEPREFIX" --zelmon "$PWD/$win/zelmon.exe" \
   --sim "$sim" --prefix-script .ci/wine_prefix.sh --out "$out/screenshots"

@@ -22,4 +22,6 @@ endif()
 # The multimedia timer (timeBeginPeriod) for 1 ms waits while the port is open; Winsock for the
 # network ports of terminal servers.
 link_libraries(winmm ws2_32)
+# The device lists (SetupAPI) and the registry, for the COM ports present.
+link_libraries(setupapi advapi32)
 

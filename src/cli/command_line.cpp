@@ -129,6 +129,7 @@ std::string examples_text(const std::string& name) {
         {false, "update --port /dev/ttyUSB0", ""},
         {false, "monitor --port /dev/ttyUSB0 --interval 10 --samples 600", ""},
         {false, "plot Mlog.txt -o today.svg", ""},
+        {false, "ports", "the serial ports present"},
         {false, "configure-receiver --port /dev/ttyUSB0 --script 1", ""},
         {false, "configure-receiver --port /dev/ttyUSB0 --script-file m8t.txt --verify", ""},
         {false, "receiver-dump --port /dev/ttyUSB0 -o m8t.txt", ""},
@@ -222,6 +223,9 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
         ->add_option("-o", inv.plot_output, "The SVG file written (default: FILE with .svg)")
         ->type_name("OUT.svg");
 
+    CLI::App* ports =
+        app.add_subcommand("ports", "List the serial ports of this machine, with what each one is");
+
     CLI::App* firmware = app.add_subcommand(
         "firmware-info", "Describe the embedded firmware image and check its checksums");
 
@@ -311,6 +315,17 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
         "number and skipped. Reads no clock.\n\n"
         "Exit codes: 0 written; 1 nothing to plot, or the picture could not be written; 2 usage\n"
         "error or the file cannot be read.\n");
+    ports->footer(
+#ifdef _WIN32
+        "One line per COM port present: its name, then its friendly name from the system's\n"
+        "device lists (\"USB Serial Port (COM5)\"). Opens none of them.\n\n"
+#else
+        "One line per serial device: each /dev/serial/by-id name with the device it leads to,\n"
+        "then the ttyUSB, ttyACM and ttyS devices present, each with what it is: a USB\n"
+        "adapter's maker, product and serial number, or a serial port's I/O address and IRQ.\n"
+        "Opens none of them.\n\n"
+#endif
+        "Exit codes: 0 listed; 1 no serial port found; 2 usage error.\n");
     firmware->footer(
         std::string(
             "Prints the image's version text, record count, address ranges and data bytes, and\n"
@@ -429,6 +444,11 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
         if (plot_command->parsed()) {
             if (port_given) return usage("plot reads no clock: it takes no --port");
             inv.mode = Mode::kPlot;
+            return std::nullopt;
+        }
+        if (ports->parsed()) {
+            if (port_given) return usage("ports opens no port: it takes no --port");
+            inv.mode = Mode::kPorts;
             return std::nullopt;
         }
         if (firmware->parsed() || script_text->parsed()) {

@@ -21,6 +21,7 @@ enum class Mode {
     kReceiverScript,     // receiver-script N
     kReceiverDump,       // receiver-dump [-o FILE]
     kPlot,               // plot FILE [-o OUT.svg]
+    kPorts,              // ports
 };
 
 struct Invocation {

@@ -59,6 +59,10 @@ std::vector<Step> receiver_dump_job(const std::string& device, const ReceiverOpt
 // The text of built-in receiver script `script` (1 to 7) as the program holds it, on a line.
 int receiver_script(int script, Reporter& reporter);
 
+// The serial ports of this machine, one a line: the name that opens it (a by-id name with
+// the device it leads to) and what the system says it is. Exit 1 when there is none.
+int list_ports(Reporter& reporter);
+
 // The embedded image: version, records, address ranges, data bytes, checksums. Exit 1 when a
 // record is malformed or a checksum does not hold.
 int firmware_info(Reporter& reporter);

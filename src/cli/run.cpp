@@ -148,6 +148,7 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
                      bool terminal) {
     Reporter reporter(out, err, terminal);
     if (inv.mode == Mode::kFirmwareInfo) return jobs::firmware_info(reporter);
+    if (inv.mode == Mode::kPorts) return jobs::list_ports(reporter);
     if (inv.mode == Mode::kPlot) return jobs::plot_file(inv.plot_file, inv.plot_output, reporter);
     if (inv.mode == Mode::kReceiverScript)
         return jobs::receiver_script(inv.receiver_script, reporter);

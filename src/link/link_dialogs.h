@@ -3,14 +3,18 @@
 // the shell.
 #pragma once
 
+#include <vector>
+
+#include "link/ports_present.h"
 #include "ui/dialog.h"
 
 namespace comm {
 
-// Serial Port dialog state: the number last entered. The field shows the link's own port name,
-// which Open Port rewrites, so a typed device path lives there.
+// Serial Port dialog state: the number last entered, and the ports its list shows. The field shows
+// the link's own port name, which Open Port rewrites, so a typed device path lives there.
 struct SerialPortState {
     unsigned port_number = 1;
+    std::vector<PresentPort> listed;  // the ports the list shows, as it was filled
 };
 SerialPortState& serial_port_state();
 

@@ -2,9 +2,6 @@
 #include "link/port_choices.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 namespace comm {
 
@@ -17,64 +14,28 @@ std::string port_field_text(std::string_view name) {
     return std::string(name);
 }
 
-namespace {
-
-namespace fs = std::filesystem;
-
-// The entries of `dir` whose names begin with `prefix` and go on with a number, in number order.
-std::vector<std::string> numbered(const fs::path& dir, std::string_view prefix) {
-    std::vector<std::pair<unsigned long, std::string>> found;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-        std::string digits = name.substr(prefix.size());
-        if (digits.size() > 6 ||
-            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        found.emplace_back(std::stoul(digits), name);
-    }
-    std::sort(found.begin(), found.end());
-    std::vector<std::string> names;
-    for (auto& f : found) names.push_back(std::move(f.second));
-    return names;
-}
-
-// The serial core reports the UART type of each line; 0 means no UART answers there.
-bool has_no_uart(const fs::path& sys_tty, const std::string& name) {
-    std::ifstream type(sys_tty / name / "type");
-    int value = -1;
-    return type >> value && value == 0;
-}
-
-}  // namespace
-
-std::vector<std::string> present_serial_devices(const std::string& dev,
-                                                const std::string& sys_tty) {
+std::vector<std::string> port_choices(const std::vector<PresentPort>& listed) {
     std::vector<std::string> out;
-    const fs::path root(dev);
-    std::error_code ec;
-    std::vector<std::string> by_id;
-    for (fs::directory_iterator it(root / "serial" / "by-id", ec), end; !ec && it != end;
-         it.increment(ec))
-        by_id.push_back((root / "serial" / "by-id" / it->path().filename()).string());
-    std::sort(by_id.begin(), by_id.end());
-    out.insert(out.end(), by_id.begin(), by_id.end());
-    for (const char* family : {"ttyUSB", "ttyACM", "ttyS"}) {
-        for (const std::string& name : numbered(root, family)) {
-            if (std::string_view(family) == "ttyS" && has_no_uart(sys_tty, name)) continue;
-            out.push_back((root / name).string());
-        }
-    }
+    for (const PresentPort& port : listed) out.push_back(port_choice_text(port));
     return out;
 }
 
-std::vector<std::string> serial_port_choices() {
-#ifdef _WIN32
-    return {"1", "2", "3", "4", "5", "6", "7", "8"};
-#else
-    return present_serial_devices("/dev", "/sys/class/tty");
-#endif
+std::optional<std::string> chosen_port_name(std::string_view field,
+                                            const std::vector<PresentPort>& listed) {
+    const char* blanks = " \t";
+    std::size_t first = field.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return std::nullopt;
+    field = field.substr(first, field.find_last_not_of(blanks) - first + 1);
+    for (const PresentPort& port : listed)
+        if (field == port_choice_text(port)) return port.name;
+    if (field.size() > 2 && field.back() == ')') {
+        std::size_t open = field.rfind('(');
+        if (open != std::string_view::npos) {
+            std::string_view inner = field.substr(open + 1, field.size() - open - 2);
+            if (com_number(inner) != 0 && inner.substr(0, 3) == "COM") return std::string(inner);
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace comm

@@ -1,11 +1,14 @@
-// What the Serial Port dialog shows and offers: the field text for the link's port name, and
-// the list of ports. On Linux the list is the serial devices present; on Windows the numbers 1
-// to 8. Reading a typed entry back into a port name is the dialog's.
+// What the Serial Port dialog shows and offers: the field text for the link's port name, the
+// list of the ports present (ports_present.h) and what a picked entry opens. Reading a typed
+// number or path back into a port name is the dialog's.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "link/ports_present.h"
 
 namespace comm {
 
@@ -13,13 +16,13 @@ namespace comm {
 // for anything else (a device path).
 std::string port_field_text(std::string_view port_name);
 
-// The list entries of the Serial Port dialog on this platform.
-std::vector<std::string> serial_port_choices();
+// The list entries of the Serial Port dialog for the ports listed.
+std::vector<std::string> port_choices(const std::vector<PresentPort>& listed);
 
-// The serial devices present under `dev` (normally "/dev"), as paths under it: the entries of
-// serial/by-id first, then ttyUSB, ttyACM and ttyS devices, each family in number order. A ttyS
-// node whose line `sys_tty` ("/sys/class/tty") reports as having no UART behind it is left out:
-// the kernel makes those nodes whether or not the machine has the port.
-std::vector<std::string> present_serial_devices(const std::string& dev, const std::string& sys_tty);
+// The port name that the field's text opens when it is one of the list's entries (blanks
+// around it aside), or when it ends with the COM port it names ("USB Serial Port (COM5)",
+// an entry of a list shown before the port's device went). Nothing for any other text.
+std::optional<std::string> chosen_port_name(std::string_view field,
+                                            const std::vector<PresentPort>& listed);
 
 }  // namespace comm

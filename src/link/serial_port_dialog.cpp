@@ -1,6 +1,7 @@
 // The Serial Port dialog: closes the link and opens it again on another port. The field shows
 // the port the link has; the buttons follow the link's start and stop, so a new link thread
 // never starts while the old one runs.
+#include <optional>
 #include <string>
 
 #include "link/link_api.h"
@@ -33,6 +34,16 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// A COM number from the list or the field: the number is kept for the next opening, and the
+// name written as the number asks.
+void open_com(LinkApi& link, unsigned number) {
+    serial_port_state().port_number = number;
+    std::string name =
+        number < 10 ? "COM" + std::to_string(number) : "\\\\.\\COM" + std::to_string(number);
+    link.set_port_name(name);
+    link.open_link();
+}
+
 void open_port(ui::Dialog& d) {
     std::string typed = d.text(kPortNumber);
     LinkApi& link = current();
@@ -41,6 +52,17 @@ void open_port(ui::Dialog& d) {
     if (std::string name = trimmed(typed); is_network_port_name(name)) {
         link.set_port_name(name);
         link.open_link();
+        return;
+    }
+    SerialPortState& s = serial_port_state();
+    // An entry of the list opens the port it names.
+    if (std::optional<std::string> chosen = chosen_port_name(typed, s.listed)) {
+        if (unsigned number = com_number(*chosen)) {
+            open_com(link, number);
+        } else {
+            link.set_port_name(*chosen);
+            link.open_link();
+        }
         return;
     }
 #ifndef _WIN32
@@ -63,13 +85,8 @@ void open_port(ui::Dialog& d) {
         return;
     }
 #endif
-    SerialPortState& s = serial_port_state();
     // Text that is not a number gives port 0, whose open then fails with its box.
-    s.port_number = numbers::ReadWholeUnsigned(typed).value_or(0);
-    std::string name = s.port_number < 10 ? "COM" + std::to_string(s.port_number)
-                                          : "\\\\.\\COM" + std::to_string(s.port_number);
-    link.set_port_name(name);
-    link.open_link();
+    open_com(link, numbers::ReadWholeUnsigned(typed).value_or(0));
 }
 
 }  // namespace
@@ -78,7 +95,9 @@ bool SerialPortDialog(ui::Dialog& d, const ui::Message& m) {
     LinkApi& link = current();
     switch (m.id) {
         case ui::kInitDialog: {
-            for (const std::string& item : serial_port_choices()) d.add_item(kPortNumber, item);
+            SerialPortState& s = serial_port_state();
+            s.listed = serial_ports_present();
+            for (const std::string& item : port_choices(s.listed)) d.add_item(kPortNumber, item);
             // The port the link has, whoever named it (the command line, or this dialog): an
             // Open Port without typing reopens that same device.
             d.set_text(kPortNumber, port_field_text(link.port_name()));

@@ -9,6 +9,11 @@
 #include "link/port_choices.h"
 #include "support/dialog_fixture.h"
 #include "version/version.h"
+#ifndef _WIN32
+#include <stdlib.h>
+
+#include "support/device_tree.h"
+#endif
 
 namespace {
 
@@ -269,7 +274,7 @@ TEST_F(SerialPortTest, ButtonsFollowTheLinkAndCloseChangesNothingUntilLinkStoppe
     open(123, comm::SerialPortDialog);
     EXPECT_EQ(link.active_dialog(), opened_);
     EXPECT_EQ(text(1012), "1");
-    EXPECT_EQ(dlg().control(1012)->items, comm::serial_port_choices());
+    EXPECT_EQ(dlg().control(1012)->items, comm::port_choices(comm::serial_ports_present()));
     EXPECT_TRUE(dlg().enabled(1));
     EXPECT_FALSE(dlg().enabled(202));
     click(1);
@@ -336,6 +341,40 @@ TEST_F(SerialPortTest, TheFieldShowsTheLinksPortAndOpenPortReopensIt) {
         click(2);
     }
 }
+
+#ifndef _WIN32
+TEST_F(SerialPortTest, TheListShowsThePortsPresentAndAPickedEntryOpensItsDevice) {
+    testing_support::DeviceTree tree;
+    tree.add_usb({"ttyUSB0", "usb1/1-2", "FTDI", "FT232R USB UART", "A0001", "0403", "6001",
+                  "usb-FTDI_FT232R_USB_UART_A0001-if00-port0"});
+    tree.add_uart("ttyS0", 4);
+    ::setenv("ZELMON_DEVICE_ROOT", tree.root().c_str(), 1);
+    link.set_port_open(false);
+    open(123, comm::SerialPortDialog);
+    ::unsetenv("ZELMON_DEVICE_ROOT");
+    const std::string by_id =
+        tree.path("dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A0001-if00-port0");
+    const std::string usb = "  FTDI FT232R USB UART, serial number A0001, USB 0403:6001";
+    const std::vector<std::string> items = {
+        by_id + " -> " + tree.path("dev/ttyUSB0") + usb,
+        tree.path("dev/ttyUSB0") + usb,
+        tree.path("dev/ttyS0") + "  serial port at I/O 0x3F8, IRQ 4",
+    };
+    ASSERT_EQ(dlg().control(1012)->items, items);
+    struct Case {
+        std::string field;
+        std::string opens;
+    };
+    for (const Case& c :
+         {Case{items[0], by_id}, Case{items[2], tree.path("dev/ttyS0")}, Case{"4", "COM4"},
+          Case{tree.path("dev/ttyUSB9"), tree.path("dev/ttyUSB9")}}) {
+        link.set_port_open(false);
+        type(1012, c.field);
+        click(202);
+        EXPECT_EQ(link.port_name(), c.opens) << c.field;
+    }
+}
+#endif
 
 TEST_F(SerialPortTest, AFailedOpenShowsTheBoxAndLeavesTheButtons) {
     link.set_port_open(false);

@@ -5,7 +5,8 @@ The clock simulator serves on a pseudo-terminal that the Wine prefix maps to COM
 COM number up to COM9 goes to /dev/null). zelmon.exe starts on COM1 and identifies the clock:
 the main window's title is read with xdotool. Then the Terminal sends "VT" (the simulator's
 transcript shows it arrived with CR LF), five dialogs are opened and screenshot (update,
-receiver configuration, module parameters, status, Serial Port), and File / Exit ends the
+receiver configuration, module parameters, status, Serial Port with its list of the COM ports
+present dropped down), and File / Exit ends the
 program with exit code 1 once the link has stopped. A second run with COM1 mapped to /dev/null,
 which opens but is no serial port, shows the open error box (caption "RS232", "Error 2 open
 COM1"), runs on with the port closed under the unidentified title, and ends through File /
@@ -106,6 +107,14 @@ def identification_terminal_and_dialogs(args, display):
                 dialog = wait_for(window_title, lambda: display.window(window_title), 10)
                 time.sleep(1.0)  # its first answers drawn
                 display.screenshot(dialog, os.path.join(args.out, name + ".png"))
+                if name == "serial_port":
+                    # The list of the ports present, dropped down from the field (which has
+                    # the focus); the whole screen, since the list reaches below the dialog.
+                    display.keys("alt+Down")
+                    time.sleep(0.5)
+                    display.screenshot("root", os.path.join(args.out, "serial_port_list.png"))
+                    display.keys("Escape")
+                    time.sleep(0.3)
                 display.keys("Escape")
                 wait_for(window_title + " to close",
                          lambda: display.window(window_title) is None, 10)
