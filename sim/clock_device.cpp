@@ -110,6 +110,10 @@ void ClockDevice::command_line(TimePoint now) {
     if (lost_on_the_way(line)) return;
     CommandOutcome outcome = commands_.handle(line, now);
     if (outcome.unknown) ++counters_.unknown_commands;
+    if (noise_before_answer_ && outcome.answer) {
+        noise_before_answer_ = false;
+        answer(noise_line(), now);
+    }
     if (outcome.answer) answer(*outcome.answer, now);
     switch (outcome.action) {
         case CommandOutcome::Action::kNone:
@@ -163,6 +167,7 @@ void ClockDevice::after_loader_event() {
             commands_.set_id_text(build_settings::kUpdateVersionText);
             counters_.id_text = commands_.id_text();
             counters_.new_firmware_started = true;
+            noise_before_answer_ = faults_.noise_after_start;
             break;
         case BootLoader::Start::kPrevious:
             break;

@@ -65,6 +65,7 @@ private:
     TimePoint next_beat_{};
     std::optional<TimePoint> next_noise_;
     std::uint32_t noise_seed_ = 12345;
+    bool noise_before_answer_ = false;  // Faults::noise_after_start, due with the next answer
     std::deque<std::pair<TimePoint, std::string>> delayed_;  // answers of a slow clock, in order
 };
 

@@ -59,17 +59,6 @@ bool read_records(std::string_view line, unsigned& done, unsigned& total) {
     return true;
 }
 
-// The text between the first pair of double quotes after `marker`, "" when there is none.
-std::string quoted_after(std::string_view line, std::string_view marker) {
-    std::size_t at = line.find(marker);
-    if (at == std::string_view::npos) return "";
-    std::size_t open = line.find('"', at + marker.size());
-    if (open == std::string_view::npos) return "";
-    std::size_t close = line.find('"', open + 1);
-    if (close == std::string_view::npos) return "";
-    return std::string(line.substr(open + 1, close - open - 1));
-}
-
 std::string seconds_text(double seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", seconds);
@@ -123,7 +112,6 @@ void PortRecord::take_line(std::string_view raw) {
     } else if (starts_with(line, "Verdict:")) {
         verdict = trimmed(line.substr(8));
         verdict_seen = true;
-        if (id_after.empty()) id_after = quoted_after(line, "now reports");
         phase = Phase::kDone;
     } else if (starts_with(line, "choosing \"Update\"")) {
         phase = Phase::kUpdating;
@@ -134,9 +122,10 @@ void PortRecord::take_line(std::string_view raw) {
         phase = Phase::kPassThrough;
     } else if (starts_with(line, "status: !!! FLASH PROGRAMMED")) {
         phase = Phase::kFinishing;
-    } else if (starts_with(line, "current: ") &&
-               (phase == Phase::kFinishing || phase == Phase::kProgramming)) {
-        id_after = trimmed(line.substr(9));
+    } else if (starts_with(line, "New identification:")) {
+        // Printed only for an answer that names the image's version: what the dialog showed
+        // after the start may be any line.
+        id_after = trimmed(line.substr(19));
     } else {
         unsigned done = 0, total = 0;
         if (read_records(line, done, total)) {

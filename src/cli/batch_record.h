@@ -36,7 +36,8 @@ struct PortRecord {
     std::string port;
     std::string serial_number;
     std::string id_before;  // the identification when the run began
-    std::string id_after;   // what the clock reported after its update (update only)
+    std::string id_after;   // the new firmware's identification, when it names the image's
+                            // version (update only)
     Phase phase = Phase::kWaiting;
     Phase last_running_phase = Phase::kWaiting;  // the phase the child was in when it ended
     unsigned records = 0;                        // records programmed so far

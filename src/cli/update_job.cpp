@@ -39,7 +39,6 @@ struct UpdateWatch {
     int records = 0;        // the most records the progress bar has shown
     double pressed_at = 0;  // when Update was pressed
     std::string final_status;
-    std::string final_current;
 };
 
 void watch_dialog(RunContext& ctx, UpdateWatch& w, const ui::headless::HeadlessDialog& d,
@@ -174,7 +173,6 @@ std::vector<Step> update_job(const std::string& device, bool force) {
     steps.push_back(call([watch](RunContext& ctx) -> std::optional<Ending> {
         ui::headless::HeadlessDialog* d = ctx.open_dialog(kUpdateDialog);
         watch->final_status = text_of(d, update::kUpdStatus);
-        watch->final_current = text_of(d, update::kUpdCurrent);
         // The count the dialog ended with, shown once more if the bar last showed another: a
         // run that stopped between two tenths would otherwise leave an older count on screen.
         if (const ui::headless::ControlState* bar =
@@ -188,18 +186,42 @@ std::vector<Step> update_job(const std::string& device, bool force) {
     }));
     steps.push_back(click(update::kUpdReturn, "pressing Return"));
 
-    steps.push_back(call([watch](RunContext& ctx) -> std::optional<Ending> {
+    steps.push_back(call([watch, device](RunContext& ctx) -> std::optional<Ending> {
         Reporter& r = ctx.reporter();
+        const update::UpdateRun& run = update::update_run();
         double took = r.elapsed_seconds() - watch->pressed_at;
+        // What the started firmware answered "ID" with, as received, and whether that is the
+        // image's version: any line is taken as the answer.
+        const bool named = run.new_id_received && update::NamesImageVersion(run.new_id);
+        std::string identification;
+        if (named) {
+            r.plain("New identification: " + printable(run.new_id));
+            identification = "the clock's new identification " + quoted(run.new_id) +
+                             " names the image's version " + quoted(update::UPDATE_VERSION_PREFIX);
+        } else if (run.new_id_received) {
+            identification = "the started firmware answered \"ID\" with " + quoted(run.new_id) +
+                             ", which does not name the image's version " +
+                             quoted(update::UPDATE_VERSION_PREFIX) + ": zelmon identify --port " +
+                             printable(device) + " shows what the clock runs";
+        }
         if (watch->final_status != kEverythingOk) {
-            r.plain("Verdict: the update did not complete: " + quoted(watch->final_status) +
-                    " after " + std::to_string(watch->records) + " records, " + clock_text(took));
+            std::string text =
+                "Verdict: the update did not complete: " + quoted(watch->final_status) + " after " +
+                std::to_string(watch->records) + " records, " + clock_text(took);
+            if (run.erase_sent && !run.start_sent)
+                text +=
+                    "; the boot loader was told to erase the flash, so the clock may be left "
+                    "in its boot loader without firmware: recover it with zelmon update "
+                    "--force --port " +
+                    printable(device);
+            else if (!identification.empty())
+                text += "; " + identification;
+            r.plain(text);
             return Ending{kExitFailed, ""};
         }
         r.plain("Verdict: " + std::string(kEverythingOk) + " " + std::to_string(watch->records) +
-                " records in " + clock_text(took) + "; the clock now reports " +
-                quoted(watch->final_current));
-        return Ending{kExitOk, ""};
+                " records in " + clock_text(took) + "; " + identification);
+        return Ending{named ? kExitOk : kExitFailed, ""};
     }));
     return steps;
 }

@@ -101,10 +101,7 @@ void start_reading_id(ui::Dialog& d, UpdateRun& run) {
 
 // The clock runs the model and version that this image updates: more than the prefix, which
 // the answer must begin with.
-bool offers_update(std::string_view answer) {
-    return answer.size() > UPDATE_VERSION_PREFIX.size() &&
-           answer.substr(0, UPDATE_VERSION_PREFIX.size()) == UPDATE_VERSION_PREFIX;
-}
+bool offers_update(std::string_view answer) { return NamesImageVersion(answer); }
 
 void on_init(ui::Dialog& d, UpdateRun& run) {
     comm::current().set_active_dialog(d.id());
@@ -119,6 +116,9 @@ void on_init(ui::Dialog& d, UpdateRun& run) {
 void on_update_pressed(ui::Dialog& d, UpdateRun& run) {
     run.upd_ticks = 0;
     run.upd_records_sent = 0;
+    run.erase_sent = run.start_sent = run.new_id_received = false;
+    run.timed_out_in = UPD_IDLE;
+    run.new_id.clear();
     d.set_text(kUpdCurrent, "---");
     d.set_enabled(kUpdReadDevice, false);
     d.set_enabled(kUpdUpdate, false);
@@ -133,6 +133,7 @@ void on_tick(ui::Dialog& d, UpdateRun& run) {
     comm::LinkApi& link = comm::current();
     ++run.upd_ticks;
     if (run.upd_ticks > UPD_GUARD_TICKS) {
+        run.timed_out_in = run.upd_state;
         go(run, UPD_IDLE);
         status(d, "Time out error");
     }
@@ -140,6 +141,7 @@ void on_tick(ui::Dialog& d, UpdateRun& run) {
     auto limit = [&](unsigned ticks, std::string_view message) {
         if (run.upd_ticks < ticks) return;
         status(d, message);
+        run.timed_out_in = run.upd_state;
         go(run, UPD_IDLE);
     };
     switch (run.upd_state) {
@@ -237,6 +239,7 @@ void on_line(ui::Dialog& d, UpdateRun& run, const std::string& line) {
             if (line == kMenuLine) {
                 status(d, "!!! FLASHING IN PROGRESS !!!- ERASING");
                 link.send_raw("E");
+                run.erase_sent = true;
                 go(run, UPD_ERASING);
             }
             break;
@@ -251,6 +254,7 @@ void on_line(ui::Dialog& d, UpdateRun& run, const std::string& line) {
             if (line == kMenuLine) {
                 status(d, "!!! FLASHING IN PROGRESS !!! ERASING--");
                 link.send_raw("E");
+                run.erase_sent = true;
                 go(run, UPD_ERASING);
             }
             break;
@@ -279,11 +283,14 @@ void on_line(ui::Dialog& d, UpdateRun& run, const std::string& line) {
             if (line == kMenuLine) {
                 status(d, "!!! FLASH PROGRAMMED !!! RUN2");
                 link.send_raw("S");
+                run.start_sent = true;
                 go(run, UPD_START_DELAY);
             }
             break;
         case UPD_READ_NEW_ID:
             d.set_text(kUpdCurrent, line);
+            run.new_id_received = true;
+            run.new_id = line;
             run.upd_records_sent = 0;
             link.send_command("MAF05");
             status(d, "!!! FLASH PROGRAMMED SUCCESSFULLY !!! MAF05 ");
@@ -355,6 +362,11 @@ UpdateRun& update_run() {
 }
 
 void reset_update_run() { update_run() = UpdateRun{}; }
+
+bool NamesImageVersion(std::string_view identification) {
+    return identification.size() > UPDATE_VERSION_PREFIX.size() &&
+           identification.substr(0, UPDATE_VERSION_PREFIX.size()) == UPDATE_VERSION_PREFIX;
+}
 
 bool FirmwareUpdateDialog(ui::Dialog& d, const ui::Message& m) {
     UpdateRun& run = update_run();

@@ -5,6 +5,9 @@
 // every wait ends with its own time-out text. The link and the image walk are left to others.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "ui/dialog.h"
 
 namespace update {
@@ -51,7 +54,20 @@ struct UpdateRun {
     int upd_state = UPD_READ_ID;
     unsigned upd_ticks = 0;
     int upd_records_sent = 0;
+    // What the sequence since Update did to the clock, for a verdict: "E" went to the boot
+    // loader (from then on the flash may be erased, until a programmed image is started with
+    // "S"), "S" went, the state whose wait ran out (UPD_IDLE: none), and the line the started
+    // firmware answered "ID" with, as received.
+    bool erase_sent = false;
+    bool start_sent = false;
+    int timed_out_in = UPD_IDLE;
+    bool new_id_received = false;
+    std::string new_id;
 };
+
+// Whether an identification names the image's version: it begins with
+// UPDATE_VERSION_PREFIX and goes on (a build date).
+bool NamesImageVersion(std::string_view identification);
 UpdateRun& update_run();
 void reset_update_run();
 

@@ -95,10 +95,15 @@ TEST(ABatchOfFourClocks, UpdatesThreeAndReportsTheOneThatLostAPrompt) {
         last_row = row;
         std::string text = out.substr(row + 1, out.find('\n', row + 1) - row - 1);
         EXPECT_NE(text.find(" HV-3000" + std::to_string(i) + " "), std::string::npos) << text;
-        if (i == 2)
+        if (i == 2) {
             EXPECT_NE(text.find("FAILED: the update did not complete"), std::string::npos) << text;
-        else
+            // The clock lost its firmware with the erase: the row names the way back.
+            EXPECT_NE(text.find("recover it with zelmon update --force --port " + rack.devices[i]),
+                      std::string::npos)
+                << text;
+        } else {
             EXPECT_NE(text.find("OK"), std::string::npos) << text;
+        }
     }
     EXPECT_NE(out.find("Verdict: 3 of 4 ports succeeded"), std::string::npos) << out;
 

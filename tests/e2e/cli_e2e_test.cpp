@@ -250,6 +250,59 @@ TEST_F(CommandLineOnSimulator, AFailedUpdateEndsItsProgressAtTheCountOfItsVerdic
     EXPECT_NE(records, "0");
 }
 
+// The update's verdict claims only what the run saw: the new firmware's identification as it
+// came, whether it names the image's version, and update --force wherever the boot loader was
+// told to erase the flash and no new firmware was started.
+TEST_F(CommandLineOnSimulator, TheUpdateVerdictSaysWhatTheRunLeftTheClockIn) {
+    std::string other_key = build_settings::kLoaderKey;
+    other_key[0] = other_key[0] == 'Z' ? 'Y' : 'Z';
+    struct Case {
+        const char* name;
+        std::function<void(sim::Options&)> arrange;
+        int exit_code;
+        std::string verdict;
+        bool names_force;
+        bool new_identification;
+    } cases[] = {
+        {"clean", [](sim::Options&) {}, cli::kExitOk,
+         "; the clock's new identification \"QENDYV-002/00/2.10 2017-06-19\" names the image's "
+         "version \"QENDYV-002/00/2.10\"\n",
+         false, true},
+        {"a prompt dropped after the erase", [](sim::Options& o) { o.faults.drop_prompt = 300; },
+         cli::kExitFailed,
+         "Verdict: the update did not complete: \"AST time out error\" after 300 records, ", true,
+         false},
+        {"the access sequence refused, nothing erased",
+         [&](sim::Options& o) { o.loader_key = other_key; }, cli::kExitFailed,
+         "Verdict: the update did not complete: \"EP1 time out error\" after 0 records", false,
+         false},
+        {"noise taken as the new identification",
+         [](sim::Options& o) { o.faults.noise_after_start = true; }, cli::kExitFailed,
+         "Verdict: !!! EVERYTHING OK !!! 973 records in ", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Options options;
+        c.arrange(options);
+        start(options);
+        EXPECT_EQ(run({"update", "--port", "DEVICE"}), c.exit_code) << out << err;
+        EXPECT_TRUE(said(c.verdict)) << out;
+        EXPECT_EQ(said("recover it with zelmon update --force --port " + device + "\n"),
+                  c.names_force)
+            << out;
+        EXPECT_EQ(said("New identification: QENDYV-002/00/2.10 2017-06-19\n"), c.new_identification)
+            << out;
+        EXPECT_FALSE(said("now reports")) << out;
+    }
+    // The noise is shown as it came, and said to be no identification of the image's version.
+    EXPECT_TRUE(said("; the started firmware answered \"ID\" with \"")) << out;
+    EXPECT_TRUE(
+        said("\", which does not name the image's version \"QENDYV-002/00/2.10\": zelmon "
+             "identify --port " +
+             device + " shows what the clock runs\n"))
+        << out;
+}
+
 // ---- monitor --------------------------------------------------------------------------------
 
 TEST_F(CommandLineOnSimulator, MonitorAppendsEveryIntervalthSampleToMlogInTheWorkingDirectory) {

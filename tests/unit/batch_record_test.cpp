@@ -53,13 +53,31 @@ TEST(ABatchReadsAnUpdate, FollowsItsPhasesRecordsAndVerdict) {
     for (const char* l : {"[     7.886] current: QENDYV-002/00/2.10 2017-06-19",
                           "[     7.886] status: !!! FLASH PROGRAMMED SUCCESSFULLY !!! MAF05 ",
                           "[     7.932] status: !!! EVERYTHING OK !!!",
-                          "Verdict: !!! EVERYTHING OK !!! 973 records in 0:08; the clock now "
-                          "reports \"QENDYV-002/00/2.10 2017-06-19\""})
+                          "New identification: QENDYV-002/00/2.10 2017-06-19",
+                          "Verdict: !!! EVERYTHING OK !!! 973 records in 0:08; the clock's new "
+                          "identification \"QENDYV-002/00/2.10 2017-06-19\" names the image's "
+                          "version \"QENDYV-002/00/2.10\""})
         r.take_line(l);
     r.ended(0, 0, 82.5);
     EXPECT_TRUE(r.succeeded());
     EXPECT_EQ(r.id_after, "QENDYV-002/00/2.10 2017-06-19");
     EXPECT_EQ(r.recovery_advice(), "");
+}
+
+// A line of noise that the dialog showed as the new identification is no ID AFTER.
+TEST(ABatchReadsAnUpdate, TakesNoIdentificationAfterThatDoesNotNameTheVersion) {
+    PortRecord r = read_lines(kUpdateStart);
+    for (const char* l : {"[     7.886] current: #5dwBz1yIsj",
+                          "Verdict: !!! EVERYTHING OK !!! 973 records in 0:08; the started "
+                          "firmware answered \"ID\" with \"#5dwBz1yIsj\", which does not name "
+                          "the image's version \"QENDYV-002/00/2.10\""})
+        r.take_line(l);
+    r.ended(1, 0, 82.5);
+    EXPECT_EQ(r.id_after, "");
+    EXPECT_NE(summary_table({r}).find("FAILED: !!! EVERYTHING OK !!! 973 records in 0:08; the "
+                                      "started firmware answered \"ID\" with \"#5dwBz1yIsj\""),
+              std::string::npos)
+        << summary_table({r});
 }
 
 TEST(ABatchReadsAChildThatEnded, SaysWhatItsClockMayBeLeftIn) {
@@ -125,9 +143,10 @@ TEST(ABatchsExitCode, IsZeroOnlyWhenEveryPortSucceeded) {
 
 TEST(ABatchSummary, HasOneRowAndOneObjectPerPort) {
     PortRecord ok = read_lines(kUpdateStart);
+    ok.take_line("New identification: QENDYV-002/00/2.10 2017-06-19");
     ok.take_line(
-        "Verdict: !!! EVERYTHING OK !!! 973 records in 1:22; the clock now reports "
-        "\"QENDYV-002/00/2.10 2017-06-19\"");
+        "Verdict: !!! EVERYTHING OK !!! 973 records in 1:22; the clock's new identification "
+        "\"QENDYV-002/00/2.10 2017-06-19\" names the image's version \"QENDYV-002/00/2.10\"");
     ok.ended(0, 0, 82.4);
     PortRecord bad;
     bad.port = "/dev/ttyUSB1";
