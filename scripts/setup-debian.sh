@@ -18,6 +18,8 @@ packages=(
   # The desktop icon files are written with libpng at build time; cpack's .deb finds its
   # dependencies with dpkg-shlibdeps (dpkg-dev), which needs file; CI checks the desktop entry.
   libpng-dev dpkg-dev file desktop-file-utils
+  # CI checks the two .deb files with lintian and their AppStream entry with appstreamcli.
+  lintian appstream
 )
 missing=()
 for p in "${packages[@]}"; do

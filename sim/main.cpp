@@ -111,7 +111,12 @@ int main(int argc, char** argv) {
                    "Fault: a line of noise this often, in milliseconds");
     app.add_option("--link", link, "Also make this symbolic link to the device");
     app.set_version_flag("--version", version::line("zelmon-sim"));
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help and --version end with 0; every usage error with 2, as the other programs'.
+        return app.exit(e) == 0 ? 0 : 2;
+    }
 
     if (!status.empty()) {
         if (status.size() != 1 || status[0] < '0' || status[0] > '9') {
