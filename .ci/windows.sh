@@ -2,7 +2,7 @@
 # CI of the Windows program, called by .ci/run after the Linux build (whose simulator serves
 # the line): the MinGW-w64 cross build with warnings as errors; the unit and dialog tests under
 # Wine, one Wine process per test executable, and the programs' icon and manifest as Windows
-# reads them; the program against the simulator on a
+# reads them; the Win32 host's keyboard focus in Xvfb; the program against the simulator on a
 # pseudo-terminal that the Wine prefix maps to COM1 (identify, a whole update, a receiver
 # configuration, a port lost under a recording, and --simulate on the in-memory line); the
 # desktop program under Wine in Xvfb; and zelmon-windows-x86_64.zip with the programs and the
@@ -65,6 +65,16 @@ for tier in unit dialogs resources; do
   wine_run "$out/$tier-tests.log" 3 "$PWD/$win/tests/zelmon_${tier}_tests.exe" ||
     { grep -E '^\[  FAILED|Failure' "$out/$tier-tests.log" | head -n 40; exit 1; }
 done
+
+step "the Win32 host's keyboard focus on a virtual display"
+# Windows that no window manager takes care of close at once instead of waiting for one: the
+# test opens some hundred dialogs.
+wine reg add 'HKCU\Software\Wine\AppDefaults\zelmon_win32_gui_tests.exe\X11 Driver' \
+  /v Managed /d N /f >/dev/null 2>&1
+focus_log=$out/win32-gui-tests.log
+timeout 600 python3 tests/gui/with_xvfb.py Xvfb wine "$PWD/$win/tests/zelmon_win32_gui_tests.exe" \
+  >"$focus_log" 2>&1 || { grep -E '^\[  FAILED|Failure|trace' "$focus_log" | head -n 40; exit 1; }
+tail -n 2 "$focus_log"
 
 # The Linux simulator on a pseudo-terminal (its options given), COM1 mapped to it.
 start_sim() {

@@ -1,6 +1,8 @@
 // The shared keyboard rules of modal dialogs.
 #include "ui/dialog_keys.h"
 
+#include <vector>
+
 #include "ui/message.h"
 
 namespace ui {
@@ -40,6 +42,43 @@ int initial_focus(std::span<const ControlView> controls) {
     for (const ControlView& c : controls)
         if (is_tab_stop(c)) return c.id;
     return 0;
+}
+
+int next_tab_stop(std::span<const ControlView> controls, int focused, bool backwards) {
+    // The stops in template order: a radio button that follows another begins no group
+    // unless the template says so, and only a group's first button is a stop.
+    std::vector<int> stops;
+    bool previous_radio = false;
+    for (const ControlView& c : controls) {
+        bool radio = c.kind == ControlKind::RadioButton;
+        bool group_start = !radio || !previous_radio || (c.style & kGroupStart);
+        previous_radio = radio;
+        if (group_start && is_tab_stop(c)) stops.push_back(c.id);
+    }
+    if (stops.empty()) return 0;
+    // The focus may rest on a control that is no stop (a radio button inside its group):
+    // the walk starts from its place in the template.
+    std::size_t place = controls.size();
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        if (controls[i].id == focused && focused != 0) place = i;
+    if (place == controls.size()) return backwards ? stops.back() : stops.front();
+    auto index_of = [&](int id) {
+        for (std::size_t i = 0; i < controls.size(); ++i)
+            if (controls[i].id == id) return i;
+        return controls.size();
+    };
+    if (!backwards) {
+        for (int id : stops)
+            if (index_of(id) > place) return id;
+        return stops.front();
+    }
+    for (auto it = stops.rbegin(); it != stops.rend(); ++it)
+        if (index_of(*it) < place) return *it;
+    return stops.back();
+}
+
+bool selects_text_on_focus(ControlKind kind) {
+    return kind == ControlKind::Edit || kind == ControlKind::ComboBox;
 }
 
 int enter_command(std::span<const ControlView> controls, int focused) {

@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "fltk_test_input.h"
 #include "ui/fltk/fltk_dialog.h"
 #include "ui/fltk/fltk_widgets.h"
 #include "ui/fltk/window_frame.h"
@@ -69,14 +70,9 @@ constexpr ui::DialogTemplate kTestDialog = {9001, "Host test", 210,
 constexpr int kSafetyTimer = 99;  // ends a dialog whose test never finishes
 constexpr int kStepTimer = 1;     // runs the test's steps once the window is on screen
 
-FltkHost& host() {
-    static std::unique_ptr<ui::Host> h = ui::fltk::make_host(0, nullptr);
-    if (!h) {
-        std::fprintf(stderr, "no display: run these tests under with_xvfb.py\n");
-        std::abort();
-    }
-    return static_cast<FltkHost&>(*h);
-}
+using fltk_test::click;
+using fltk_test::host;
+using fltk_test::press_key;
 
 // What one dialog run saw, and what the test does in it.
 struct Run {
@@ -139,30 +135,6 @@ std::vector<int> commands() {
 }
 
 // ---- Events as the display delivers them -----------------------------------------------------
-
-void press_key(FltkDialog& d, int key, const char* text = "") {
-    Fl::e_keysym = key;
-    Fl::e_text = const_cast<char*>(text);
-    Fl::e_length = static_cast<int>(std::strlen(text));
-    Fl::e_state = 0;
-    Fl::handle(FL_KEYBOARD, d.window());
-}
-
-void click(FltkDialog& d, int control) {
-    Fl_Widget* w = d.widget(control);
-    ASSERT_NE(w, nullptr);
-    Fl_Window* window = d.window();
-    Fl::e_x = w->x() + 3;
-    Fl::e_y = w->y() + w->h() / 2;
-    Fl::e_x_root = window->x() + Fl::e_x;
-    Fl::e_y_root = window->y() + Fl::e_y;
-    Fl::e_keysym = FL_Button + 1;
-    Fl::e_state = FL_BUTTON1;
-    Fl::e_clicks = 0;
-    Fl::handle(FL_PUSH, window);
-    Fl::e_state = 0;
-    Fl::handle(FL_RELEASE, window);
-}
 
 void close_box(FltkDialog& d) { Fl::handle(FL_CLOSE, d.window()); }
 

@@ -3,7 +3,8 @@
 
 A small scripted clock on a pseudo-terminal answers ID, SN and ST. The test starts zelmon on
 it, reads the main window's title, opens the Terminal from the menu, sends a command typed
-into it and checks that the clock received it with CR LF; then it ends the program through
+over its "ID" and another typed over what stood in the field after Shift+Tab and Tab, and
+checks that the clock received each alone with CR LF; then it ends the program through
 File / Exit and checks that it ends after the link stopped. A second run on a port that does
 not exist checks the open error box and that the program runs on with the port closed.
 Screenshots of the main window, the Terminal and the error box are kept as PNG files.
@@ -30,6 +31,7 @@ ANSWERS = {
     "ST": "0",
 }
 TYPED_COMMAND = "VT"
+SECOND_COMMAND = "VS"
 
 
 class Failure(Exception):
@@ -199,13 +201,23 @@ def identification_and_terminal(display, zelmon, out_dir):
         # Command is the second title of the menu bar; Terminal is its fourth enabled item.
         choose_menu_item(display, main, 62, 4)
         terminal = wait_for("the Terminal", lambda: display.window("Terminal"), 5)
-        # The command field, at 68,56 dialog units (102,91 pixels), 264 pixels wide.
-        display.click(terminal, 200, 101)
-        display.keys("End", *(["BackSpace"] * 4))
+        # The Terminal opens with the focus in its command field and "ID" selected there:
+        # typed at once, the command replaces it.
+        display.run("xdotool", "windowfocus", terminal)
+        time.sleep(0.2)
         display.type(TYPED_COMMAND)
         display.keys("Return")
         wait_for("the typed command at the clock",
-                 lambda: clock.got(TYPED_COMMAND.encode() + b"\r\n"), 5)
+                 lambda: clock.got(b"\r\n" + TYPED_COMMAND.encode() + b"\r\n"), 5)
+        # Out of the field with Shift+Tab and back with Tab: what stood there is selected,
+        # and the next command replaces it.
+        display.type("ZZ")
+        display.keys("shift+Tab", "Tab")
+        display.type(SECOND_COMMAND)
+        display.keys("Return")
+        wait_for("the second command at the clock",
+                 lambda: clock.got(TYPED_COMMAND.encode() + b"\r\n" + SECOND_COMMAND.encode()
+                                   + b"\r\n"), 5)
         time.sleep(0.5)  # the answer shown in the received lines
         display.screenshot(terminal, os.path.join(out_dir, "terminal.png"))
 

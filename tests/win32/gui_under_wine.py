@@ -3,10 +3,11 @@
 
 The clock simulator serves on a pseudo-terminal that the Wine prefix maps to COM1 (every other
 COM number up to COM9 goes to /dev/null). zelmon.exe starts on COM1 and identifies the clock:
-the main window's title is read with xdotool. Then the Terminal sends "VT" (the simulator's
-transcript shows it arrived with CR LF), five dialogs are opened and screenshot (update,
-receiver configuration, module parameters, status, Serial Port with its list of the COM ports
-present dropped down), and File / Exit ends the
+the main window's title is read with xdotool. Then the Terminal sends "VT" typed over its "ID"
+and "VS" typed over what stood in the field after Shift+Tab and Tab (the simulator's
+transcript shows each arrived alone with CR LF), five dialogs are opened and screenshot
+(update, receiver configuration, module parameters, status, Serial Port with its list of the
+COM ports present dropped down), and File / Exit ends the
 program with exit code 1 once the link has stopped. A second run with COM1 mapped to /dev/null,
 which opens but is no serial port, shows the open error box (caption "RS232", "Error 2 open
 COM1"), runs on with the port closed under the unidentified title, and ends through File /
@@ -84,19 +85,25 @@ def identification_terminal_and_dialogs(args, display):
             menu(display, main, COMMAND_X, 5)
             terminal = wait_for("the Terminal", lambda: display.window("Terminal"), 10)
             time.sleep(0.3)
-            # The command field, at 68,56 dialog units (102,91 pixels).
-            display.click(terminal, 200, 97)
-            display.keys("End", *(["BackSpace"] * 4))
+            # The focus is in the command field with its "ID" selected: typed at once, "VT"
+            # replaces it. Then out of the field with Shift+Tab and back with Tab: what stood
+            # there is selected, and "VS" replaces it.
+            display.run("xdotool", "windowfocus", terminal)
+            time.sleep(0.3)
             display.type("VT")
             display.keys("Return")
 
-            def vt_arrived():
+            def sent():
                 # What the program sent, its bursts joined (paced, the clock takes and logs
                 # them byte by byte).
                 with open(transcript, encoding="latin-1") as f:
-                    sent = "".join(re.findall(r'>> "(.*)"$', f.read(), flags=re.M))
-                return "VT\\r\\n" in sent
-            wait_for("VT at the clock", vt_arrived, 10)
+                    return "".join(re.findall(r'>> "(.*)"$', f.read(), flags=re.M))
+            wait_for("VT at the clock", lambda: "\\r\\nVT\\r\\n" in sent(), 10)
+            display.type("ZZ")
+            display.keys("shift+Tab", "Tab")
+            display.type("VS")
+            display.keys("Return")
+            wait_for("VS at the clock", lambda: "\\r\\nVT\\r\\nVS\\r\\n" in sent(), 10)
             time.sleep(0.5)
             display.screenshot(terminal, os.path.join(args.out, "terminal.png"))
             display.keys("Escape")

@@ -234,4 +234,25 @@ Fl_Widget* focus_widget(const FltkControl& c) {
     return c.widget;
 }
 
+namespace {
+
+Fl_Input_* text_input(const FltkControl& c) {
+    if (c.kind == ControlKind::Edit) return static_cast<Fl_Input_*>(c.widget);
+    if (c.kind == ControlKind::ComboBox) return static_cast<Fl_Input_Choice*>(c.widget)->input();
+    return nullptr;
+}
+
+}  // namespace
+
+void select_whole_text(FltkControl& c) {
+    if (Fl_Input_* input = text_input(c)) input->position(input->size(), 0);
+}
+
+bool whole_text_selected(const FltkControl& c) {
+    const Fl_Input_* input = text_input(c);
+    if (!input) return false;
+    return std::min(input->position(), input->mark()) == 0 &&
+           std::max(input->position(), input->mark()) == input->size();
+}
+
 }  // namespace ui::fltk

@@ -41,4 +41,10 @@ void set_control_drawing(FltkControl& control, const Drawing& drawing);
 // The widget that holds the keyboard focus for the control (a combo box's edit field).
 Fl_Widget* focus_widget(const FltkControl& control);
 
+// The whole text of an edit field (or a combo box's edit field) selected, the caret at its
+// end; and whether it is (an empty field counts as wholly selected). False, and nothing done,
+// for the other kinds.
+void select_whole_text(FltkControl& control);
+bool whole_text_selected(const FltkControl& control);
+
 }  // namespace ui::fltk

@@ -78,7 +78,13 @@ std::string FltkDialog::text(int control) const {
 }
 
 void FltkDialog::set_text(int control, std::string_view text) {
-    if (FltkControl* c = find(control)) set_control_text(*c, text);
+    FltkControl* c = find(control);
+    if (!c) return;
+    // A focused field whose whole text is selected keeps the new text selected: the operator
+    // has typed nothing since the focus came, and typing still replaces what it shows.
+    bool whole = shown() && Fl::focus() == focus_widget(*c) && whole_text_selected(*c);
+    set_control_text(*c, text);
+    if (whole) select_whole_text(*c);
 }
 
 bool FltkDialog::enabled(int control) const {
@@ -139,13 +145,22 @@ void FltkDialog::set_focus(int control) {
         pending_focus_ = control;
         return;
     }
-    focus_widget(*c)->take_focus();
+    focus_by_navigation(*c);
+}
+
+void FltkDialog::focus_by_navigation(FltkControl& c) {
+    if (!focus_widget(c)->take_focus()) return;
+    if (selects_text_on_focus(c.kind)) select_whole_text(c);
 }
 
 void FltkDialog::apply_initial_focus() {
     int control = pending_focus_ ? pending_focus_ : initial_focus(views());
     pending_focus_ = 0;
-    if (FltkControl* c = find(control)) focus_widget(*c)->take_focus();
+    if (FltkControl* c = find(control)) focus_by_navigation(*c);
+}
+
+void FltkDialog::tab(bool backwards) {
+    if (FltkControl* c = find(next_tab_stop(views(), focus(), backwards))) focus_by_navigation(*c);
 }
 
 std::vector<ControlView> FltkDialog::views() const {

@@ -62,6 +62,9 @@ public:
     // After the window is shown: the focus a procedure asked for during its initialisation,
     // else the dialog manager's choice (the first editable field, else the first tab stop).
     void apply_initial_focus();
+    // Tab (Shift+Tab: `backwards`) pressed in the dialog: the focus moves to the next (the
+    // previous) tab stop by the rules of every host, not FLTK's own order.
+    void tab(bool backwards);
 
     WindowRole role() const { return role_; }
     WindowId owner() const { return owner_; }  // of a modeless window; kNoWindow otherwise
@@ -92,6 +95,8 @@ private:
     FltkControl* find(int control);
     const FltkControl* find(int control) const;
     bool shown() const;
+    // The focus given by the dialog manager: a field's whole text is selected.
+    void focus_by_navigation(FltkControl& control);
 
     FltkHost& host_;
     WindowId id_;

@@ -202,9 +202,11 @@ void FltkHost::wait_once() {
 
 // ---- Keys and the close box -----------------------------------------------------------------
 
-// Enter and Escape reach the window before any widget: otherwise the focused widget or its
-// group would take them (a focus move, or FLTK's own close on Escape) and the default button
-// would never fire.
+// Enter, Escape, Tab and Shift+Tab reach the window before any widget: otherwise the focused
+// widget or its group would take them (a focus move, or FLTK's own close on Escape) and the
+// default button would never fire. Tab moves the focus by the rules of every host (the same
+// order, and a field reached so has its whole text selected); FLTK's own order would also
+// stop on a combo box's list button.
 int FltkHost::event_dispatch(int event, Fl_Window* window) {
     FltkDialog* modeless = g_host ? g_host->dialog_of(window) : nullptr;
     if (modeless && (modeless->role() != WindowRole::kModeless || modeless->ended()))
@@ -212,20 +214,27 @@ int FltkHost::event_dispatch(int event, Fl_Window* window) {
     if (g_host && event == FL_KEYBOARD && !Fl::grab()) {
         int key = Fl::event_key();
         bool enter = key == FL_Enter || key == FL_KP_Enter;
-        if (enter || key == FL_Escape) {
-            Fl_Window* target = modeless ? window : Fl::modal() ? Fl::modal() : window;
-            FltkDialog* d = g_host->dialog_of(target);
-            if (d && !d->ended()) {
-                // The main window takes no dialog keys: its panel is worked with the mouse.
-                if (d->role() == WindowRole::kModal || d->role() == WindowRole::kModeless) {
-                    if (enter) {
-                        g_host->deliver_enter(d->id());
-                    } else {
-                        g_host->deliver(d->id(), command_message(kIdCancel));
-                    }
+        // X names Shift+Tab a key of its own, which FLTK passes on.
+        constexpr int kIsoLeftTab = 0xfe20;
+        bool tab = key == FL_Tab || key == kIsoLeftTab;
+        Fl_Window* target = modeless ? window : Fl::modal() ? Fl::modal() : window;
+        FltkDialog* d = g_host->dialog_of(target);
+        // The main window takes no dialog keys: its panel is worked with the mouse.
+        bool dialog = d && !d->ended() &&
+                      (d->role() == WindowRole::kModal || d->role() == WindowRole::kModeless);
+        if (tab && dialog) {
+            d->tab(key == kIsoLeftTab || Fl::event_shift() != 0);
+            return 1;
+        }
+        if ((enter || key == FL_Escape) && d && !d->ended()) {
+            if (dialog) {
+                if (enter) {
+                    g_host->deliver_enter(d->id());
+                } else {
+                    g_host->deliver(d->id(), command_message(kIdCancel));
                 }
-                return 1;
             }
+            return 1;
         }
     }
     bool button_or_close = event == FL_PUSH || event == FL_RELEASE || event == FL_DRAG ||

@@ -51,8 +51,33 @@ std::string HeadlessDialog::text(int control) const {
 void HeadlessDialog::set_text(int control, std::string_view text) {
     ControlState* c = find(control);
     if (!c) return;
+    // A focused field whose whole text is selected (the operator has typed nothing since the
+    // dialog gave it the focus) keeps the new text selected: typing still replaces what it
+    // shows, also when an answer arrived in between. Otherwise the caret goes to the start,
+    // as the platform's edit control puts it.
+    bool whole = focus_ == control && selects_text_on_focus(c->kind) &&
+                 std::min(c->selection_start, c->caret) == 0 &&
+                 std::max(c->selection_start, c->caret) == c->text.size();
     c->text = std::string(text);
+    c->selection_start = 0;
+    c->caret = whole ? c->text.size() : 0;
     if (host_.control_observer_) host_.control_observer_(*this, control);
+}
+
+std::string HeadlessDialog::selected_text(int control) const {
+    const ControlState* c = this->control(control);
+    if (!c) return {};
+    std::size_t from = std::min(c->selection_start, c->caret);
+    std::size_t to = std::min(std::max(c->selection_start, c->caret), c->text.size());
+    return from < to ? c->text.substr(from, to - from) : std::string();
+}
+
+void HeadlessDialog::focus_by_navigation(int control) {
+    focus_ = control;
+    ControlState* c = find(control);
+    if (!c || !selects_text_on_focus(c->kind)) return;
+    c->selection_start = 0;
+    c->caret = c->text.size();
 }
 
 bool HeadlessDialog::enabled(int control) const {
@@ -84,7 +109,7 @@ void HeadlessDialog::set_visible(int control, bool on) {
 
 void HeadlessDialog::set_focus(int control) {
     // 0 takes the focus from every control, as the platform's SetFocus(NULL) does.
-    if (control == 0 || find(control)) focus_ = control;
+    if (control == 0 || find(control)) focus_by_navigation(control);
 }
 
 void HeadlessDialog::add_item(int control, std::string_view text) {

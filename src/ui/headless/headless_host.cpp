@@ -37,7 +37,7 @@ WindowId HeadlessHost::create_window(const DialogTemplate* tpl, DialogProc proc,
     dispatch(id, Message{first_message, 0, 0, {}});
     HeadlessDialog* d = dialog(id);
     // A focus the procedure gave during its initialisation stays; else the dialog manager's.
-    if (d && d->focus_ == 0) d->focus_ = initial_focus(d->views());
+    if (d && d->focus_ == 0) d->focus_by_navigation(initial_focus(d->views()));
     return id;
 }
 
@@ -405,6 +405,36 @@ bool HeadlessHost::type(WindowId window, int control, std::string_view text) {
     if (c->kind != ControlKind::Edit && c->kind != ControlKind::ComboBox) return false;
     c->text = std::string(text);
     d->focus_ = control;
+    c->selection_start = c->caret = c->text.size();
+    return true;
+}
+
+void HeadlessHost::press_tab(WindowId window, bool backwards) {
+    HeadlessDialog* d = dialog(window);
+    if (!d || d->ended_) return;
+    d->focus_by_navigation(next_tab_stop(d->views(), d->focus_, backwards));
+}
+
+bool HeadlessHost::click_in_field(WindowId window, int control, std::size_t position) {
+    HeadlessDialog* d = dialog(window);
+    if (!d || d->ended_) return false;
+    ControlState* c = d->find(control);
+    if (!c || !c->visible || !c->enabled || !selects_text_on_focus(c->kind)) return false;
+    d->focus_ = control;
+    c->selection_start = c->caret = std::min(position, c->text.size());
+    return true;
+}
+
+bool HeadlessHost::key_in(WindowId window, std::string_view text) {
+    HeadlessDialog* d = dialog(window);
+    if (!d || d->ended_) return false;
+    ControlState* c = d->find(d->focus_);
+    if (!c || !c->visible || !c->enabled || (c->style & kReadOnly)) return false;
+    if (c->kind != ControlKind::Edit && c->kind != ControlKind::ComboBox) return false;
+    std::size_t from = std::min({c->selection_start, c->caret, c->text.size()});
+    std::size_t to = std::min(std::max(c->selection_start, c->caret), c->text.size());
+    c->text.replace(from, to - from, text);
+    c->selection_start = c->caret = from + text.size();
     return true;
 }
 

@@ -30,6 +30,10 @@ struct ControlState {
     std::vector<std::string> items;  // combo box list
     int progress = 0;
     int progress_max = 100;
+    // An edit field's selection, in characters of `text`: from `selection_start` to the caret
+    // at `caret` (equal: nothing selected).
+    std::size_t selection_start = 0;
+    std::size_t caret = 0;
     Drawing drawing;          // a canvas: what it shows now
     unsigned draw_count = 0;  // a canvas: how often the procedure has drawn it
 };
@@ -73,9 +77,15 @@ public:
     std::vector<ControlView> views() const;    // the controls as the keyboard rules see them
     WindowId owner() const { return owner_; }  // of a modeless window; kNoWindow otherwise
 
+    // The selected part of a field's text ("" when nothing is selected).
+    std::string selected_text(int control) const;
+
 private:
     friend class HeadlessHost;
     ControlState* find(int id);
+    // The focus moved by the dialog manager (opening, Tab, the procedure): an edit field's
+    // whole text is selected, so that typing replaces it.
+    void focus_by_navigation(int control);
     struct Timer {
         unsigned period_ms;
         unsigned long long due_ms;
@@ -170,6 +180,15 @@ public:
     bool click(WindowId dialog, int control);
     // Typing replaces the text of an edit or combo box field and moves the focus there.
     bool type(WindowId dialog, int control, std::string_view text);
+    // The keys one at a time, as the operator's keyboard gives them: Tab and Shift+Tab move
+    // the focus as the dialog manager does (and select the whole text of the field they reach);
+    // a mouse click in a field gives it the focus with the caret at `position` (cut to the
+    // text) and nothing selected; typed characters go into the focused field, in place of
+    // what is selected. key_in returns false, typing nothing, when the focus is on no field
+    // that takes typing.
+    void press_tab(WindowId dialog, bool backwards = false);
+    bool click_in_field(WindowId dialog, int control, std::size_t position);
+    bool key_in(WindowId dialog, std::string_view text);
     void press_enter(WindowId dialog);
     void press_escape(WindowId dialog);
     void press_close_box(WindowId dialog);

@@ -21,6 +21,45 @@ HWND Win32Dialog::control(int id) const {
     return GetDlgItem(hwnd_, id);
 }
 
+ControlKind Win32Dialog::kind_of(int id) const {
+    if (tpl_)
+        for (const ControlTemplate& c : tpl_->controls)
+            if (c.id == id) return c.kind;
+    return ControlKind::Static;
+}
+
+namespace {
+
+// The whole text of an edit field, or of a combo box's edit field, selected; and whether it
+// is (an empty field counts as wholly selected). As the dialog manager selects an edit
+// control's text when it gives it the focus.
+void select_whole_text(HWND h, ControlKind kind) {
+    if (kind == ControlKind::Edit) SendMessageA(h, EM_SETSEL, 0, -1);
+    if (kind == ControlKind::ComboBox) SendMessageA(h, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+}
+
+bool whole_text_selected(HWND h, ControlKind kind) {
+    DWORD from = 0;
+    DWORD to = 0;
+    if (kind == ControlKind::Edit) {
+        SendMessageA(h, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    } else if (kind == ControlKind::ComboBox) {
+        SendMessageA(h, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&from),
+                     reinterpret_cast<LPARAM>(&to));
+    } else {
+        return false;
+    }
+    return from == 0 && to == static_cast<DWORD>(GetWindowTextLengthA(h));
+}
+
+// Whether the keyboard focus is in `h` (or in the edit field of the combo box `h`).
+bool has_focus(HWND h) {
+    HWND f = GetFocus();
+    return f && (f == h || GetParent(f) == h);
+}
+
+}  // namespace
+
 bool Win32Dialog::initialise(HFONT fixed_font, HFONT large_fixed_font) {
     if (tpl_) {
         for (const ControlTemplate& c : tpl_->controls) {
@@ -41,7 +80,10 @@ bool Win32Dialog::initialise(HFONT fixed_font, HFONT large_fixed_font) {
     int first = initial_focus(views());
     HWND h = first ? control(first) : nullptr;
     if (!h) return true;
+    // As the dialog manager gives the first tab stop the focus: a field with its whole text
+    // selected, so that typing replaces what the dialog shows.
     SetFocus(h);
+    select_whole_text(h, kind_of(first));
     return false;
 }
 
@@ -67,7 +109,15 @@ std::string Win32Dialog::text(int id) const {
 }
 
 void Win32Dialog::set_text(int id, std::string_view text) {
-    if (HWND h = control(id)) SetWindowTextA(h, std::string(text).c_str());
+    HWND h = control(id);
+    if (!h) return;
+    // The edit control puts its caret at the start of a new text. A focused field whose whole
+    // text was selected (nothing typed since the focus came) keeps the new text selected, so
+    // that typing still replaces what it shows, also when an answer arrived in between.
+    const ControlKind kind = kind_of(id);
+    const bool whole = has_focus(h) && whole_text_selected(h, kind);
+    SetWindowTextA(h, std::string(text).c_str());
+    if (whole) select_whole_text(h, kind);
 }
 
 bool Win32Dialog::enabled(int id) const {
@@ -117,6 +167,7 @@ void Win32Dialog::set_focus(int id) {
         // WM_INITDIALOG then answers false, so the dialog manager leaves this focus alone.
         pending_focus_ = id;
         SetFocus(h);
+        select_whole_text(h, kind_of(id));
         return;
     }
     // Through the dialog manager, which also moves the default button's frame.

@@ -72,6 +72,7 @@ public:
 
 private:
     HWND control(int id) const;
+    ControlKind kind_of(int id) const;  // Static for a number the template lacks
 
     Win32Host& host_;
     WindowId id_;
