@@ -20,6 +20,9 @@ packages=(
   libpng-dev dpkg-dev file desktop-file-utils
   # CI checks the two .deb files with lintian and their AppStream entry with appstreamcli.
   lintian appstream
+  # Real terminal servers for the tests of rfc2217:// and tcp:// ports: ser2net, and the RFC
+  # 2217 example server that python3-serial ships.
+  ser2net python3-serial
 )
 missing=()
 for p in "${packages[@]}"; do

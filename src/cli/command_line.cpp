@@ -12,6 +12,7 @@
 #include "cli/script.h"
 #include "gnss/config_polls.h"
 #include "gnss/receiver_scripts.h"
+#include "link/network_names.h"
 #include "version/version.h"
 
 namespace cli {
@@ -31,7 +32,10 @@ const char* const kReceiverScriptHelp =
     "LEA-M8T-0-01 (no Galileo, weak BeiDou), whose scripts the dialog hides: 5 \"Standard (GPS, "
     "Glonass, QZSS)\", 6 \"GPS only (LEA-6T like)\", 7 \"Beidou oriented (GPS, Beidou)\"";
 
-const char* const kPortHelp = "Serial device of the clock (/dev/ttyUSB0, /dev/ttyS0, COM1 ...)";
+const char* const kPortHelp =
+    "Serial device of the clock (/dev/ttyUSB0, /dev/ttyS0, COM1 ...), or its port on a terminal "
+    "server: rfc2217://HOST:PORT (Telnet with RFC 2217; the server sets its line to 9600 8N1) "
+    "or tcp://HOST:PORT (raw, the server's line already set)";
 const char* const kSimulateHelp =
     "Talk to the built-in simulated Halvorn clock instead of a device; identify, update and "
     "configure-receiver take --simulate N for a rack of N simulated clocks, each with its own "
@@ -60,8 +64,9 @@ void add_port_options(CLI::App& app, std::vector<std::string>& ports, unsigned& 
 void add_batch_options(CLI::App& app, Invocation& inv) {
     app.add_option("--ports", inv.ports_pattern,
                    "Every device that the shell-style PATTERN matches "
-                   "(\"/dev/serial/by-id/usb-*\"), or a list of COM ports (COM3-COM10), each "
-                   "worked in parallel as if it had its own --port")
+                   "(\"/dev/serial/by-id/usb-*\"), a list of COM ports (COM3-COM10), or TCP "
+                   "ports of one terminal server (rfc2217://HOST:4001-4016), each worked in "
+                   "parallel as if it had its own --port")
         ->type_name("PATTERN");
     app.add_option("--jobs", inv.jobs, "With several ports: at most N at once (default: all)")
         ->type_name("N")
@@ -435,6 +440,12 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
             return usage(std::string("zelmon: this run was started by a batch (") +
                          batch::kChildPortVariable + "=" + child_port +
                          ") and works that one port only, with no batch options");
+    }
+    // A terminal server's port that is written wrong is refused before anything opens.
+    for (const std::string& port : inv.ports) {
+        std::string why;
+        if (comm::is_network_port_name(port) && !comm::parse_network_port_name(port, &why))
+            return usage("--port " + port + ": " + why);
     }
     if (!inv.ports.empty()) inv.port = inv.ports.front();
     bool port_given = !inv.port.empty() || inv.simulate;

@@ -192,6 +192,41 @@ TEST(AComPortList, ExpandsRangesAndRefusesWrongOnes) {
     }
 }
 
+TEST(ATerminalServersPorts, ExpandSortedAndRefuseWrongOrDoubledOnes) {
+    std::string error;
+    EXPECT_EQ(expand_port_pattern("rfc2217://10.0.0.7:4003-4005", error),
+              (std::vector<std::string>{"rfc2217://10.0.0.7:4003", "rfc2217://10.0.0.7:4004",
+                                        "rfc2217://10.0.0.7:4005"}))
+        << error;
+    EXPECT_EQ(
+        expand_port_pattern("tcp://[::1]:4010,4001-4002", error),
+        (std::vector<std::string>{"tcp://[::1]:4001", "tcp://[::1]:4002", "tcp://[::1]:4010"}))
+        << error;
+    EXPECT_EQ(expand_port_pattern("rfc2217://rack-2.lab:4016", error).size(), 1u) << error;
+    struct Wrong {
+        const char* pattern;
+        const char* error;
+    };
+    for (const Wrong& w : {
+             Wrong{"rfc2217://h:4005-4001", "the range 4005-4001 runs backwards"},
+             Wrong{"rfc2217://h:4001-4003,4002", "the port rfc2217://h:4002 is named twice"},
+             Wrong{"rfc2217://h:0-3", "from 1 to 65535: 0-3"},
+             Wrong{"rfc2217://h:65535-65536", "from 1 to 65535"},
+             Wrong{"tcp://h:40a1", "from 1 to 65535"},
+             Wrong{"rfc2217://h", "rfc2217://HOST:4001-4016"},
+             Wrong{"rfc2217://[::1]", "rfc2217://HOST:4001-4016"},
+             Wrong{"rfc2217://:4001-4002", "no HOST"},
+         }) {
+        EXPECT_TRUE(expand_port_pattern(w.pattern, error).empty()) << w.pattern;
+        EXPECT_NE(error.find(w.error), std::string::npos) << w.pattern << ": " << error;
+    }
+    // One TCP port of a server is one clock under either scheme or host case.
+    EXPECT_NE(same_device_twice({"rfc2217://Rack:4001", "tcp://rack:4001"}), "");
+    EXPECT_EQ(
+        same_device_twice({"rfc2217://rack:4001", "rfc2217://rack:4002", "rfc2217://rack-2:4001"}),
+        "");
+}
+
 TEST(APortNamedTwice, IsFoundUnderOneNameOrTwo) {
     namespace fs = std::filesystem;
     char dir_template[] = "/tmp/zelmon-batch-XXXXXX";

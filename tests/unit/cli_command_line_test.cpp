@@ -203,6 +203,10 @@ TEST(ABatchsPorts, AreTheSameHoweverTheyAreWritten) {
         {{"--simulate=3", "identify"}, {}, 3, true},
         {{"identify", "--port", "/dev/a"}, {"/dev/a"}, 0, false},
         {{"identify", "--port", "/dev/a", "--log-dir", "logs"}, {"/dev/a"}, 0, true},
+        {{"update", "--ports", "rfc2217://rack:4002-4003", "--port", "tcp://rack:4001"},
+         {"tcp://rack:4001", "rfc2217://rack:4002", "rfc2217://rack:4003"},
+         0,
+         true},
     };
     for (const Case& c : cases) {
         Parsed p = parse_strings(c.args);
@@ -229,6 +233,10 @@ TEST(ABatchsPorts, InAnyOtherFormAreRefusedWithTwo) {
         {{"receiver-dump", "--simulate", "2"}, "only identify, update and configure"},
         {{"configure-receiver", "--script-file", "-", "--port", "/dev/a", "/dev/b"},
          "not standard input"},
+        {{"identify", "--ports", "rfc2217://rack:4001-4003", "--port", "tcp://rack:4002"},
+         "tcp://rack:4002 and rfc2217://rack:4002 are the same device"},
+        {{"identify", "--port", "rfc2217://rack"}, "--port rfc2217://rack: the name is not"},
+        {{"update", "--ports", "rfc2217://rack:4009-4001"}, "runs backwards"},
     };
     for (const Case& c : cases) {
         Parsed p = parse_strings(c.args);
