@@ -4,7 +4,8 @@
 # Wine, one Wine process per test executable, and the programs' icon and manifest as Windows
 # reads them; the Win32 host's keyboard focus in Xvfb; the program against the simulator on a
 # pseudo-terminal that the Wine prefix maps to COM1 (identify, a whole update, a receiver
-# configuration, a port lost under a recording, and --simulate on the in-memory line); the
+# configuration, a port lost under a recording, and --simulate on the in-memory line); identify
+# and a whole update through ser2net (rfc2217://, the simulator behind it); the
 # desktop program under Wine in Xvfb; and zelmon-windows-x86_64.zip with the programs and the
 # README.
 #
@@ -21,7 +22,8 @@ started=$(date +%s)
 step() { printf '\n==== windows: %s (at %ss) ====\n' "$*" "$(( $(date +%s) - started ))"; }
 
 step "packages"
-packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest zip xvfb xdotool imagemagick)
+packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest zip xvfb xdotool imagemagick
+  ser2net)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -43,6 +45,7 @@ mkdir -p "$out"
 export WINEPREFIX=$PWD/$win/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
   [ -n "${sim_pid:-}" ] && kill "$sim_pid" 2>/dev/null || true
+  [ -n "${ser2net_pid:-}" ] && kill "$ser2net_pid" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -115,6 +118,29 @@ wine_run "$out/update.txt" 4 "$PWD/$win/zelmon.exe" update --port COM1
 expect "$out/update.txt" "!!! EVERYTHING OK !!!"
 stop_sim "$out/sim-update.txt"
 expect "$out/sim-update.txt" "records programmed: 973, checksum errors: 0, malformed records: 0"
+
+step "zelmon-cli.exe through a terminal server (ser2net, rfc2217://)"
+# Wine's sockets are the machine's: the Windows program reaches ser2net on the loopback, and
+# ser2net serves the simulator's pseudo-terminal.
+start_sim
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+printf '%%YAML 1.1\n---\nconnection: &clock\n  accepter: telnet(rfc2217),tcp,127.0.0.1,%s\n  connector: serialdev,%s,9600n81,local\n' \
+  "$port" "$device" >"$out/ser2net.yaml"
+ser2net -n -u -c "$out/ser2net.yaml" -P "$out/ser2net.pid" >"$out/ser2net.log" 2>&1 </dev/null &
+ser2net_pid=$!
+for _ in $(seq 100); do
+  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+  sleep 0.05
+done
+wine_run "$out/net-identify.txt" 6 "$PWD/$win/zelmon-cli.exe" identify --port "rfc2217://127.0.0.1:$port"
+expect "$out/net-identify.txt" "Verdict: identified"
+wine_run "$out/net-update.txt" 4 "$PWD/$win/zelmon-cli.exe" update --port "rfc2217://127.0.0.1:$port"
+expect "$out/net-update.txt" "!!! EVERYTHING OK !!!"
+kill "$ser2net_pid"
+wait "$ser2net_pid" 2>/dev/null || true
+ser2net_pid=
+stop_sim "$out/sim-network.txt"
+expect "$out/sim-network.txt" "records programmed: 973, checksum errors: 0, malformed records: 0"
 
 step "a lost port: the simulator goes away under a recording"
 start_sim --paced
