@@ -415,9 +415,11 @@ std::vector<Step> receiver_job(const std::string& device, const ReceiverOptions&
         // when its answer to the switch back was seen.
         const bool back =
             gnss::SwitchBackOutcome(gnss::receiver_run()) == gnss::SwitchBack::kAnswered;
-        const std::string left = back ? "; the clock is back in its own command mode"
-                                      : "; " + switch_back_missing(device);
-        const int back_code = back ? kExitOk : kExitFailed;
+        // A send the port took only part of never reached the receiver whole.
+        const std::string cut = sends_cut_note();
+        const std::string left = cut + (back ? "; the clock is back in its own command mode"
+                                             : "; " + switch_back_missing(device));
+        const int back_code = back && cut.empty() ? kExitOk : kExitFailed;
         if (!watch->failure.empty()) {
             r.plain("Verdict: " + watch->failure + left);
             return Ending{kExitFailed, ""};

@@ -3,6 +3,7 @@
 
 #include "app/model_table.h"
 #include "app/shell.h"
+#include "link/link_api.h"
 
 namespace cli::jobs {
 
@@ -66,6 +67,17 @@ Step call(std::function<std::optional<Ending>(RunContext&)> action, std::string 
     Step s = make(StepKind::kCall, std::move(words));
     s.call = std::move(action);
     return s;
+}
+
+std::string sends_cut_note() {
+    if (!comm::has_current()) return "";
+    const comm::LinkApi& link = comm::current();
+    const unsigned cut = link.sends_cut();
+    if (cut == 0) return "";
+    return "; " + std::to_string(cut) + (cut == 1 ? " send" : " sends") + " to the port " +
+           (cut == 1 ? "was" : "were") +
+           " cut short (the last: " + send_cut_text(link.last_send_cut()) +
+           "), so the clock did not get all it was sent";
 }
 
 std::string text_of(const ui::headless::HeadlessDialog* window, int control) {

@@ -266,6 +266,22 @@ void StepRunner::start_step(const Step& step) {
                                      : step.source);
 }
 
+std::string send_cut_text(const comm::SendCut& cut) {
+    return "the port took only " + std::to_string(cut.written) + " of " +
+           std::to_string(cut.total) + " bytes of a send within its write time-out";
+}
+
+void StepRunner::report_sends_cut() {
+    if (!comm::has_current()) return;
+    const comm::LinkApi& link = comm::current();
+    const unsigned cut = link.sends_cut();
+    if (cut == sends_cut_seen_) return;
+    sends_cut_seen_ = cut;
+    reporter_.line(send_cut_text(link.last_send_cut()) +
+                   ": the rest never reached the clock (the line is held up: flow control, or a "
+                   "device that takes nothing)");
+}
+
 void StepRunner::on_idle() {
     // Whatever happens below, the host is told when to ask again: at once after a step has
     // moved on, else at the earliest time something here can change without a message or a
@@ -282,6 +298,7 @@ void StepRunner::on_idle() {
         }
     } plan{*this, next_before, started_before};
     if (ended()) return;
+    report_sends_cut();
     follow_phase();
     if (ended()) return;
     if (deferred_) {

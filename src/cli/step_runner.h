@@ -19,6 +19,7 @@
 #include "cli/reporter.h"
 #include "cli/script.h"
 #include "cli/signal_shield.h"
+#include "link/link_api.h"
 #include "ui/headless/headless_host.h"
 
 namespace cli {
@@ -74,6 +75,9 @@ protected:
     bool reopening_ = false;  // an open failure's box is the job's own business
 };
 
+// "the port took only 12 of 40 bytes of a send within its write time-out".
+std::string send_cut_text(const comm::SendCut& cut);
+
 // How a run is performed beyond its steps.
 struct RunOptions {
     bool echo = true;  // print every step with the time as it starts
@@ -126,6 +130,9 @@ private:
     void quit_with(Ending ending);
     bool identification_settled();
     bool link_writing() const;
+    // Says each send that the port took only part of, once, as the program falls idle.
+    void report_sends_cut();
+    unsigned sends_cut_seen_ = 0;
 
     std::vector<Step> steps_;
     bool echo_;

@@ -193,6 +193,8 @@ std::vector<Step> update_job(const std::string& device, bool force) {
         // What the started firmware answered "ID" with, as received, and whether that is the
         // image's version: any line is taken as the answer.
         const bool named = run.new_id_received && update::NamesImageVersion(run.new_id);
+        // A record or command the port took only part of never reached the clock whole.
+        const std::string cut = sends_cut_note();
         std::string identification;
         if (named) {
             r.plain("New identification: " + printable(run.new_id));
@@ -216,12 +218,12 @@ std::vector<Step> update_job(const std::string& device, bool force) {
                     printable(device);
             else if (!identification.empty())
                 text += "; " + identification;
-            r.plain(text);
+            r.plain(text + cut);
             return Ending{kExitFailed, ""};
         }
         r.plain("Verdict: " + std::string(kEverythingOk) + " " + std::to_string(watch->records) +
-                " records in " + clock_text(took) + "; " + identification);
-        return Ending{named ? kExitOk : kExitFailed, ""};
+                " records in " + clock_text(took) + "; " + identification + cut);
+        return Ending{named && cut.empty() ? kExitOk : kExitFailed, ""};
     }));
     return steps;
 }

@@ -33,6 +33,12 @@ inline constexpr std::size_t kBinaryTransmitCapacity = 128;
 inline constexpr std::size_t kMaxCommandLength = 297;  // send_command, without CR LF
 inline constexpr std::size_t kMaxRawLength = 299;
 
+// A send that the port took only part of within its write time-out.
+struct SendCut {
+    std::size_t written = 0;
+    std::size_t total = 0;
+};
+
 class LinkApi {
 public:
     virtual ~LinkApi() = default;
@@ -50,6 +56,11 @@ public:
     // A send has been handed over and the link thread has not yet taken it to write; false
     // once it is on its way to the line (or when nothing was sent).
     virtual bool send_pending() const { return false; }
+
+    // Sends that the port took only part of, since the link was made, and the last of them.
+    // Each is also announced to the active dialog (ui::kSendCut).
+    virtual unsigned sends_cut() const { return 0; }
+    virtual SendCut last_send_cut() const { return {}; }
 
     virtual int rx_mode() const = 0;
     virtual void set_rx_mode(int mode) = 0;

@@ -215,11 +215,27 @@ void SerialLink::transmit() {
         }
         pending_.store(false, std::memory_order_release);
     }
-    // A failed or short write is not repeated: the dialog waiting for an answer notices
-    // through its own time-out (and a device that has gone, through the next wait).
-    if (!bytes.empty()) (void)port_->write(bytes);
+    // A failed or short write is not repeated. A device that has gone is noticed through the
+    // next wait; a send the port took only part of is announced to its sender, which would
+    // otherwise learn of it only through a time-out, if at all.
+    if (!bytes.empty()) {
+        WriteOutcome w = port_->write(bytes);
+        if (w.count < bytes.size() && w.status != PortStatus::kGone) {
+            last_cut_.store(static_cast<std::uint64_t>(w.count) << 32 | bytes.size(),
+                            std::memory_order_release);
+            sends_cut_.fetch_add(1, std::memory_order_acq_rel);
+            post(active_dialog(),
+                 ui::Message{ui::kSendCut, w.count, static_cast<std::intptr_t>(bytes.size()),
+                             thread_port_name_});
+        }
+    }
     WipeBytes(bytes);
     writes_.fetch_add(1, std::memory_order_relaxed);
+}
+
+SendCut SerialLink::last_send_cut() const {
+    std::uint64_t v = last_cut_.load(std::memory_order_acquire);
+    return SendCut{static_cast<std::size_t>(v >> 32), static_cast<std::size_t>(v & 0xFFFFFFFF)};
 }
 
 std::int64_t SerialLink::write_due(std::int64_t last_byte_us, bool answer_complete) const {

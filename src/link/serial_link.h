@@ -87,6 +87,8 @@ public:
     bool send_pending() const override {
         return staged_text_ || staged_binary_ || pending_.load(std::memory_order_acquire);
     }
+    unsigned sends_cut() const override { return sends_cut_.load(std::memory_order_acquire); }
+    SendCut last_send_cut() const override;
     bool port_open() const override { return open_.load(std::memory_order_acquire); }
     std::string port_name() const override { return port_name_; }
     void set_port_name(std::string_view name) override;
@@ -151,6 +153,10 @@ private:
     std::atomic<ui::WindowId> active_{ui::kNoWindow};
     std::atomic<ui::WindowId> panel_{ui::kNoWindow};
     std::atomic<unsigned long long> writes_{0};
+    // The last send cut short, written and total packed (written << 32 | total), published
+    // before the count.
+    std::atomic<std::uint64_t> last_cut_{0};
+    std::atomic<unsigned> sends_cut_{0};
 
     // Sends of the running GUI handler, not yet handed to the link thread (GUI thread only).
     std::optional<std::string> staged_text_;

@@ -29,6 +29,11 @@ enum MessageId : unsigned {
     // The device went away under an open port (an adapter unplugged); text = the port name.
     // The link closes the port itself: link stopped (1027) follows.
     kPortLost = 1031,
+    // A send the port took only part of within its write time-out (the line held up: flow
+    // control, a stalled device, a far end that stopped reading); the rest never reached the
+    // clock. wparam = bytes written, lparam = bytes of the send; text = the port name. Posted
+    // to the active dialog, the sender.
+    kSendCut = 1032,
 };
 
 // Standard command numbers of dialog buttons.

@@ -118,6 +118,7 @@ void on_update_pressed(ui::Dialog& d, UpdateRun& run) {
     run.upd_records_sent = 0;
     run.erase_sent = run.start_sent = run.new_id_received = false;
     run.timed_out_in = UPD_IDLE;
+    run.send_cut = false;
     run.new_id.clear();
     d.set_text(kUpdCurrent, "---");
     d.set_enabled(kUpdReadDevice, false);
@@ -217,6 +218,22 @@ void on_tick(ui::Dialog& d, UpdateRun& run) {
         d.set_enabled(kUpdUpdate, false);
         link.set_prompt_switch(0);
     }
+}
+
+// The port took only part of what the sequence sent (a record, a key, a command): the clock
+// did not get it whole, and nothing the sequence sends next can mend that. It ends now, as a
+// time-out would, and says why; Read device and Update start again.
+void on_send_cut(ui::Dialog& d, UpdateRun& run, const ui::Message& m) {
+    if (run.upd_state == UPD_IDLE) return;
+    status(d, "Send cut short: " + std::to_string(m.wparam) + " of " + std::to_string(m.lparam) +
+                  " bytes written");
+    run.send_cut = true;
+    go(run, UPD_IDLE);
+    d.kill_timer(kTimer);
+    d.set_enabled(kUpdReadDevice, true);
+    d.set_enabled(kUpdReturn, true);
+    d.set_enabled(kUpdUpdate, false);
+    comm::current().set_prompt_switch(0);
 }
 
 void on_line(ui::Dialog& d, UpdateRun& run, const std::string& line) {
@@ -383,6 +400,9 @@ bool FirmwareUpdateDialog(ui::Dialog& d, const ui::Message& m) {
             return true;
         case ui::kPromptReceived:
             on_prompt(d, run);
+            return true;
+        case ui::kSendCut:
+            on_send_cut(d, run, m);
             return true;
         case ui::kClose:
             return close_if_idle(d, run);

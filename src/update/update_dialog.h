@@ -2,7 +2,8 @@
 // boot loader through reset, erase, programming of the embedded image one S-record line per
 // prompt, start, a new identification and the copy of five parameters from FLASH to EEPROM.
 // The conversation is a state machine advanced by received lines, prompts and a 250 ms timer;
-// every wait ends with its own time-out text. The link and the image walk are left to others.
+// every wait ends with its own time-out text, and a send that the port took only part of ends
+// it at once. The link and the image walk are left to others.
 #pragma once
 
 #include <string>
@@ -63,6 +64,7 @@ struct UpdateRun {
     int timed_out_in = UPD_IDLE;
     bool new_id_received = false;
     std::string new_id;
+    bool send_cut = false;  // the port took only part of a send; the sequence ended there
 };
 
 // Whether an identification names the image's version: it begins with

@@ -126,6 +126,45 @@ std::vector<TimeOutCase> OneTextWaits() {
 INSTANTIATE_TEST_SUITE_P(EveryWaitForOneText, UpdateNoiseTest, ::testing::ValuesIn(OneTextWaits()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A send that the port took only part of ends every wait at once, as a time-out would, with
+// the counts in the status; the run keeps whether the boot loader was told to erase and
+// whether a new image was started, for the verdict.
+class UpdateSendCutTest : public UpdateDialogTest,
+                          public ::testing::WithParamInterface<TimeOutCase> {};
+
+TEST_P(UpdateSendCutTest, ASendCutShortEndsTheWaitAtOnce) {
+    const TimeOutCase& c = GetParam();
+    c.drive(*this);
+    const int waited_in = state();
+    host.post(opened_, ui::Message{ui::kSendCut, 37, 74, "/dev/ttyUSB0"});
+    host.pump();
+    EXPECT_EQ(status(), "Send cut short: 37 of 74 bytes written");
+    EXPECT_EQ(state(), update::UPD_IDLE);
+    EXPECT_TRUE(update::update_run().send_cut);
+    EXPECT_EQ(sent(), Wire{});
+    EXPECT_EQ(link.prompt_switch(), 0);
+    EXPECT_FALSE(dlg().timer_running(1));
+    EXPECT_TRUE(dlg().enabled(update::kUpdReadDevice));
+    EXPECT_TRUE(dlg().enabled(update::kUpdReturn));
+    EXPECT_FALSE(dlg().enabled(update::kUpdUpdate));
+    const bool after_start =
+        waited_in == update::UPD_READ_NEW_ID || waited_in >= update::UPD_COPY_READ_05;
+    const bool after_erase =
+        after_start || (waited_in >= update::UPD_ERASING && waited_in <= update::UPD_WAIT_MENU3);
+    EXPECT_EQ(update::update_run().erase_sent, after_erase);
+    EXPECT_EQ(update::update_run().start_sent, after_start);
+
+    // Once idle, a further cut changes nothing.
+    host.post(opened_, ui::Message{ui::kSendCut, 1, 2, "/dev/ttyUSB0"});
+    host.pump();
+    EXPECT_EQ(status(), "Send cut short: 37 of 74 bytes written");
+    click(update::kUpdReturn);
+    EXPECT_FALSE(is_open());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWait, UpdateSendCutTest, ::testing::ValuesIn(kTimeOuts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(UpdateDialogTest, ErasedOnThe51stTickIsTooLate) {
     to_erasing();
     tick(51);

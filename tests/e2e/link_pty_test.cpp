@@ -142,6 +142,34 @@ TEST_F(LinkOnPty, LinesArriveAtThePanelThenTheActiveDialogAndCommandsGoOutWithCr
     EXPECT_EQ(peer.read_until_count(1, 2s), "*");
 }
 
+// The far end stops reading: once the pseudo-terminal's buffer is full, a send goes out only
+// in part within the write time-out. The sender hears of it (the active dialog gets the
+// written and the whole count), and the link keeps the count and the last cut for the jobs.
+TEST_F(LinkOnPty, ASendThePortTakesOnlyInPartIsAnnouncedToTheSender) {
+    auto link = open_link();
+    const std::string text(comm::kMaxRawLength, 'x');
+    std::size_t sends = 0;
+    // The buffer of a pseudo-terminal holds some kilobytes; the peer never reads. Each send is
+    // written before the next is handed over (a later one would replace it); the write that
+    // finds the buffer full waits out its time-out.
+    while (link->sends_cut() == 0 && sends < 2000) {
+        ASSERT_TRUE(link->send_raw(text));
+        ++sends;
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        while (link->writes() < sends && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_EQ(link->writes(), sends);
+    }
+    ASSERT_EQ(link->sends_cut(), 1u) << sends << " sends";
+    ASSERT_TRUE(inbox.wait_for(kDialog, ui::kSendCut, 1, 2s));
+    const comm::SendCut cut = link->last_send_cut();
+    EXPECT_LT(cut.written, text.size());
+    EXPECT_EQ(cut.total, text.size());
+    EXPECT_EQ(inbox.texts(kDialog, ui::kSendCut), (std::vector<std::string>{peer.slave_path()}));
+    EXPECT_EQ(inbox.count(kPanel, ui::kSendCut), 0u) << "the sender is the active dialog";
+    EXPECT_EQ(inbox.count(kPanel, ui::kPortLost), 0u) << "a held-up line is no lost port";
+}
+
 TEST_F(LinkOnPty, ACutLineReachesOnlyTheMainPanel) {
     auto link = open_link();
     peer.write("\r\n" + std::string(150, 'x') + "\r");
