@@ -175,9 +175,31 @@ namespace {
 
 using Args = std::vector<std::string>;
 
+// The cases name their devices as on Linux; on Windows the same cases run with COM ports, the
+// only devices the program takes there.
+std::string device(const std::string& name) {
+#ifdef _WIN32
+    static const std::pair<std::string, std::string> windows_names[] = {
+        {"/dev/a*", "COM11-COM12"}, {"/dev/b*", "COM13-COM14"}, {"/dev/a", "COM11"},
+        {"/dev/b", "COM12"},        {"/dev/c", "COM13"},        {"/dev/pts/7", "COM7"},
+    };
+    for (const std::string prefix : {"", "--port=", "--ports="})
+        for (const auto& [linux_name, windows_name] : windows_names)
+            if (name == prefix + linux_name) return prefix + windows_name;
+#endif
+    return name;
+}
+
+Args devices(const Args& names) {
+    Args out;
+    for (const std::string& n : names) out.push_back(device(n));
+    return out;
+}
+
 Parsed parse_strings(const Args& args) {
+    const Args named = devices(args);
     std::vector<const char*> pointers;
-    for (const std::string& a : args) pointers.push_back(a.c_str());
+    for (const std::string& a : named) pointers.push_back(a.c_str());
     return parse(pointers);
 }
 
@@ -211,7 +233,7 @@ TEST(ABatchsPorts, AreTheSameHoweverTheyAreWritten) {
     for (const Case& c : cases) {
         Parsed p = parse_strings(c.args);
         ASSERT_FALSE(p.exit_code) << c.args[1] << ": " << p.err;
-        EXPECT_EQ(p.invocation.ports, c.ports) << c.args[1];
+        EXPECT_EQ(p.invocation.ports, devices(c.ports)) << c.args[1];
         EXPECT_EQ(p.invocation.simulate_count, c.simulated) << c.args[1];
         EXPECT_EQ(p.invocation.batch, c.batch) << c.args[1];
     }
@@ -273,12 +295,12 @@ TEST(ABatchsChild, IsGivenTheJobsOwnOptionsAndOnlyItsPort) {
 
         Args child_args = {p.job_name, "--port", "/dev/pts/7"};
         child_args.insert(child_args.end(), p.child_options.begin(), p.child_options.end());
-        StartedByBatch started("/dev/pts/7");
+        StartedByBatch started(device("/dev/pts/7"));
         Parsed child = parse_strings(child_args);
         ASSERT_FALSE(child.exit_code) << child.err;
         const cli::Invocation& k = child.invocation;
         EXPECT_FALSE(k.batch);
-        EXPECT_EQ(k.ports, Args{"/dev/pts/7"});
+        EXPECT_EQ(k.ports, devices({"/dev/pts/7"}));
         EXPECT_EQ(k.mode, p.mode);
         EXPECT_EQ(k.force, p.force);
         EXPECT_EQ(k.receiver_script, p.receiver_script);
@@ -292,7 +314,7 @@ TEST(ABatchsChild, IsGivenTheJobsOwnOptionsAndOnlyItsPort) {
 
 // Whatever its command line holds, a child never starts a batch of its own.
 TEST(ABatchsChild, RefusesMoreThanItsOnePortAndEveryBatchOption) {
-    StartedByBatch started("/dev/a");
+    StartedByBatch started(device("/dev/a"));
     const Args refused[] = {
         {"identify", "--port", "/dev/a", "/dev/b"},
         {"identify", "--port", "/dev/a", "--port", "/dev/b"},
