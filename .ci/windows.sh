@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # CI of the Windows program, called by .ci/run after the Linux build (whose simulator serves
 # the line): the MinGW-w64 cross build with warnings as errors; the unit and dialog tests under
-# Wine, one Wine process per test executable, and the programs' icon and manifest as Windows
-# reads them; the Win32 host's keyboard focus in Xvfb; the program against the simulator on a
-# pseudo-terminal that the Wine prefix maps to COM1 (identify, a whole update, a receiver
-# configuration, a port lost under a recording, and --simulate on the in-memory line); identify
-# and a whole update through ser2net (rfc2217://, the simulator behind it); the
-# desktop program under Wine in Xvfb; and zelmon-windows-x86_64.zip with the programs and the
-# README.
+# Wine, one Wine process per test executable; the Win32 host's keyboard focus in Xvfb; the
+# program against the simulator on a pseudo-terminal that the Wine prefix maps to COM1
+# (identify, a whole update, a receiver configuration, a port lost under a recording, and
+# --simulate on the in-memory line); identify and a whole update through ser2net (rfc2217://,
+# the simulator behind it); the desktop program under Wine in Xvfb; the zip and the installer (cpack, makensis), their folder checked by
+# tests/win32 (stripped programs, the programs' icon and manifest as Windows reads them, texts
+# with CRLF, the operator's guide); and the installer run silently under Wine twice (the second
+# replaces the first), the installed zelmon-cli.exe run, and the silent uninstall checked to
+# leave nothing behind.
 #
 # Every COM number a Windows program may open, COM1 to COM9, is mapped to a path of this run
 # before any Windows program starts (.ci/wine_prefix.sh): Wine would otherwise give the
@@ -22,8 +24,8 @@ started=$(date +%s)
 step() { printf '\n==== windows: %s (at %ss) ====\n' "$*" "$(( $(date +%s) - started ))"; }
 
 step "packages"
-packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest zip xvfb xdotool imagemagick
-  ser2net)
+packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest nsis unzip xvfb xdotool
+  imagemagick ser2net)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -42,7 +44,9 @@ cmake --build "$win" -j"$jobs"
 rm -rf "$out"
 mkdir -p "$out"
 
-export WINEPREFIX=$PWD/$win/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installers, and no menu entries of this machine for the Windows shortcuts.
+export WINEPREFIX=$PWD/$win/wineprefix WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 cleanup() {
   [ -n "${sim_pid:-}" ] && kill "$sim_pid" 2>/dev/null || true
   [ -n "${ser2net_pid:-}" ] && kill "$ser2net_pid" 2>/dev/null || true
@@ -64,7 +68,7 @@ wine_run() {
 }
 
 step "tests under Wine"
-for tier in unit dialogs resources; do
+for tier in unit dialogs; do
   wine_run "$out/$tier-tests.log" 3 "$PWD/$win/tests/zelmon_${tier}_tests.exe" ||
     { grep -E '^\[  FAILED|Failure' "$out/$tier-tests.log" | head -n 40; exit 1; }
 done
@@ -176,8 +180,63 @@ step "the desktop program under Wine in Xvfb"
 python3 tests/win32/gui_under_wine.py --wineprefix "$WINEPREFIX" --zelmon "$PWD/$win/zelmon.exe" \
   --sim "$sim" --prefix-script .ci/wine_prefix.sh --out "$out/screenshots"
 
-step "zelmon-windows-x86_64.zip"
-rm -f "$win/zelmon-windows-x86_64.zip"
-zip -j -q "$win/zelmon-windows-x86_64.zip" "$win/zelmon.exe" "$win/zelmon-cli.exe" README.md
-unzip -l "$win/zelmon-windows-x86_64.zip"
+step "the zip and the installer"
+rm -f "$win"/zelmon-*-windows-x86_64*
+(cd "$win" && cpack -G ZIP >/dev/null && cpack -G NSIS >/dev/null)
+zip_file=$(ls "$win"/zelmon-*-windows-x86_64.zip)
+setup=$(ls "$win"/zelmon-*-windows-x86_64-setup.exe)
+ls -l "$zip_file" "$setup"
+delivered="LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt zelmon-cli.exe zelmon.exe"
+# Runs the delivery checks (tests/win32) on a folder, with the Start menu folder if given.
+package_tests() {  # package_tests LOG WINDOWS-FOLDER [START-MENU-FOLDER]
+  ZELMON_PROGRAM_DIR=$2 ZELMON_START_MENU=${3:-} \
+    wine_run "$1" 3 "$PWD/$win/tests/zelmon_package_tests.exe" ||
+    { grep -E '^\[  FAILED|Failure|Expected|Which is|missing|found' "$1" | head -n 40; exit 1; }
+}
+unpacked=$out/unpacked
+rm -rf "$unpacked"
+mkdir -p "$unpacked"
+unzip -q "$zip_file" -d "$unpacked"
+zip_root=$unpacked/$(basename "$zip_file" .zip)
+[ "$(cd "$zip_root" && ls | sort | xargs)" = "$(printf '%s\n' $delivered | sort | xargs)" ] ||
+  { echo "the zip holds: $(cd "$zip_root" && ls | xargs)"; exit 1; }
+package_tests "$out/package-zip.log" "$(winepath -w "$zip_root")"
+
+step "the installer under Wine: silent install, the installed programs, silent uninstall"
+programs="$WINEPREFIX/drive_c/Program Files/ZELMon"
+menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/ZELMon"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ZELMon'
+bash .ci/wine_prefix.sh /dev/null  # no COM number left leading to a simulator that is gone
+# What an earlier run in this prefix may have left (an installer that finds an entry whose
+# uninstaller is gone stops, as it would on Windows).
+rm -rf "$programs" "$menu"
+wine reg delete "$uninstall_key" /f >/dev/null 2>&1 || true
+# Twice: the second installation finds the first and removes it (silently, as /S asks) first.
+for round in 1 2; do
+  wine_run "$out/setup-$round.txt" 3 "$(winepath -w "$setup")" /S
+done
+[ "$(cd "$programs" && ls | sort | xargs)" = "$(printf '%s\n' $delivered Uninstall.exe | sort | xargs)" ] ||
+  { echo "installed: $(cd "$programs" && ls | xargs)"; exit 1; }
+package_tests "$out/package-installed.log" 'C:\Program Files\ZELMon' \
+  'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\ZELMon'
+installed_cli='C:\Program Files\ZELMon\zelmon-cli.exe'
+wine_run "$out/installed-version.txt" 1 "$installed_cli" --version
+grep -qE "^zelmon-cli.exe [0-9]+\.[0-9]+" "$out/installed-version.txt" ||
+  { echo "the installed zelmon-cli.exe gave no version"; exit 1; }
+wine_run "$out/installed-identify.txt" 3 "$installed_cli" identify --simulate
+expect "$out/installed-identify.txt" "Verdict: identified"
+# The uninstaller copies itself away and returns at once: wait for its work to be done.
+wine_run "$out/uninstall.txt" 3 'C:\Program Files\ZELMon\Uninstall.exe' /S
+for _ in $(seq 600); do
+  [ -e "$programs" ] || [ -e "$menu" ] || break
+  sleep 0.1
+done
+for gone in "$programs" "$menu"; do
+  [ ! -e "$gone" ] || { echo "left after the uninstall: $gone"; find "$gone"; exit 1; }
+done
+if wine reg query "$uninstall_key" >/dev/null 2>&1; then
+  echo "left after the uninstall: $uninstall_key"
+  exit 1
+fi
+echo "uninstalled: the folder, the Start menu entries and the uninstall entry are gone"
 step "windows green"

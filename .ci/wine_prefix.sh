@@ -10,7 +10,7 @@ set -euo pipefail
 : "${WINEPREFIX:?set WINEPREFIX to a folder of this run}"
 com1=${1:-/dev/null}
 [ -e "$com1" ] || { echo "wine_prefix.sh: $com1 does not exist" >&2; exit 1; }
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 mkdir -p "$WINEPREFIX"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 || true

@@ -4,6 +4,9 @@
 # the hicolor theme, so the program appears in the desktop's menu. `cpack -G DEB` packs the same
 # tree. Included from the top-level CMakeLists.txt after every target is defined.
 if(WIN32)
+  if(ZELMON_GUI STREQUAL "win32")
+    include(${CMAKE_CURRENT_LIST_DIR}/windows_package.cmake)
+  endif()
   return()
 endif()
 include(GNUInstallDirs)
