@@ -17,6 +17,7 @@
 #include "cli/exit_codes.h"
 #include "cli/signal_shield.h"
 #include "cli/simulated_clock.h"
+#include "version/version.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -40,6 +41,11 @@ namespace cli::batch {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+[[maybe_unused]] double seconds_since_epoch() {  // unused where batches do not run
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 // zelmon-logs/20261224-203015 in local time.
 [[maybe_unused]] std::string default_log_dir() {  // unused where batches do not run
@@ -153,7 +159,12 @@ struct Child {
 class BatchRun {
 public:
     BatchRun(const Request& request, std::ostream& out, std::ostream& err, bool terminal)
-        : request_(request), out_(out), err_(err), terminal_(terminal), start_(Clock::now()) {}
+        : request_(request),
+          out_(out),
+          err_(err),
+          terminal_(terminal),
+          start_(Clock::now()),
+          started_at_(seconds_since_epoch()) {}
 
     int run();
 
@@ -172,6 +183,7 @@ private:
     std::ostream& err_;
     bool terminal_;
     Clock::time_point start_;
+    double started_at_;  // seconds since the epoch, for the summary file
     std::string program_;
     std::string log_dir_;
     std::vector<std::unique_ptr<SimulatedClock> > simulated_;
@@ -450,7 +462,15 @@ int BatchRun::run() {
     for (std::size_t i = next_; i < records_.size(); ++i) records_[i].phase = Phase::kNotStarted;
 
     out_ << "\n" << summary_table(records_) << std::flush;
-    std::string json = summary_json(records_, request_.job);
+    int code = batch_exit_code(records_);
+    SummaryInfo info;
+    info.job = request_.job;
+    info.program = version::program_name(program_.c_str(), "zelmon");
+    info.version = version::text();
+    info.started = started_at_;
+    info.ended = seconds_since_epoch();
+    info.exit_code = code;
+    std::string json = summary_json(records_, info);
     auto write_json = [&](const std::string& path) {
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
         file << json;
@@ -461,7 +481,6 @@ int BatchRun::run() {
     write_json(log_dir_ + "/summary.json");
     if (!request_.summary.empty() && write_json(request_.summary))
         out_ << "summary written to " << request_.summary << "\n";
-    int code = batch_exit_code(records_);
     std::size_t ok = static_cast<std::size_t>(std::count_if(
         records_.begin(), records_.end(), [](const PortRecord& r) { return r.succeeded(); }));
     out_ << "Verdict: " << ok << " of " << records_.size() << " ports succeeded\n" << std::flush;

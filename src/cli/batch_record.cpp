@@ -2,10 +2,14 @@
 #include "cli/batch_record.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 
 #include "cli/exit_codes.h"
+#include "plot/record_files.h"
 
 namespace cli::batch {
 
@@ -270,25 +274,76 @@ std::string json_string(std::string_view text) {
     return out + "\"";
 }
 
-std::string summary_json(const std::vector<PortRecord>& ports, std::string_view job) {
+Outcome outcome_of(const PortRecord& p) {
+    if (p.phase == Phase::kNotStarted) return Outcome::kNotStarted;
+    if (p.succeeded()) return Outcome::kOk;
+    if (p.exit_code && *p.exit_code == kExitNoPort) return Outcome::kPortLost;
+    if (p.exit_code && *p.exit_code == kExitUsage) return Outcome::kRefused;
+    return Outcome::kFailed;
+}
+
+const char* outcome_name(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::kOk:
+            return "ok";
+        case Outcome::kFailed:
+            return "failed";
+        case Outcome::kPortLost:
+            return "port_lost";
+        case Outcome::kNotStarted:
+            return "not_started";
+        case Outcome::kRefused:
+            return "refused";
+    }
+    return "failed";
+}
+
+namespace {
+
+// The log file's absolute path, so that the record reads the same from any folder.
+std::string absolute_path(const std::string& path) {
+    if (path.empty()) return path;
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
+// ISO 8601 in local time with its UTC offset, to the second.
+std::string summary_time(double epoch_seconds) {
+    std::string text = plot::IsoTimestamp(std::floor(epoch_seconds));
+    std::size_t fraction = text.find('.');
+    if (fraction != std::string::npos && fraction + 4 <= text.size()) text.erase(fraction, 4);
+    return text;
+}
+
+}  // namespace
+
+std::string summary_json(const std::vector<PortRecord>& ports, const SummaryInfo& info) {
     std::ostringstream out;
-    out << "[\n";
+    out << "{\n  \"format\": \"zelmon-batch-summary\",\n  \"format_version\": "
+        << kSummaryFormatVersion << ",\n  \"program\": " << json_string(info.program)
+        << ",\n  \"version\": " << json_string(info.version)
+        << ",\n  \"job\": " << json_string(info.job)
+        << ",\n  \"started\": " << json_string(summary_time(info.started))
+        << ",\n  \"ended\": " << json_string(summary_time(info.ended))
+        << ",\n  \"exit_code\": " << info.exit_code << ",\n  \"ports\": [\n";
     for (std::size_t i = 0; i < ports.size(); ++i) {
         const PortRecord& p = ports[i];
         bool started = p.phase != Phase::kNotStarted;
-        out << "  {\"job\": " << json_string(job) << ", \"port\": " << json_string(p.port)
+        out << "    {\"job\": " << json_string(info.job) << ", \"port\": " << json_string(p.port)
             << ", \"serial_number\": " << json_string(p.serial_number)
             << ", \"id_before\": " << json_string(p.id_before)
             << ", \"id_after\": " << json_string(p.id_after)
             << ", \"started\": " << (started ? "true" : "false")
-            << ", \"ok\": " << (p.succeeded() ? "true" : "false")
+            << ", \"ok\": " << (p.succeeded() ? "true" : "false") << ", \"outcome\": \""
+            << outcome_name(outcome_of(p)) << "\""
             << ", \"verdict\": " << json_string(started ? p.verdict : "not started")
             << ", \"exit_code\": " << (p.exit_code ? std::to_string(*p.exit_code) : "null")
             << ", \"signal\": " << p.end_signal << ", \"seconds\": " << seconds_text(p.seconds)
-            << ", \"log\": " << json_string(p.log_file) << "}" << (i + 1 < ports.size() ? "," : "")
-            << "\n";
+            << ", \"log\": " << json_string(absolute_path(p.log_file)) << "}"
+            << (i + 1 < ports.size() ? "," : "") << "\n";
     }
-    out << "]\n";
+    out << "  ]\n}\n";
     return out.str();
 }
 

@@ -71,8 +71,34 @@ int batch_exit_code(const std::vector<PortRecord>& ports);
 // The table of the whole batch, one row per port, in columns.
 std::string summary_table(const std::vector<PortRecord>& ports);
 
-// The same as a JSON array, one object per port, for the production record.
-std::string summary_json(const std::vector<PortRecord>& ports, std::string_view job);
+// How a port's run ended, as the summary file names it (outcome_name): its own verdict held
+// (kOk) or failed (kFailed: a failed verdict, a child that died or could not be started); its
+// port could not be opened or was lost (kPortLost, exit code 3); it was refused before the
+// clock was touched (kRefused, exit code 2: a usage error, a file that cannot be written); the
+// batch was stopped before its turn (kNotStarted).
+enum class Outcome { kOk, kFailed, kPortLost, kNotStarted, kRefused };
+Outcome outcome_of(const PortRecord& port);
+const char* outcome_name(Outcome outcome);  // "ok", "failed", "port_lost", ...
+
+// The version of the summary file's layout, raised whenever a key changes meaning or goes;
+// new keys may come without it.
+inline constexpr int kSummaryFormatVersion = 1;
+
+// What the summary file says about the batch as a whole.
+struct SummaryInfo {
+    std::string job;      // "identify", "update" or "configure-receiver"
+    std::string program;  // the program's name ("zelmon", "zelmon-cli")
+    std::string version;  // the program's version text (version::text())
+    double started = 0;   // when the batch began and ended, seconds since the epoch
+    double ended = 0;
+    int exit_code = 0;  // the batch's own exit code
+};
+
+// The summary as a JSON object for the production record: the format and its version, the
+// program and its version, the job, the start and end times (ISO 8601 in local time with its
+// UTC offset), the batch's exit code, and "ports": one object per port with its outcome
+// beside the verdict text and the absolute path of its log file. The manual page describes it.
+std::string summary_json(const std::vector<PortRecord>& ports, const SummaryInfo& info);
 
 // A JSON string literal of `text` (quotes, backslashes and control characters escaped;
 // bytes of 0x80 and more read as Latin-1, as the clock's texts are).

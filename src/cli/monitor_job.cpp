@@ -139,7 +139,7 @@ std::string monitor_csv_problem(const std::string& path) {
     std::string first;
     if (!std::getline(in, first) || first.empty()) return "";
     if (!first.empty() && first.back() == '\r') first.pop_back();
-    if (first != plot::CsvHeader())
+    if (!plot::IsCsvHeader(first))
         return "--csv " + path +
                ": the file is there but is not a monitor CSV (its first line "
                "is not the header); new lines are appended only to one";

@@ -73,4 +73,15 @@ void Reporter::error(std::string_view text) {
     err_ << stamp(elapsed_seconds()) << text << '\n' << std::flush;
 }
 
+bool draws_in_place(bool stdout_is_terminal, const char* term) {
+    if (!stdout_is_terminal) return false;
+    std::string_view name = term ? term : "";
+    if (name == "dumb") return false;
+#ifdef _WIN32
+    return true;  // the console draws in place with no TERM at all
+#else
+    return !name.empty();
+#endif
+}
+
 }  // namespace cli

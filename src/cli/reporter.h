@@ -18,6 +18,13 @@ std::string printable(std::string_view device_text);
 // `text` between double quotes, made printable.
 std::string quoted(std::string_view device_text);
 
+// Whether a run draws in place (progress lines redrawn with a carriage return, a batch's live
+// lines moved with cursor sequences): only when standard output is a terminal that can, so
+// never into a pipe or file, nor when TERM is "dumb" (or, outside Windows, unset or empty,
+// which says nothing of what the terminal understands). No run colours its output, so
+// NO_COLOR has nothing to turn off.
+bool draws_in_place(bool stdout_is_terminal, const char* term);
+
 class Reporter {
 public:
     // `terminal`: `out` is a terminal, so the progress line is redrawn with a carriage return.

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "cli/batch.h"
 #include "cli/exit_codes.h"
 #include "cli/jobs.h"
+#include "cli/reporter.h"
 #include "cli/session.h"
 #include "cli/signal_shield.h"
 #include "cli/simulated_clock.h"
@@ -238,12 +240,12 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
 
 int run_command_line(const Invocation& invocation) {
 #ifdef _WIN32
-    bool terminal = ::_isatty(::_fileno(stdout)) != 0;
+    bool terminal = draws_in_place(::_isatty(::_fileno(stdout)) != 0, std::getenv("TERM"));
 #else
     // Output into a pipe whose reader has gone (zelmon update | head) must not kill the
     // program halfway through a firmware update: the write fails and the run goes on.
     std::signal(SIGPIPE, SIG_IGN);
-    bool terminal = ::isatty(STDOUT_FILENO) != 0;
+    bool terminal = draws_in_place(::isatty(STDOUT_FILENO) != 0, std::getenv("TERM"));
 #endif
     return run_command_line(invocation, std::cin, std::cout, std::cerr, terminal);
 }

@@ -164,11 +164,37 @@ private:
 
 RecordRead ReadRecord(std::istream& in) { return Reader().read(in); }
 
+namespace {
+
+// The columns after "time,sample": the eight monitor values as the clock reports them, raw
+// readings from 0 to 255 (their unit: counts of the clock's converter), in lane order.
+constexpr const char* kCsvValueColumns[kLaneCount] = {
+    "freq_adj_voltage_pin6_counts",   "pcb_temperature_counts",  "rb_signal_peak_voltage_counts",
+    "photocell_dc_voltage_counts",    "varactor_voltage_counts", "rb_lamp_heating_current_counts",
+    "rb_cell_heating_current_counts", "reserved_counts",
+};
+
+}  // namespace
+
 std::string CsvHeader() {
     std::string header = "time,sample";
-    for (const char* label : kLaneLabels) header += std::string(",") + label;
+    for (const char* column : kCsvValueColumns) {
+        header += ',';
+        header += column;
+    }
     return header;
 }
+
+std::string FormerCsvHeader() {
+    std::string header = "time,sample";
+    for (const char* label : kLaneLabels) {
+        header += ',';
+        header += label;
+    }
+    return header;
+}
+
+bool IsCsvHeader(std::string_view line) { return line == CsvHeader() || line == FormerCsvHeader(); }
 
 std::string CsvLine(double epoch_seconds, std::uint32_t sample,
                     const std::array<int, kLaneCount>& values) {

@@ -34,8 +34,14 @@ struct RecordRead {
 // time in seconds; a later recording, whose numbers start again, is laid after the one before.
 RecordRead ReadRecord(std::istream& in);
 
-// The CSV header line and one sample's line (without the line end).
+// The CSV header line and one sample's line (without the line end). The header names each
+// column without spaces, the values with their unit: "time,sample,freq_adj_voltage_pin6_counts,
+// ...". Files written before it carry the former header, the monitor dialog's labels ("time,
+// sample,Frequency adj. voltage on Pin 6,..."): they read the same, and new lines are
+// appended to them as to any monitor CSV (IsCsvHeader).
 std::string CsvHeader();
+std::string FormerCsvHeader();
+bool IsCsvHeader(std::string_view line);
 std::string CsvLine(double epoch_seconds, std::uint32_t sample,
                     const std::array<int, kLaneCount>& values);
 

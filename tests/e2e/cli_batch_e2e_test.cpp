@@ -119,7 +119,9 @@ TEST(ABatchOfFourClocks, UpdatesThreeAndReportsTheOneThatLostAPrompt) {
     }
 
     std::string json = read_file(dir.path / "summary.json");
-    EXPECT_EQ(occurrences(json, "\"job\": \"update\""), 4u) << json;
+    EXPECT_EQ(occurrences(json, "{\"job\": \"update\""), 4u) << json;  // one object a port
+    EXPECT_EQ(occurrences(json, "\"outcome\": \"ok\""), 3u) << json;
+    EXPECT_EQ(occurrences(json, "\"outcome\": \"failed\""), 1u) << json;
     EXPECT_EQ(occurrences(json, "\"ok\": true"), 3u) << json;
     EXPECT_EQ(occurrences(json, "\"ok\": false"), 1u) << json;
     EXPECT_NE(json.find("\"serial_number\": \"HV-30002\""), std::string::npos);

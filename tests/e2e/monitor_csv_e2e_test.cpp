@@ -132,6 +132,26 @@ TEST_F(MonitorCsv, EachSampleWrittenToMlogGoesToTheCsvWithItsTimeAndTheSameValue
     EXPECT_EQ(back.runs, 2u);
 }
 
+// A CSV begun before its columns were renamed keeps its header and takes the new lines.
+TEST_F(MonitorCsv, ACsvWithTheFormerHeaderIsAppendedTo) {
+    ASSERT_FALSE(device_.empty());
+    {
+        std::ofstream old(dir_ / "old.csv", std::ios::binary);
+        old << plot::FormerCsvHeader() << "\r\n"
+            << "2026-01-15T12:00:00.000+00:00,0,1,2,3,4,5,6,7,8\r\n";
+    }
+    ASSERT_EQ(run({"monitor", "--port", "DEVICE", "--samples", "2", "--csv", "old.csv"}),
+              cli::kExitOk)
+        << out_ << err_;
+    std::vector<std::string> csv = LinesOf(dir_ / "old.csv");
+    ASSERT_EQ(csv.size(), 1u + 1 + 2);
+    EXPECT_EQ(csv[0], plot::FormerCsvHeader() + "\r");
+    std::ifstream in(dir_ / "old.csv", std::ios::binary);
+    plot::RecordRead back = plot::ReadRecord(in);
+    EXPECT_TRUE(back.skipped.empty());
+    EXPECT_EQ(back.samples.size(), 3u);
+}
+
 TEST_F(MonitorCsv, AFileThatCannotTakeTheLinesIsRefusedBeforeThePortOpens) {
     // Mlog.txt is refused before the dialog has made it, too.
     EXPECT_EQ(run({"monitor", "--port", "DEVICE", "--samples", "1", "--csv", "Mlog.txt"}),

@@ -10,6 +10,7 @@
 
 #include "cli/batch.h"
 #include "cli/batch_ports.h"
+#include "support/in_time_zone.h"
 
 namespace {
 
@@ -141,6 +142,35 @@ TEST(ABatchsExitCode, IsZeroOnlyWhenEveryPortSucceeded) {
     EXPECT_EQ(batch_exit_code({port(1), port(3), port(0)}), 3);
 }
 
+// Each way a port's run can end has its one outcome code in the summary file.
+TEST(ABatchSummary, NamesEachWayARunEndsWithItsOutcomeCode) {
+    struct Case {
+        std::optional<int> exit_code;
+        int signal;
+        Phase phase;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {0, 0, Phase::kDone, "ok"},
+        {1, 0, Phase::kDone, "failed"},             // its verdict failed
+        {std::nullopt, 9, Phase::kDone, "failed"},  // killed
+        {3, 0, Phase::kDone, "port_lost"},          // not opened, or lost
+        {2, 0, Phase::kDone, "refused"},            // refused before the clock was touched
+        {std::nullopt, 0, Phase::kNotStarted, "not_started"},
+        {5, 0, Phase::kDone, "failed"},  // a code of no meaning to the batch
+    };
+    for (const Case& c : cases) {
+        PortRecord r;
+        r.port = "/dev/ttyUSB0";
+        if (c.phase == Phase::kNotStarted)
+            r.phase = c.phase;
+        else
+            r.ended(c.exit_code, c.signal, 1.0);
+        EXPECT_STREQ(outcome_name(outcome_of(r)), c.outcome)
+            << (c.exit_code ? *c.exit_code : -c.signal);
+    }
+}
+
 TEST(ABatchSummary, HasOneRowAndOneObjectPerPort) {
     PortRecord ok = read_lines(kUpdateStart);
     ok.take_line("New identification: QENDYV-002/00/2.10 2017-06-19");
@@ -165,8 +195,36 @@ TEST(ABatchSummary, HasOneRowAndOneObjectPerPort) {
     EXPECT_NE(table.find("not started"), std::string::npos) << table;
     EXPECT_NE(table.find("82.4"), std::string::npos) << table;
 
-    std::string json = summary_json({ok, bad, waiting}, "update");
-    EXPECT_EQ(json.front(), '[');
+    ok.log_file = "logs/dev_ttyUSB0.log";
+    SummaryInfo info;
+    info.job = "update";
+    info.program = "zelmon-cli";
+    info.version = "1.0 (commit 0123456789ab)";
+    info.started = 1768478400.0;
+    info.ended = 1768478482.7;
+    info.exit_code = 1;
+    std::string json;
+    {
+        InTimeZone zone("UTC0");
+        json = summary_json({ok, bad, waiting}, info);
+    }
+    EXPECT_EQ(json.front(), '{');
+    for (const char* part :
+         {"\"format\": \"zelmon-batch-summary\"", "\"format_version\": 1",
+          "\"program\": \"zelmon-cli\"", "\"version\": \"1.0 (commit 0123456789ab)\"",
+          "\"job\": \"update\"", "\"started\": \"2026-01-15T12:00:00+00:00\"",
+          "\"ended\": \"2026-01-15T12:01:22+00:00\"", "\"exit_code\": 1,", "\"ports\": ["})
+        EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+    EXPECT_NE(json.find("\"outcome\": \"ok\", \"verdict\": \"!!! EVERYTHING OK !!!"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"outcome\": \"failed\", \"verdict\": \"the update did not complete"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"outcome\": \"not_started\""), std::string::npos) << json;
+    // The log is named by its absolute path, whichever folder the batch was run from.
+    std::string log = (std::filesystem::current_path() / "logs" / "dev_ttyUSB0.log").string();
+    EXPECT_NE(json.find("\"log\": " + json_string(log)), std::string::npos) << json;
     EXPECT_NE(json.find("\"id_after\": \"QENDYV-002/00/2.10 2017-06-19\""), std::string::npos);
     EXPECT_NE(json.find("\"serial_number\": \"HV-\\\"7\\\"\\u0001\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"started\": false"), std::string::npos) << json;

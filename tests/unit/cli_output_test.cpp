@@ -43,6 +43,28 @@ TEST(Reporter, EndsAProgressLineBeforeTheNextLineOnATerminal) {
     EXPECT_EQ(plain_out.str(), "[#] 1/2\ndone\n");
 }
 
+// Cursor movement only on a terminal that can take it: never into a pipe or file, never for
+// TERM=dumb.
+TEST(Reporter, DrawsInPlaceOnlyOnATerminalThatCan) {
+    struct Case {
+        bool tty;
+        const char* term;
+        bool draws;
+    };
+    const Case cases[] = {
+        {true, "xterm-256color", true}, {true, "linux", true},  {true, "dumb", false},
+        {false, "xterm", false},        {false, "dumb", false}, {false, nullptr, false},
+#ifdef _WIN32
+        {true, nullptr, true},  // the Windows console sets no TERM
+#else
+        {true, nullptr, false},         {true, "", false},
+#endif
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cli::draws_in_place(c.tty, c.term), c.draws)
+            << c.tty << " " << (c.term ? c.term : "(unset)");
+}
+
 TEST(ProgressLine, ShowsTheBarTheCountAndTheTimeLeft) {
     EXPECT_EQ(cli::progress_line(0, 973, std::nullopt),
               "[------------------------------] 0/973 records   0%");

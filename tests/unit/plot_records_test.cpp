@@ -13,6 +13,7 @@
 
 #include "plot/lanes.h"
 #include "plot/record_files.h"
+#include "support/in_time_zone.h"
 
 namespace {
 
@@ -84,29 +85,6 @@ TEST(PlotRecords, ARecordingThatStartsItsNumbersAgainFollowsTheOneBefore) {
 }
 
 #ifndef _WIN32
-// Time zones are set through TZ for the process and put back afterwards. (POSIX TZ rules with
-// their summer time; the Windows C library reads none of these, so the two tests that change
-// the zone run on POSIX systems only.)
-class InTimeZone {
-public:
-    explicit InTimeZone(const char* zone) {
-        if (const char* before = std::getenv("TZ")) before_ = before;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~InTimeZone() {
-        if (before_) {
-            ::setenv("TZ", before_->c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> before_;
-};
-
 TEST(PlotRecords, TimeStampsCarryTheLocalTimeWithItsOffsetAndReadBackToTheSameInstant) {
     // 2026-01-15T12:00:00.250Z, and the same in July for summer time.
     const double january = 1768478400.25;
@@ -194,13 +172,32 @@ TEST(PlotRecords, ACsvLineIsTheTimeStampTheSampleNumberAndTheValuesInDecimal) {
     InTimeZone zone("UTC0");
     EXPECT_EQ(plot::CsvLine(1768478400.0, 42, {0, 9, 10, 99, 100, 128, 254, 255}),
               "2026-01-15T12:00:00.000+00:00,42,0,9,10,99,100,128,254,255");
-    EXPECT_EQ(plot::CsvHeader(),
-              "time,sample,Frequency adj. voltage on Pin 6,PCB temperature,Peak voltage of the "
-              "Rb signal,DC voltage of the photocell,Varactor control voltage,Rb lamp heating "
-              "current,Rb cell heating current,Reserved");
 }
 
 #endif
+
+// The header names its columns without spaces, with the values' unit; a file written with
+// the former header (the dialog's labels) still reads as a CSV and still takes new lines.
+TEST(PlotRecords, TheCsvHeaderNamesItsColumnsWithoutSpacesAndTheFormerHeaderStillReads) {
+    std::string header = plot::CsvHeader();
+    EXPECT_EQ(header,
+              "time,sample,freq_adj_voltage_pin6_counts,pcb_temperature_counts,"
+              "rb_signal_peak_voltage_counts,photocell_dc_voltage_counts,varactor_voltage_counts,"
+              "rb_lamp_heating_current_counts,rb_cell_heating_current_counts,reserved_counts");
+    EXPECT_EQ(header.find(' '), std::string::npos);
+
+    const std::string line = "2026-01-15T12:00:00.000+00:00,0,1,2,3,4,5,6,7,8\r\n";
+    for (const std::string& first : {plot::CsvHeader(), plot::FormerCsvHeader()}) {
+        EXPECT_TRUE(plot::IsCsvHeader(first)) << first;
+        plot::RecordRead r = Read(first + "\r\n" + line);
+        EXPECT_EQ(r.axis, plot::TimeAxis::kLocalTime) << first;
+        ASSERT_EQ(r.samples.size(), 1u) << first;
+        EXPECT_EQ(r.samples[0].values[7], 8);
+        EXPECT_TRUE(r.skipped.empty()) << first;
+    }
+    EXPECT_FALSE(plot::IsCsvHeader("time,sample,a,b"));
+    EXPECT_FALSE(plot::IsCsvHeader(""));
+}
 
 TEST(PlotLanes, ALongRecordingIsThinnedToTheLaneWidthAndKeepsItsPeaks) {
     std::vector<plot::Sample> samples;
