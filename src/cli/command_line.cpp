@@ -218,7 +218,9 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
         ->add_option("--csv", inv.csv,
                      "Also append each sample written to Mlog.txt to FILE as a CSV line: local "
                      "time stamp with its UTC offset (ISO 8601), sample number, the eight values "
-                     "in decimal; a header line when FILE is new")
+                     "in decimal; a header line naming the columns "
+                     "(time,sample,freq_adj_voltage_pin6_counts,"
+                     "...) when FILE is new")
         ->type_name("FILE");
 
     CLI::App* plot_command = app.add_subcommand(
