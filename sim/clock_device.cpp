@@ -106,8 +106,16 @@ void ClockDevice::command_line(TimePoint now) {
         return;
     }
     ++counters_.commands;
+    counters_.last_command = line;
     // A fault that loses the line: the clock neither acts on it nor answers.
     if (lost_on_the_way(line)) return;
+    // A fault that answers it with a line given.
+    for (const GivenAnswer& given : faults_.answered_with) {
+        if (given.prefix.empty() || line.compare(0, given.prefix.size(), given.prefix) != 0)
+            continue;
+        answer(given.answer, now);
+        return;
+    }
     CommandOutcome outcome = commands_.handle(line, now);
     if (outcome.unknown) ++counters_.unknown_commands;
     if (noise_before_answer_ && outcome.answer) {

@@ -85,6 +85,10 @@ int main(int argc, char** argv) {
                  "answer");
     app.add_option("--unanswered", options.faults.unanswered,
                    "Fault: command lines beginning with this are lost (repeatable)");
+    std::vector<std::string> given_answers;
+    app.add_option("--answer", given_answers,
+                   "Fault: command lines beginning with PREFIX are answered with LINE, given as "
+                   "PREFIX=LINE (repeatable)");
     app.add_option("--ubx-nak", naks,
                    "Fault: refuse this UBX message, CLASS:ID in hex (repeatable)");
     app.add_option("--ubx-silent", silences,
@@ -168,6 +172,15 @@ int main(int argc, char** argv) {
         f.offset = offset;
         f.mask = static_cast<std::uint8_t>(mask);
         options.faults.stored_differently.push_back(f);
+    }
+
+    for (const auto& text : given_answers) {
+        std::size_t equals = text.find('=');
+        if (equals == std::string::npos || equals == 0) {
+            std::fprintf(stderr, "not PREFIX=LINE: %s\n", text.c_str());
+            return 2;
+        }
+        options.faults.answered_with.push_back({text.substr(0, equals), text.substr(equals + 1)});
     }
 
     // The signals are taken by sigwait below; the serving thread must never see them. A shell

@@ -46,11 +46,18 @@ struct StoreFault {
     std::uint8_t mask = 0xFF;
 };
 
+// A command line answered with a line given in place of the clock's own answer.
+struct GivenAnswer {
+    std::string prefix;  // command lines beginning with this (the whole "MAT05", or "MAT")
+    std::string answer;  // the line sent back (CR LF added); the command is not acted on
+};
+
 // Misbehaviour on demand. All of it can also be switched while the clock runs.
 struct Faults {
     bool mute = false;  // every command line is lost: the clock neither acts on it nor answers
-    std::vector<std::string> unanswered;  // lines beginning with one of these are lost likewise
-    std::vector<UbxFault> ubx;            // NAK or silence for chosen UBX messages
+    std::vector<std::string> unanswered;     // lines beginning with one of these are lost likewise
+    std::vector<GivenAnswer> answered_with;  // the first that fits a line answers it
+    std::vector<UbxFault> ubx;               // NAK or silence for chosen UBX messages
     std::vector<StoreFault> stored_differently;
     int drop_prompt = 0;  // the Nth '*' of a programming run is not sent (0: none)
     // The Nth '*' of a programming run goes out twice, back to back (0: none; -1: every one),
@@ -100,6 +107,7 @@ struct Summary {
     Mode mode = Mode::kClock;
     std::string id_text;            // what "ID" answers now
     unsigned commands = 0;          // command lines taken by the clock
+    std::string last_command;       // the last of them, lost ones too
     unsigned unknown_commands = 0;  // command lines answered with "?"
     unsigned resets = 0;
     unsigned erases = 0;

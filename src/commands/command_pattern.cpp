@@ -26,9 +26,14 @@ void SendCommand(std::string_view command) {
     comm::current().send_command(command);
 }
 
-bool StopBeatingLeftOn(ui::Dialog& d, int status_field) {
+bool StopBeatingLeftOn() {
     if (!g_left_beating) return false;
     SendCommand("BT0");
+    return true;
+}
+
+bool StopBeatingLeftOn(ui::Dialog& d, int status_field) {
+    if (!StopBeatingLeftOn()) return false;
     d.set_text(status_field, kBeatingStopped);
     return true;
 }

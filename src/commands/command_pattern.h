@@ -60,8 +60,10 @@ void ResetBeatingOutput();
 inline constexpr std::string_view kBeatingStopped = "BT0 sent: the clock was beating";
 
 // For a dialog that takes the next line as its answer: when the program left the clock
-// beating, sends "BT0", shows kBeatingStopped in `status_field` and returns true; the dialog
-// then lets the last beat lines pass before it asks. Returns false, sending nothing, otherwise.
+// beating, sends "BT0" and returns true; the dialog then lets the last beat lines pass before
+// it asks. Returns false, sending nothing, otherwise. The second form also shows
+// kBeatingStopped in `status_field`.
+bool StopBeatingLeftOn();
 bool StopBeatingLeftOn(ui::Dialog& d, int status_field);
 
 // ---- Messages and fields ------------------------------------------------------------------

@@ -175,7 +175,7 @@ void StartSetting(ui::Dialog& d, ModuleAdjustState& st, MaCode type_state) {
 }
 
 void StartOpeningRead(ui::Dialog& d, ModuleAdjustState& st) {
-    if (commands::StopBeatingLeftOn(d, kMaError)) {
+    if (commands::StopBeatingLeftOn()) {
         st.ma_state = MA_STOP_BEAT;
         d.set_timer(kMaTimer, MA_BEAT_STOP_MS);
         return;
@@ -200,19 +200,16 @@ void OnLine(ui::Dialog& d, ModuleAdjustState& st, std::string_view line) {
             OnDescription(d, st, line);
             return;
         case MA_READ_TYPE: {
-            if (!IsTypeAnswer(line)) return;
             st.ma_flags = FlagsFromTypeAnswer(line);
             if (const char* text = TypeTextOnRead(st.ma_flags)) d.set_text(kMaTypeText, text);
             ContinueReading(d, st, MaMemory::kFlash);
             return;
         }
         case MA_READ_FLASH:
-            if (!IsValueAnswer(st.ma_flags, line)) return;
             ShowValue(d, st, MaMemory::kFlash, line);
             ContinueReading(d, st, MaMemory::kEeprom);
             return;
         case MA_READ_EEPROM:
-            if (!IsValueAnswer(st.ma_flags, line)) return;
             d.set_enabled(kMaEeprom, true);
             d.set_enabled(kMaStore, true);
             ShowValue(d, st, MaMemory::kEeprom, line);
@@ -220,7 +217,6 @@ void OnLine(ui::Dialog& d, ModuleAdjustState& st, std::string_view line) {
             ContinueReading(d, st, MaMemory::kRam);
             return;
         case MA_READ_RAM:
-            if (!IsValueAnswer(st.ma_flags, line)) return;
             d.set_enabled(kMaRam, true);
             d.set_enabled(kMaWrite, true);
             ShowValue(d, st, MaMemory::kRam, line);
@@ -229,16 +225,15 @@ void OnLine(ui::Dialog& d, ModuleAdjustState& st, std::string_view line) {
             st.ma_state = MA_READ_BFLAG;
             return;
         case MA_READ_BFLAG:
-            if (!IsBFlagAnswer(line)) return;
             st.bflag = !line.empty() && line[0] == '1';
             d.set_checked(kMaBFlag, st.bflag);
             st.ma_state = MA_IDLE;
             return;
         case MA_WRITE_TYPE:
-            if (IsTypeAnswer(line)) OnSettingType(d, st, line, MaSetting::kWrite);
+            OnSettingType(d, st, line, MaSetting::kWrite);
             return;
         case MA_STORE_TYPE:
-            if (IsTypeAnswer(line)) OnSettingType(d, st, line, MaSetting::kStore);
+            OnSettingType(d, st, line, MaSetting::kStore);
             return;
         case MA_WAIT_REFRESH:
             // The clock's answer to the write or store: it is not examined (the re-read shows

@@ -69,13 +69,14 @@ void StartSetting(ui::Dialog& d, ModuleAdjustState& st, MaCode type_state);
 void StoreBFlag(ui::Dialog& d, ModuleAdjustState& st);
 
 // The opening's first question: the parameter's description, or first a "BT0" when the
-// program left the clock beating (the status field says so; the read follows the timer).
+// program left the clock beating (the read follows the timer; no field says so).
 void StartOpeningRead(ui::Dialog& d, ModuleAdjustState& st);
 
-// Message 1025: the line is the answer to what `ma_state` awaits when it has that step's form
-// (ma_values.h); other lines are ignored. After a write or store the first line is its answer
-// and starts the pause before the re-read; in MA_IDLE, MA_STOP_BEAT and the rest of
-// MA_WAIT_REFRESH lines are ignored.
+// Message 1025: the line is the answer to what `ma_state` awaits, whatever its form: a type
+// answer without a hexadecimal number counts as type 15 without memories, a value is shown as
+// it came, and BFlag is set by a first character "1". After a write or store the first line
+// is its answer and starts the pause before the re-read; in MA_IDLE, MA_STOP_BEAT and the rest
+// of MA_WAIT_REFRESH lines are ignored.
 void OnLine(ui::Dialog& d, ModuleAdjustState& st, std::string_view line);
 
 // The timer: after a write or store, the re-read; after the opening's "BT0", the read.

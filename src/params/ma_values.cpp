@@ -46,56 +46,6 @@ std::uint32_t FlagsFromTypeAnswer(std::string_view line) {
 
 int TypeCodeOf(std::uint32_t flags) { return static_cast<int>(flags & MA_TYPE_MASK); }
 
-namespace {
-
-std::string_view trimmed(std::string_view line) {
-    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-    return line;
-}
-
-bool all_hex(std::string_view text) {
-    for (char c : text)
-        if (!numbers::IsHexDigit(c)) return false;
-    return true;
-}
-
-bool NoAnswerToGive(std::string_view line) { return !line.empty() && line.front() == '?'; }
-
-}  // namespace
-
-bool IsTypeAnswer(std::string_view line) {
-    if (NoAnswerToGive(line)) return true;
-    std::string_view number = trimmed(line);
-    return !number.empty() && number.size() <= 8 && all_hex(number);
-}
-
-bool IsValueAnswer(std::uint32_t flags, std::string_view line) {
-    if (NoAnswerToGive(line)) return true;
-    std::size_t digits = 0;
-    switch (SizeClassOf(flags)) {
-        case MaSize::kByte:
-            digits = 2;
-            break;
-        case MaSize::kWord:
-            digits = 4;
-            break;
-        case MaSize::kLong:
-            digits = 8;
-            break;
-        case MaSize::kString:
-        case MaSize::kNone:
-            return true;
-    }
-    std::string_view number = trimmed(line);
-    return number.size() == digits && all_hex(number);
-}
-
-bool IsBFlagAnswer(std::string_view line) {
-    if (NoAnswerToGive(line) || line.empty()) return true;
-    return line.size() <= 2 && (line[0] == '0' || line[0] == '1');
-}
-
 MaSize SizeClassOf(std::uint32_t flags) {
     switch (flags & 0x0E) {
         case 0x00:

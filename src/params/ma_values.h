@@ -69,32 +69,16 @@ std::optional<int> ReadParamNumber(std::string_view field_text);
 
 // ---- Value answers -------------------------------------------------------------------------
 
-// How a value answer shows: the line itself for numbers and strings (nothing for the classes
-// without a form), and for a one-byte value the byte its bit buttons show, taken from the low
-// eight bits of the line read as a hexadecimal number. A one-byte answer without a number
-// (the clock's "?") shows its line and leaves every bit clear.
+// How a value answer shows: the line itself, whatever its length, for numbers and strings
+// (nothing for the classes without a size), and for a one-byte value the byte its bit buttons show,
+// taken from the low eight bits of the line read as a hexadecimal number. A one-byte answer without
+// a number (the clock's "?") shows its line and leaves every bit clear.
 struct ShownValue {
     bool show_line = false;
     bool has_bits = false;
     std::uint8_t bits = 0;
 };
 ShownValue ShowValueAnswer(std::uint32_t flags, std::string_view line);
-
-// ---- The form of each answer -----------------------------------------------------------
-//
-// The clock also sends lines that answer nothing the editor asked (beat lines, a late answer
-// to an earlier command). A step whose answer has a known form takes only a line of that form
-// and goes on waiting otherwise. A line beginning with "?" (the clock has no answer to give)
-// is an answer to every one of these steps. The descriptions have no form: any line is one.
-
-// The type answer: one hexadecimal number of one to eight digits, alone on the line (blanks
-// around it allowed).
-bool IsTypeAnswer(std::string_view line);
-// A value answer of a parameter of type `flags`: exactly the digits of its size (2, 4 or 8
-// hexadecimal digits) for a number, any line for a string or a type without a size.
-bool IsValueAnswer(std::uint32_t flags, std::string_view line);
-// The BFlag answer: empty, or one or two characters the first of which is "0" or "1".
-bool IsBFlagAnswer(std::string_view line);
 
 // "%02lX" of the byte the eight bit buttons form.
 std::string ByteText(std::uint8_t byte);

@@ -117,45 +117,6 @@ TEST(ValueAnswer, ShowsTheLineByItsSizeAndGivesAOneByteValueItsBits) {
 
 // Lines that answer nothing the editor asked (beat lines, late answers) lack the form of the
 // step's answer; the clock's "?" is an answer to each step.
-TEST(AnswerForm, TakesOnlyLinesOfTheFormOfTheStepsAnswer) {
-    struct Case {
-        const char* line;
-        bool type;
-        bool byte, word, dword, string;
-        bool bflag;
-    } cases[] = {
-        // line            type   byte   word   dword  string bflag
-        {"70", true, true, false, false, true, false},
-        {" 35 ", true, true, false, false, true, false},
-        {"7", true, false, false, false, true, false},
-        {"3c", true, true, false, false, true, false},
-        {"003A", true, false, true, false, true, false},
-        {"0000003A", true, false, false, true, true, false},
-        {"100000000", false, false, false, false, true, false},
-        {"19:30:07", false, false, false, false, true, false},
-        {"2026-12-24 19:30:07  3", false, false, false, false, true, false},
-        {"3 tracking", false, false, false, false, true, false},
-        {"0x35", false, false, false, false, true, false},
-        {"", false, false, false, false, true, true},
-        {"?", true, true, true, true, true, true},
-        {"0", true, false, false, false, true, true},
-        {"1", true, false, false, false, true, true},
-        {"10", true, true, false, false, true, true},
-        {"1A", true, true, false, false, true, true},
-        {"2", true, false, false, false, true, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("\"") + c.line + "\"");
-        EXPECT_EQ(params::IsTypeAnswer(c.line), c.type);
-        EXPECT_EQ(params::IsValueAnswer(0x70, c.line), c.byte);
-        EXPECT_EQ(params::IsValueAnswer(0x73, c.line), c.word);
-        EXPECT_EQ(params::IsValueAnswer(0x74, c.line), c.dword);
-        EXPECT_EQ(params::IsValueAnswer(0x78, c.line), c.string);
-        EXPECT_TRUE(params::IsValueAnswer(0x76, c.line)) << "a type without a size has no form";
-        EXPECT_EQ(params::IsBFlagAnswer(c.line), c.bflag);
-    }
-}
-
 TEST(Setting, IsSentAtTheWidthOfItsSizeOrRejectedWhenItDoesNotFit) {
     constexpr auto W = MaSetting::kWrite;
     constexpr auto S = MaSetting::kStore;
