@@ -83,6 +83,21 @@ timeout 600 python3 tests/gui/with_xvfb.py Xvfb wine "$PWD/$win/tests/zelmon_win
   >"$focus_log" 2>&1 || { grep -E '^\[  FAILED|Failure|trace' "$focus_log" | head -n 40; exit 1; }
 tail -n 2 "$focus_log"
 
+step "the Win32 host's layout at 96, 120 and 144 dpi"
+# Windows that no window manager takes care of close at once instead of waiting for one. The
+# screen is large enough for the main window at twice 144 dpi.
+wine reg add 'HKCU\Software\Wine\AppDefaults\zelmon_win32_layout_tests.exe\X11 Driver' \
+  /v Managed /d N /f >/dev/null 2>&1 </dev/null
+for dpi in 96 120 144; do
+  bash .ci/wine_dpi.sh "$dpi"
+  layout_log=$out/win32-layout-$dpi.log
+  ZELMON_TEST_DPI=$dpi timeout 300 python3 tests/gui/with_xvfb.py --screen 2560x1600x24 Xvfb \
+    wine "$PWD/$win/tests/zelmon_win32_layout_tests.exe" >"$layout_log" 2>&1 </dev/null ||
+    { grep -E '^\[  FAILED|Failure|trace|Which is|actual' "$layout_log" | head -n 40; exit 1; }
+  echo "$dpi dpi: $(tail -n 1 "$layout_log")"
+done
+bash .ci/wine_dpi.sh 96
+
 # The Linux simulator on a pseudo-terminal (its options given), COM1 mapped to it.
 start_sim() {
   "$sim" "$@" >"$out/sim.txt" 2>&1 &

@@ -56,8 +56,10 @@ constexpr ControlTemplate kFreqSaveControls[] = {
 // word wrap puts each on its own line.
 constexpr ControlTemplate kFreezeControls[] = {
     {1001, ControlKind::Edit, "", 10, 13, 20, 13, ui::kBorder},
+    // Wide enough that the first phrase and the run of blanks after it make the first line in
+    // each host's dialog font, so that the label shows its two lines.
     {-1, ControlKind::Static, "0: normal                                       1: frequency frozen",
-     38, 11, 90, 20, ui::kMultiLine},
+     38, 11, 124, 20, ui::kMultiLine},
     {1, ControlKind::PushButton, "Read", 10, 40, 45, 14, 0},
     {202, ControlKind::PushButton, "Write", 61, 40, 45, 14, 0},
     {2, ControlKind::PushButton, "Return", 112, 40, 45, 14, 0},

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 namespace ui {
 
@@ -58,22 +59,32 @@ struct DialogTemplate {
     unsigned style;
 };
 
-// Menu 101: popups and items in menu order.
+// Menu 101: popups and items in menu order. `mnemonic` is the place in `text` of the letter
+// that chooses the entry from the keyboard (Alt with it on the menu bar, the letter alone in an
+// open popup); hosts underline it. `ctrl_key` is the upper-case letter that chooses the item
+// with Ctrl held while the main window has the keyboard, 0 for none.
 struct MenuItem {
     int command;  // 0 for a popup header
     const char* text;
     bool grayed;
     int popup;  // index of the popup it belongs to, or -1 for an item of the menu bar itself
+    int mnemonic = -1;
+    char ctrl_key = 0;
 };
 
 struct MenuPopup {
     const char* text;
+    int mnemonic = -1;
 };
 
 struct MenuTemplate {
     std::span<const MenuPopup> popups;
     std::span<const MenuItem> items;  // popup items and bar items; bar items follow the popups
 };
+
+// A menu text as both desktop platforms take it: '&' before the mnemonic letter, and every '&'
+// of the text itself doubled so that it shows as itself.
+std::string menu_label(const char* text, int mnemonic);
 
 // The table of every dialog the program has. nullptr when the number is unknown.
 const DialogTemplate* find_template(int id);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
+
 #include "app/model_table.h"
 #include "link/link_dialogs.h"
 #include "link/port_choices.h"
@@ -254,6 +257,44 @@ TEST_F(ShellTest, TheMenuHasItsPopupsThenFourBarCommandsAndGrayedItems) {
     EXPECT_EQ(bar,
               (std::vector<std::string>{"Serial Port", "Update", "Configure LEA-M8T", "About"}));
     EXPECT_EQ(grayed, (std::vector<std::string>{"MW", "Cxxxx", "Txxxxxxxx", "ID", "SN"}));
+}
+
+// Every entry can be chosen from the keyboard: its mnemonic is a letter of its own text; the
+// titles of the menu bar have letters of their own, and within a popup no letter serves more
+// than two items (Timing+Tracking has more items than its texts have letters). Exit alone has
+// a Ctrl key, Q.
+TEST_F(ShellTest, EveryMenuEntryHasAMnemonicLetterOfItsText) {
+    const ui::MenuTemplate& menu = ui::main_menu();
+    auto letter = [](const char* text, int mnemonic) {
+        std::string t = text;
+        EXPECT_GE(mnemonic, 0) << t;
+        EXPECT_LT(mnemonic, static_cast<int>(t.size())) << t;
+        if (mnemonic < 0 || mnemonic >= static_cast<int>(t.size())) return '?';
+        char c = t[static_cast<std::size_t>(mnemonic)];
+        EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(c))) << t;
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    };
+    std::map<int, std::map<char, int>> uses;  // popup (-1 the bar) -> letter -> entries
+    for (const ui::MenuPopup& p : menu.popups) ++uses[-1][letter(p.text, p.mnemonic)];
+    std::vector<std::string> with_ctrl;
+    for (const ui::MenuItem& item : menu.items) {
+        ++uses[item.popup][letter(item.text, item.mnemonic)];
+        if (item.ctrl_key) with_ctrl.push_back(std::string(item.text) + "+" + item.ctrl_key);
+    }
+    for (auto& [letter_, count] : uses[-1]) EXPECT_EQ(count, 1) << "menu bar letter " << letter_;
+    for (auto& [popup, letters] : uses)
+        for (auto& [letter_, count] : letters)
+            EXPECT_LE(count, 2) << "popup " << popup << " letter " << letter_;
+    EXPECT_EQ(with_ctrl, (std::vector<std::string>{"Exit+Q"}));
+}
+
+TEST(MenuLabel, MarksTheMnemonicAndDoublesTheTextsOwnAmpersands) {
+    EXPECT_EQ(ui::menu_label("Exit", 1), "E&xit");
+    EXPECT_EQ(ui::menu_label("Configure LEA-M8T", 10), "Configure &LEA-M8T");
+    EXPECT_EQ(ui::menu_label(" VS", 1), " &VS");
+    EXPECT_EQ(ui::menu_label("R&D", 0), "&R&&D");
+    EXPECT_EQ(ui::menu_label("R&D", 2), "R&&&D");
+    EXPECT_EQ(ui::menu_label("Exit", -1), "Exit");
 }
 
 TEST_F(ShellTest, TheAboutBoxShowsTheVersionAndEndsOnOkAndOnTheCloseBox) {

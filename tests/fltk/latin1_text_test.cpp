@@ -61,4 +61,15 @@ TEST(Latin1Text, LabelsAndMenuEntriesShowTheirSpecialCharactersAsText) {
     EXPECT_EQ(menu_text("a/b_c\\d&e"), "a\\/b\\_c\\\\d&&e");
 }
 
+// The mnemonic letter gets the one single '&'; an escaped character or a Latin-1 letter keeps
+// its escape after the marker.
+TEST(Latin1Text, AMenuEntrysMnemonicIsMarkedBeforeItsLetter) {
+    EXPECT_EQ(menu_text("Exit", 1), "E&xit");
+    EXPECT_EQ(menu_text("Configure LEA-M8T", 10), "Configure &LEA-M8T");
+    EXPECT_EQ(menu_text("a&b", 2), "a&&&b");
+    EXPECT_EQ(menu_text("x/y", 1), "x&\\/y");
+    EXPECT_EQ(menu_text("\xB5s", 0), "&\xC2\xB5s");
+    EXPECT_EQ(menu_text("Exit", 4), "Exit");  // past the end: no marker
+}
+
 }  // namespace

@@ -22,6 +22,8 @@
 #include <FL/x.H>
 #include <X11/Xatom.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -438,6 +440,12 @@ bool MainProc(ui::Dialog&, const Message& m) {
     return m.id == ui::kClose;
 }
 
+// The scale the test runs at, read here as the operator sets it (1 when unset).
+double scale_of_run() {
+    const char* factor = std::getenv("FLTK_SCALING_FACTOR");
+    return factor ? std::atof(factor) : 1.0;
+}
+
 TEST(FltkHost, TheMainWindowsCloseBoxReachesItsProcedureAndEscapeLeavesItAlone) {
     ui::WindowId main = host().create_main_window("Main \xB5", MainProc);
     ASSERT_NE(main, ui::kNoWindow);
@@ -445,8 +453,9 @@ TEST(FltkHost, TheMainWindowsCloseBoxReachesItsProcedureAndEscapeLeavesItAlone) 
     ASSERT_NE(window, nullptr);
     EXPECT_STREQ(window->label(), "Main \xC2\xB5");
     EXPECT_EQ(host().main_title(), "Main \xB5");
-    EXPECT_EQ(window->w(), 550);
-    EXPECT_EQ(window->h(), 200);
+    // 550 x 200 pixels on a 96-dpi screen, scaled with the screen.
+    EXPECT_EQ(window->w(), std::lround(550 * scale_of_run()));
+    EXPECT_EQ(window->h(), std::lround(200 * scale_of_run()));
     g_main_messages.clear();
     Fl::e_keysym = FL_Escape;
     Fl::e_state = 0;
@@ -456,6 +465,70 @@ TEST(FltkHost, TheMainWindowsCloseBoxReachesItsProcedureAndEscapeLeavesItAlone) 
     EXPECT_TRUE(window->shown());
     host().destroy_window(main);
     EXPECT_FALSE(window->shown());
+}
+
+// ---- Layout at the screen's scale ------------------------------------------------------------
+
+// Every control the window shows lies inside it, and every label's text, wrapped at its width in
+// the font the host draws it in, fits its height: what the operator must read is not cut off.
+void expect_inside_and_legible(const FltkDialog& d, int window_w, int window_h) {
+    const ui::DialogTemplate* t = d.dialog_template();
+    ASSERT_NE(t, nullptr);
+    for (const ui::ControlTemplate& ct : t->controls) {
+        if (ct.style & ui::kHidden) continue;
+        SCOPED_TRACE(std::string("control ") + std::to_string(ct.id) + " \"" +
+                     (ct.text ? ct.text : "") + "\"");
+        const Fl_Widget* w = d.widget_at(static_cast<std::size_t>(&ct - t->controls.data()));
+        ASSERT_NE(w, nullptr);
+        EXPECT_GE(w->x(), 0);
+        EXPECT_GE(w->y(), 0);
+        EXPECT_LE(w->x() + w->w(), window_w);
+        EXPECT_LE(w->y() + w->h(), window_h);
+        if (ct.kind == ControlKind::Static && ct.text && *ct.text) {
+            fl_font(w->labelfont(), w->labelsize());
+            int text_w = w->w(), text_h = 0;
+            fl_measure(w->label(), text_w, text_h, 0);
+            EXPECT_LE(text_h, w->h()) << "the text needs " << text_h << " pixels";
+            EXPECT_LE(text_w, w->w()) << "the text needs " << text_w << " pixels";
+        }
+    }
+}
+
+TEST(FltkHost, EveryControlOfTheDialogsIsInsideItsWindowAndItsLabelFits) {
+    for (int id : {123, 145, 132, 107, 169}) {
+        SCOPED_TRACE("dialog " + std::to_string(id));
+        const ui::DialogTemplate* t = ui::find_template(id);
+        ASSERT_NE(t, nullptr);
+        run() = ::Run{};
+        run().steps = [](FltkDialog& d) {
+            expect_inside_and_legible(d, d.window()->w(), d.window()->h());
+            d.end(1);
+        };
+        host().run_modal(*t, TestDialogProc);
+        EXPECT_FALSE(run().timed_out);
+    }
+}
+
+bool PanelProc(ui::Dialog&, const Message&) { return true; }
+
+TEST(FltkHost, ThePanelFitsTheMainWindowAndTheFontsScaleWithTheScreen) {
+    ui::WindowId main = host().create_main_window("Main", MainProc);
+    ASSERT_NE(main, ui::kNoWindow);
+    ui::WindowId panel = host().create_panel(102, PanelProc);
+    ASSERT_NE(panel, ui::kNoWindow);
+    FltkDialog* d = host().find(panel);
+    ASSERT_NE(d, nullptr);
+    expect_inside_and_legible(*d, d->window()->w(), d->window()->h());
+    // The fonts the layout was made for, at the screen's scale: the dialog font no taller than
+    // 13 pixels times the scale and not below 80 % of that, the terminal's 10 pixels and the
+    // parameter number's 18 scaled alike.
+    const double scale = scale_of_run();
+    fl_font(host().fonts().dialog, host().fonts().dialog_size);
+    EXPECT_LE(fl_height(), std::lround(13 * scale));
+    EXPECT_GE(fl_height(), 0.8 * 13 * scale);
+    EXPECT_EQ(host().fonts().fixed_size, std::lround(10 * scale));
+    EXPECT_EQ(host().fonts().large_fixed_size, std::lround(18 * scale));
+    host().destroy_window(main);
 }
 
 // ---- A modeless window owned by the modal dialog ---------------------------------------------

@@ -95,7 +95,8 @@ Fl_Widget* make_control_widget(const ControlTemplate& t, const DialogFonts& font
         case ControlKind::RadioButton: {
             // Both toggle on a click; the dialog keeps a radio group exclusive itself, since
             // FLTK would make every radio button of a window one group.
-            auto* b = new ChoiceButton(x, y, w, h, t.kind == ControlKind::RadioButton);
+            auto* b =
+                new ChoiceButton(x, y, w, h, t.kind == ControlKind::RadioButton, fonts.px(13));
             b->copy_label(label.c_str());
             widget = b;
             break;
@@ -104,7 +105,7 @@ Fl_Widget* make_control_widget(const ControlTemplate& t, const DialogFonts& font
             // The template's height includes the dropped-down list; the closed box is as tall
             // as an edit field for the font.
             fl_font(fonts.dialog, fonts.dialog_size);
-            int closed = std::min(h, fl_height() + 8);
+            int closed = std::min(h, fl_height() + fonts.px(8));
             auto* combo = new Fl_Input_Choice(x, y, w, closed);
             combo->textfont(text_font);
             combo->textsize(text_size);
@@ -129,10 +130,10 @@ Fl_Widget* make_control_widget(const ControlTemplate& t, const DialogFonts& font
             break;
         }
         case ControlKind::Icon:
-            widget = new IconView(x, y, kIconSize, kIconSize);
+            widget = new IconView(x, y, fonts.px(kIconSize), fonts.px(kIconSize));
             break;
         case ControlKind::Canvas:
-            widget = new CanvasView(x, y, w, h, fonts.base_x, fonts.base_y);
+            widget = new CanvasView(x, y, w, h, fonts.base_x, fonts.base_y, fonts.scale);
             break;
     }
     widget->labelfont(text_font);

@@ -77,6 +77,10 @@ public:
     int default_button() const;              // id of the DefaultButton control, 0 if none
     std::vector<ControlView> views() const;  // the controls as the keyboard rules see them
     Fl_Widget* widget(int control) const;    // nullptr for an unknown control
+    // The widget of the template's control at `index`, in template order (nullptr past the end).
+    Fl_Widget* widget_at(std::size_t index) const {
+        return index < controls_.size() ? controls_[index].widget : nullptr;
+    }
 
 private:
     struct Binding {

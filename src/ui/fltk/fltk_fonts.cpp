@@ -34,25 +34,31 @@ double average_width(Fl_Font font, int size) {
 
 }  // namespace
 
-DialogFonts load_dialog_fonts() {
+int DialogFonts::px(int pixels) const { return static_cast<int>(std::lround(pixels * scale)); }
+
+DialogFonts load_dialog_fonts(double scale) {
     Fl::set_font(kDialogFontIndex, kDialogFace);
     Fl::set_font(kFixedFontIndex, kFixedFace);
     Fl::set_font(kLargeFixedFontIndex, kLargeFixedFace);
 
     DialogFonts fonts;
     fonts.dialog = kDialogFontIndex;
+    fonts.scale = scale > 0 ? scale : 1.0;
     fonts.fixed = kFixedFontIndex;
-    fonts.fixed_size = kFixedSize;
+    fonts.fixed_size = fonts.px(kFixedSize);
     fonts.large_fixed = kLargeFixedFontIndex;
-    fonts.large_fixed_size = kLargeFixedSize;
+    fonts.large_fixed_size = fonts.px(kLargeFixedSize);
 
     // The largest size that is no wider and no taller than the font the layout was made for;
     // if even the smallest is too big (an unusual substitute face), the smallest.
-    int chosen = 8;
-    for (int size = 8; size <= 16; ++size) {
+    const double target_average = kTargetAverage * fonts.scale;
+    const int target_height = fonts.px(kTargetHeight);
+    int smallest = fonts.px(8);
+    int chosen = smallest;
+    for (int size = smallest; size <= fonts.px(16); ++size) {
         double average = average_width(kDialogFontIndex, size);
         fl_font(kDialogFontIndex, size);
-        if (average <= kTargetAverage + 0.01 && fl_height() <= kTargetHeight) chosen = size;
+        if (average <= target_average + 0.01 && fl_height() <= target_height) chosen = size;
     }
     fonts.dialog_size = chosen;
 

@@ -4,7 +4,8 @@
 // a dialog unit is then a quarter of its average width and an eighth of its height, so every
 // template keeps its proportions to the text it holds. The fixed-pitch font stands for the
 // 10-pixel "Courier" of the terminal and the receiver history; its bold face at 18 pixels stands
-// for the parameter number field's.
+// for the parameter number field's. On a scaled screen (screen_scale.h) every one of these sizes
+// is the scale times larger, and so is the dialog unit.
 #pragma once
 
 #include <FL/Enumerations.H>
@@ -22,13 +23,18 @@ struct DialogFonts {
     // dialog font, in pixels: the dialog-unit base.
     int base_x = 6;
     int base_y = 13;
+    // The screen's scale: pixels per pixel of a 96-dpi screen.
+    double scale = 1.0;
 
     // Dialog units to pixels, rounded to the nearest pixel.
     int x(int units) const { return (units * base_x + 2) / 4; }
     int y(int units) const { return (units * base_y + 4) / 8; }
+    // A size in pixels of a 96-dpi screen, on this screen, rounded to the nearest pixel.
+    int px(int pixels) const;
 };
 
-// Registers the faces with FLTK and measures them. Needs the display open.
-DialogFonts load_dialog_fonts();
+// Registers the faces with FLTK and measures them at the screen's `scale`. Needs the display
+// open.
+DialogFonts load_dialog_fonts(double scale);
 
 }  // namespace ui::fltk

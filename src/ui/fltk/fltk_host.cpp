@@ -18,6 +18,7 @@
 #include "ui/fltk/fltk_message_box.h"
 #include "ui/fltk/latin1_text.h"
 #include "ui/fltk/program_icon.h"
+#include "ui/fltk/screen_scale.h"
 #include "ui/fltk/window_frame.h"
 
 namespace ui::fltk {
@@ -59,7 +60,11 @@ std::unique_ptr<Host> make_host(int, char**) {
         return nullptr;
     }
     fl_open_display(display);
-    DialogFonts fonts = load_dialog_fonts();
+    ScaleSettings settings{std::getenv("FLTK_SCALING_FACTOR"), std::getenv("GDK_SCALE"),
+                           std::getenv("GDK_DPI_SCALE"), XGetDefault(display, "Xft", "dpi")};
+    DialogFonts fonts = load_dialog_fonts(choose_screen_scale(settings));
+    // Scroll bars and the like, which FLTK sizes itself.
+    Fl::scrollbar_size(fonts.px(Fl::scrollbar_size()));
     FL_NORMAL_SIZE = fonts.dialog_size;
     Fl_Window::default_xclass("ZELMonClass");
     Fl_Window::default_icon(&program_icon());
@@ -266,15 +271,18 @@ void FltkHost::window_callback(Fl_Widget*, void* dialog) {
 WindowId FltkHost::create_main_window(std::string_view title, DialogProc proc) {
     title_ = std::string(title);
     fl_font(fonts_.dialog, fonts_.dialog_size);
-    int menu_h = fl_height() + 7;
+    int menu_h = fl_height() + fonts_.px(7);
+    // 550 x 200 pixels on a 96-dpi screen.
+    const int main_w = fonts_.px(kMainW);
+    const int main_h = fonts_.px(kMainH);
 
-    auto* frame = new Fl_Double_Window(kMainX, kMainY, kMainW, kMainH);
+    auto* frame = new Fl_Double_Window(kMainX, kMainY, main_w, main_h);
     frame->copy_label(latin1_to_utf8(title_).c_str());
     frame->color(FL_WHITE);
-    menu_bar_ = make_menu_bar(0, 0, kMainW, menu_h, fonts_, menu_chosen, this);
+    menu_bar_ = make_menu_bar(0, 0, main_w, menu_h, fonts_, menu_chosen, this);
     frame->end();
     // A fixed size: no sizing border and no maximise box.
-    frame->size_range(kMainW, kMainH, kMainW, kMainH);
+    frame->size_range(main_w, main_h, main_w, main_h);
     main_frame_ = frame;
 
     WindowId id = next_id_++;
@@ -346,7 +354,7 @@ int FltkHost::run_modal(const DialogTemplate& dialog_template, DialogProc proc) 
     const DialogTemplate* tpl = &dialog_template;
     std::string caption = latin1_to_utf8(tpl->caption ? tpl->caption : "");
     // Never narrower than the title bar needs to show the whole caption.
-    int w = std::max(fonts_.x(tpl->w), caption_frame_width(caption));
+    int w = std::max(fonts_.x(tpl->w), caption_frame_width(caption, fonts_.scale));
     auto* window = new Fl_Double_Window(w, fonts_.y(tpl->h));
     window->copy_label(caption.c_str());
     window->end();

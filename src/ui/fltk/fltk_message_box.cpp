@@ -46,18 +46,20 @@ IconKind icon_of(unsigned flags) {
 // exclamation mark, a blue disc with a question mark or an "i".
 class MessageIcon final : public Fl_Widget {
 public:
-    MessageIcon(int x, int y, IconKind kind) : Fl_Widget(x, y, kIconSide, kIconSide), kind_(kind) {}
+    MessageIcon(int x, int y, int side, IconKind kind) : Fl_Widget(x, y, side, side), kind_(kind) {}
 
     void draw() override {
-        int X = x(), Y = y(), S = kIconSide;
+        int X = x(), Y = y(), S = w();
+        // Drawn for a 32-pixel icon and scaled with it.
+        auto at = [S](int pixels) { return pixels * S / kIconSide; };
         switch (kind_) {
             case IconKind::kError:
                 fl_color(fl_rgb_color(200, 30, 30));
                 fl_pie(X, Y, S, S, 0, 360);
                 fl_color(FL_WHITE);
-                fl_line_style(FL_SOLID | FL_CAP_ROUND, 4);
-                fl_line(X + 10, Y + 10, X + S - 11, Y + S - 11);
-                fl_line(X + S - 11, Y + 10, X + 10, Y + S - 11);
+                fl_line_style(FL_SOLID | FL_CAP_ROUND, at(4));
+                fl_line(X + at(10), Y + at(10), X + S - at(11), Y + S - at(11));
+                fl_line(X + S - at(11), Y + at(10), X + at(10), Y + S - at(11));
                 fl_line_style(0);
                 break;
             case IconKind::kWarning:
@@ -65,15 +67,15 @@ public:
                 fl_polygon(X + S / 2, Y + 1, X + S - 1, Y + S - 2, X + 1, Y + S - 2);
                 fl_color(FL_BLACK);
                 fl_loop(X + S / 2, Y + 1, X + S - 1, Y + S - 2, X + 1, Y + S - 2);
-                fl_font(FL_HELVETICA_BOLD, 20);
-                fl_draw("!", X, Y + 8, S, S - 10, FL_ALIGN_CENTER, nullptr, 0);
+                fl_font(FL_HELVETICA_BOLD, at(20));
+                fl_draw("!", X, Y + at(8), S, S - at(10), FL_ALIGN_CENTER, nullptr, 0);
                 break;
             case IconKind::kQuestion:
             case IconKind::kInformation:
                 fl_color(fl_rgb_color(30, 80, 200));
                 fl_pie(X, Y, S, S, 0, 360);
                 fl_color(FL_WHITE);
-                fl_font(FL_TIMES_BOLD, 24);
+                fl_font(FL_TIMES_BOLD, at(24));
                 fl_draw(kind_ == IconKind::kQuestion ? "?" : "i", X, Y, S, S, FL_ALIGN_CENTER,
                         nullptr, 0);
                 break;
@@ -143,39 +145,43 @@ void close_clicked(Fl_Widget* w, void*) {
 int run_message_box(std::string_view text, std::string_view caption, unsigned flags,
                     const DialogFonts& fonts, Fl_Window* owner) {
     bool yes_no = (flags & 0xF) == kMbYesNo;
+    // Sizes for a 96-dpi screen, on this one.
+    const int margin = fonts.px(kMargin), icon_side = fonts.px(kIconSide);
+    const int button_w = fonts.px(kButtonW), button_h = fonts.px(kButtonH);
+    const int button_gap = fonts.px(kButtonGap), max_text_w = fonts.px(kMaxTextWidth);
     IconKind icon = icon_of(flags);
     std::string body = label_text(text);
 
     fl_font(fonts.dialog, fonts.dialog_size);
-    int text_w = kMaxTextWidth, text_h = 0;
+    int text_w = max_text_w, text_h = 0;
     fl_measure(body.c_str(), text_w, text_h, 0);
     text_w = std::max(text_w, 1);
     text_h = std::max(text_h, fl_height());
 
-    int text_x = kMargin + (icon != IconKind::kNone ? kIconSide + kMargin : 0);
-    int top_h = std::max(text_h, icon != IconKind::kNone ? kIconSide : 0);
+    int text_x = margin + (icon != IconKind::kNone ? icon_side + margin : 0);
+    int top_h = std::max(text_h, icon != IconKind::kNone ? icon_side : 0);
     int buttons = yes_no ? 2 : 1;
-    int buttons_w = buttons * kButtonW + (buttons - 1) * kButtonGap;
+    int buttons_w = buttons * button_w + (buttons - 1) * button_gap;
     std::string title = latin1_to_utf8(caption);
-    int w = std::max(
-        {text_x + text_w + kMargin + 8, buttons_w + 2 * kMargin, 160, caption_frame_width(title)});
-    int h = kMargin + top_h + kMargin + kButtonH + kMargin;
+    int w = std::max({text_x + text_w + margin + fonts.px(8), buttons_w + 2 * margin, fonts.px(160),
+                      caption_frame_width(title, fonts.scale)});
+    int h = margin + top_h + margin + button_h + margin;
 
     auto* box = new BoxWindow(w, h, yes_no);
     box->copy_label(title.c_str());
-    if (icon != IconKind::kNone) new MessageIcon(kMargin, kMargin, icon);
-    auto* label = new Fl_Box(text_x, kMargin + (top_h - text_h) / 2, text_w + 8, text_h);
+    if (icon != IconKind::kNone) new MessageIcon(margin, margin, icon_side, icon);
+    auto* label = new Fl_Box(text_x, margin + (top_h - text_h) / 2, text_w + fonts.px(8), text_h);
     label->box(FL_NO_BOX);
     label->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
     label->labelfont(fonts.dialog);
     label->labelsize(fonts.dialog_size);
     label->copy_label(body.c_str());
 
-    int bx = (w - buttons_w) / 2, by = h - kMargin - kButtonH;
-    box->first = new Fl_Button(bx, by, kButtonW, kButtonH, yes_no ? "Yes" : "OK");
+    int bx = (w - buttons_w) / 2, by = h - margin - button_h;
+    box->first = new Fl_Button(bx, by, button_w, button_h, yes_no ? "Yes" : "OK");
     box->first->callback(first_clicked);
     if (yes_no) {
-        box->second = new Fl_Button(bx + kButtonW + kButtonGap, by, kButtonW, kButtonH, "No");
+        box->second = new Fl_Button(bx + button_w + button_gap, by, button_w, button_h, "No");
         box->second->callback(second_clicked);
     }
     for (Fl_Button* b : {box->first, box->second}) {

@@ -31,13 +31,15 @@ void DefaultPushButton::draw() {
     fl_rect(x(), y(), w(), h());
 }
 
-ChoiceButton::ChoiceButton(int x, int y, int w, int h, bool radio)
-    : Fl_Button(x, y, w, h), radio_(radio) {
+ChoiceButton::ChoiceButton(int x, int y, int w, int h, bool radio, int side)
+    : Fl_Button(x, y, w, h), radio_(radio), side_(side > 0 ? side : 13) {
     type(FL_TOGGLE_BUTTON);
 }
 
 void ChoiceButton::draw() {
-    constexpr int kSide = 13;
+    const int kSide = side_;
+    // The marks are drawn for a 13-pixel box and scaled with it.
+    auto at = [&](int pixels) { return pixels * kSide / 13; };
     draw_box(FL_FLAT_BOX, color());
     int bx = x();
     int by = y() + (h() - kSide) / 2;
@@ -53,7 +55,7 @@ void ChoiceButton::draw() {
         fl_arc(bx, by, kSide, kSide, 225, 405);
         if (value()) {
             fl_color(mark);
-            fl_pie(bx + 4, by + 4, kSide - 8, kSide - 8, 0, 360);
+            fl_pie(bx + at(4), by + at(4), kSide - 2 * at(4), kSide - 2 * at(4), 0, 360);
         }
     } else {
         fl_color(face);
@@ -61,13 +63,13 @@ void ChoiceButton::draw() {
         draw_box(FL_DOWN_FRAME, bx, by, kSide, kSide, face);
         if (value()) {
             fl_color(mark);
-            fl_line_style(FL_SOLID, 2);
-            fl_line(bx + 3, by + 6, bx + 5, by + 9, bx + 10, by + 3);
+            fl_line_style(FL_SOLID, std::max(2, at(2)));
+            fl_line(bx + at(3), by + at(6), bx + at(5), by + at(9), bx + at(10), by + at(3));
             fl_line_style(0);
         }
     }
     if (!label()) return;
-    int tx = bx + kSide + 4;
+    int tx = bx + kSide + at(4);
     fl_font(labelfont(), labelsize());
     fl_color(on ? labelcolor() : fl_inactive(labelcolor()));
     fl_push_clip(tx, y(), x() + w() - tx, h());
@@ -97,7 +99,18 @@ void GroupFrame::draw() {
     fl_pop_clip();
 }
 
-void IconView::draw() { program_icon().draw(x(), y()); }
+IconView::IconView(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {
+    if (w != kIconSize || h != kIconSize) scaled_ = program_icon().copy(w, h);
+}
+
+IconView::~IconView() { delete scaled_; }
+
+void IconView::draw() {
+    if (scaled_)
+        scaled_->draw(x(), y());
+    else
+        program_icon().draw(x(), y());
+}
 
 void CanvasView::set_drawing(const Drawing& drawing) {
     drawing_ = drawing;
@@ -114,7 +127,8 @@ void CanvasView::draw() {
     for (const Polyline& line : drawing_.lines) {
         if (line.points.size() < 2) continue;
         fl_color(colour(line.colour));
-        fl_line_style(FL_SOLID | FL_CAP_FLAT | FL_JOIN_ROUND, std::max(1, line.width));
+        int width = static_cast<int>(std::lround(line.width * scale_));
+        fl_line_style(FL_SOLID | FL_CAP_FLAT | FL_JOIN_ROUND, std::max(1, width));
         fl_begin_line();
         for (const Point& p : line.points) fl_vertex(px(p.x), py(p.y));
         fl_end_line();

@@ -27,16 +27,17 @@ public:
     void draw() override;
 };
 
-// A check box or radio button: a 13-pixel white square or circle with a sunken edge, a tick
-// or a dot when checked, and the text to its right. (FLTK's own round light is a few pixels
-// across at the dialog font's size.) It toggles on a click.
+// A check box or radio button: a white square or circle of `side` pixels (13 on a 96-dpi
+// screen) with a sunken edge, a tick or a dot when checked, and the text to its right. (FLTK's
+// own round light is a few pixels across at the dialog font's size.) It toggles on a click.
 class ChoiceButton final : public Fl_Button {
 public:
-    ChoiceButton(int x, int y, int w, int h, bool radio);
+    ChoiceButton(int x, int y, int w, int h, bool radio, int side);
     void draw() override;
 
 private:
     bool radio_;
+    int side_;
 };
 
 // A group box: an engraved frame whose caption interrupts its top edge.
@@ -46,19 +47,23 @@ public:
     void draw() override;
 };
 
-// The program icon at its natural size.
+// The program icon, scaled to the widget's size.
 class IconView final : public Fl_Widget {
 public:
-    IconView(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {}
+    IconView(int x, int y, int w, int h);
+    ~IconView() override;
     void draw() override;
+
+private:
+    Fl_Image* scaled_ = nullptr;  // the icon at this size, when that is not its own
 };
 
 // A canvas: paints the drawing it was last given, scaled from dialog units to pixels by the
 // dialog font's unit (`base_x` / 4 and `base_y` / 8 pixels).
 class CanvasView final : public Fl_Widget {
 public:
-    CanvasView(int x, int y, int w, int h, int base_x, int base_y)
-        : Fl_Widget(x, y, w, h), base_x_(base_x), base_y_(base_y) {}
+    CanvasView(int x, int y, int w, int h, int base_x, int base_y, double scale)
+        : Fl_Widget(x, y, w, h), base_x_(base_x), base_y_(base_y), scale_(scale) {}
     void set_drawing(const Drawing& drawing);
     const Drawing& drawing() const { return drawing_; }
     void draw() override;
@@ -66,6 +71,7 @@ public:
 private:
     int base_x_;
     int base_y_;
+    double scale_;  // of the screen, for the lines' widths
     Drawing drawing_;
 };
 

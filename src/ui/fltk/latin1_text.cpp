@@ -83,12 +83,14 @@ std::string label_text(std::string_view latin1) {
     return out;
 }
 
-std::string menu_text(std::string_view latin1) {
+std::string menu_text(std::string_view latin1, int mnemonic) {
     std::string out;
-    for (char c : latin1_to_utf8(latin1)) {
+    for (std::size_t i = 0; i < latin1.size(); ++i) {
+        char c = latin1[i];
+        if (static_cast<int>(i) == mnemonic) out.push_back('&');
         if (c == '/' || c == '\\' || c == '_') out.push_back('\\');
         if (c == '&') out.push_back('&');
-        out.push_back(c);
+        out += latin1_to_utf8(latin1.substr(i, 1));
     }
     return out;
 }

@@ -24,6 +24,7 @@ std::string label_text(std::string_view latin1);
 
 // A menu or list entry shown by FLTK: '/' separates menu levels and '\\' escapes, '&' marks a
 // shortcut letter and '_' draws a divider, so all of them are escaped to show as themselves.
-std::string menu_text(std::string_view latin1);
+// The character at place `mnemonic` (if any) becomes the entry's underlined shortcut letter.
+std::string menu_text(std::string_view latin1, int mnemonic = -1);
 
 }  // namespace ui::fltk

@@ -8,6 +8,7 @@
 #include <FL/x.H>
 #include <X11/Xatom.h>
 
+#include <cmath>
 #include <string>
 
 namespace ui::fltk {
@@ -31,10 +32,11 @@ constexpr unsigned long kMwmDecorMenu = 1ul << 4;
 
 }  // namespace
 
-int caption_frame_width(std::string_view caption) {
-    fl_font(kTitleFont, kTitleSize);
+int caption_frame_width(std::string_view caption, double scale) {
+    if (!(scale > 0)) scale = 1.0;
+    fl_font(kTitleFont, static_cast<int>(std::lround(kTitleSize * scale)));
     std::string text(caption);
-    return static_cast<int>(fl_width(text.c_str())) + kTitleBarExtra;
+    return static_cast<int>(fl_width(text.c_str()) + kTitleBarExtra * scale);
 }
 
 void make_dialog_frame(Fl_Window& window, Fl_Window* owner) {

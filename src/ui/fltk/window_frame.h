@@ -10,8 +10,9 @@ class Fl_Window;
 
 namespace ui::fltk {
 
-// The width in pixels that a title bar needs for `caption` (UTF-8) with its icon and close box.
-int caption_frame_width(std::string_view caption);
+// The width in pixels that a title bar needs for `caption` (UTF-8) with its icon and close box,
+// on a screen of this scale (window managers scale their title bars with the screen).
+int caption_frame_width(std::string_view caption, double scale = 1.0);
 
 // Marks the shown `window` as a dialog of `owner` (when that is shown too): transient for it,
 // fixed in size, movable and closable only.

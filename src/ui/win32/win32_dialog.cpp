@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,16 +61,37 @@ bool has_focus(HWND h) {
 
 }  // namespace
 
-bool Win32Dialog::initialise(HFONT fixed_font, HFONT large_fixed_font) {
-    if (tpl_) {
-        for (const ControlTemplate& c : tpl_->controls) {
-            HFONT font = (c.style & kLargeFixedFont) ? large_fixed_font
-                         : (c.style & kFixedFont)    ? fixed_font
-                                                     : nullptr;
-            HWND h = font ? control(c.id) : nullptr;
-            if (h) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        }
+std::vector<HWND> Win32Dialog::children() const {
+    std::vector<HWND> out;
+    if (!hwnd_ || !tpl_) return out;
+    // The dialog manager makes the controls in template order, each below the one before.
+    for (HWND h = GetWindow(hwnd_, GW_CHILD); h && out.size() < tpl_->controls.size();
+         h = GetWindow(h, GW_HWNDNEXT))
+        out.push_back(h);
+    return out;
+}
+
+void Win32Dialog::apply_fonts(const DpiFonts& fonts, bool dialog_font_too) {
+    std::vector<HWND> hwnds = children();
+    for (std::size_t i = 0; i < hwnds.size(); ++i) {
+        const ControlTemplate& c = tpl_->controls[i];
+        HFONT font = (c.style & kLargeFixedFont) ? fonts.large_fixed
+                     : (c.style & kFixedFont)    ? fonts.fixed
+                     : dialog_font_too           ? fonts.dialog
+                                                 : nullptr;
+        if (font) SendMessageA(hwnds[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
+}
+
+bool Win32Dialog::initialise() {
+    dpi_ = window_dpi(hwnd_);
+    keep_own_dialog_layout(hwnd_);
+    // The dialog manager has laid the template out with the dialog font at this DPI.
+    RECT unit{0, 0, 4, 8};
+    MapDialogRect(hwnd_, &unit);
+    base_ = SIZE{unit.right > 0 ? unit.right : 1, unit.bottom > 0 ? unit.bottom : 1};
+    font_ = reinterpret_cast<HFONT>(SendMessageA(hwnd_, WM_GETFONT, 0, 0));
+    if (tpl_) apply_fonts(host_.fonts_for(dpi_), false);
     initialising_ = true;
     host_.deliver(id_, Message{kInitDialog, 0, 0, {}});
     initialising_ = false;
@@ -85,6 +107,47 @@ bool Win32Dialog::initialise(HFONT fixed_font, HFONT large_fixed_font) {
     SetFocus(h);
     select_whole_text(h, kind_of(first));
     return false;
+}
+
+void Win32Dialog::relayout(int dpi, const POINT* at) {
+    if (!hwnd_ || !tpl_ || dpi <= 0) return;
+    const DpiFonts& fonts = host_.fonts_for(dpi);
+    dpi_ = dpi;
+    base_ = fonts.base;
+    font_ = fonts.dialog;
+    apply_fonts(fonts, true);
+    std::vector<HWND> hwnds = children();
+    for (std::size_t i = 0; i < hwnds.size(); ++i) {
+        const ControlTemplate& c = tpl_->controls[i];
+        // An icon keeps the size of its image.
+        UINT keep = c.kind == ControlKind::Icon ? SWP_NOSIZE : 0;
+        SetWindowPos(hwnds[i], nullptr, MulDiv(c.x, base_.cx, 4), MulDiv(c.y, base_.cy, 8),
+                     MulDiv(c.w, base_.cx, 4), MulDiv(c.h, base_.cy, 8),
+                     SWP_NOZORDER | SWP_NOACTIVATE | keep);
+    }
+    if (role_ == WindowRole::kModal || role_ == WindowRole::kModeless) {
+        RECT client{0, 0, MulDiv(tpl_->w, base_.cx, 4), MulDiv(tpl_->h, base_.cy, 8)};
+        RECT frame = window_rect_for_client(
+            client, static_cast<DWORD>(GetWindowLongA(hwnd_, GWL_STYLE)),
+            static_cast<DWORD>(GetWindowLongA(hwnd_, GWL_EXSTYLE)), false, dpi);
+        SetWindowPos(hwnd_, nullptr, at ? at->x : 0, at ? at->y : 0, frame.right - frame.left,
+                     frame.bottom - frame.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE | (at ? 0 : SWP_NOMOVE));
+    }
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+SIZE Win32Dialog::controls_extent() const {
+    SIZE extent{0, 0};
+    if (!tpl_) return extent;
+    for (const ControlTemplate& c : tpl_->controls) {
+        if (c.style & kHidden) continue;
+        // A combo box's height is that of its dropped-down list.
+        int h = c.kind == ControlKind::ComboBox ? 13 : c.h;
+        extent.cx = std::max<LONG>(extent.cx, c.x + c.w + 4);
+        extent.cy = std::max<LONG>(extent.cy, c.y + h + 4);
+    }
+    return SIZE{MulDiv(extent.cx, base_.cx, 4), MulDiv(extent.cy, base_.cy, 8)};
 }
 
 std::vector<ControlView> Win32Dialog::views() const {
@@ -206,11 +269,9 @@ bool Win32Dialog::paint_canvas(int id, HDC dc, const RECT& area) const {
     if (!canvas) return false;
     Drawing empty;
     const Drawing& d = it == drawings_.end() ? empty : it->second;
-    // Dialog units to pixels, with fractions: the dialog's own mapping of a large rectangle.
-    RECT unit{0, 0, 4000, 8000};
-    MapDialogRect(hwnd_, &unit);
-    const double sx = unit.right / 4000.0;
-    const double sy = unit.bottom / 8000.0;
+    // Dialog units to pixels, with fractions, at the window's DPI.
+    const double sx = base_.cx / 4.0;
+    const double sy = base_.cy / 8.0;
     auto px = [&](const Point& p) {
         return POINT{area.left + static_cast<LONG>(p.x * sx + 0.5),
                      area.top + static_cast<LONG>(p.y * sy + 0.5)};
@@ -222,8 +283,8 @@ bool Win32Dialog::paint_canvas(int id, HDC dc, const RECT& area) const {
     DeleteObject(background);
     for (const Polyline& line : d.lines) {
         if (line.points.size() < 2) continue;
-        HPEN pen =
-            CreatePen(PS_SOLID, line.width, RGB(line.colour.r, line.colour.g, line.colour.b));
+        int width = std::max(1, scale_to_dpi(line.width, dpi_));
+        HPEN pen = CreatePen(PS_SOLID, width, RGB(line.colour.r, line.colour.g, line.colour.b));
         HGDIOBJ old = SelectObject(dc, pen);
         std::vector<POINT> points;
         points.reserve(line.points.size());
@@ -232,8 +293,8 @@ bool Win32Dialog::paint_canvas(int id, HDC dc, const RECT& area) const {
         SelectObject(dc, old);
         DeleteObject(pen);
     }
-    HGDIOBJ old_font =
-        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(hwnd_, WM_GETFONT, 0, 0)));
+    HFONT font = font_ ? font_ : reinterpret_cast<HFONT>(SendMessageA(hwnd_, WM_GETFONT, 0, 0));
+    HGDIOBJ old_font = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     for (const Label& label : d.labels) {
         UINT align = label.align == TextAlign::kCentre  ? TA_CENTER

@@ -12,12 +12,23 @@
 
 #include "ui/dialog.h"
 #include "ui/dialog_keys.h"
+#include "ui/win32/win32_dpi.h"
 
 namespace ui::win32 {
 
 class Win32Host;
 
 enum class WindowRole { kMainWindow, kPanel, kModal, kModeless };
+
+// The fonts of the dialogs at one DPI: the dialog font ("MS Sans Serif" 8, whose size in
+// pixels makes the dialog unit), the fixed-pitch "Courier" of 13 pixels at 96 dpi and its bold
+// 18-pixel face, and the dialog-unit base of the dialog font.
+struct DpiFonts {
+    HFONT dialog = nullptr;
+    HFONT fixed = nullptr;
+    HFONT large_fixed = nullptr;
+    SIZE base{6, 13};
+};
 
 class Win32Dialog final : public Dialog {
 public:
@@ -56,10 +67,19 @@ public:
     const DialogTemplate* dialog_template() const { return tpl_; }
     bool ended() const { return ended_; }
     int result() const { return result_; }
-    // The initialisation: gives the fixed-pitch controls their fonts and runs the procedure's
-    // kInitDialog. Returns the value for WM_INITDIALOG (false when the procedure set the
-    // focus itself).
-    bool initialise(HFONT fixed_font, HFONT large_fixed_font);
+    // The initialisation: gives the fixed-pitch controls their fonts at the window's DPI and
+    // runs the procedure's kInitDialog. Returns the value for WM_INITDIALOG (false when the
+    // procedure set the focus itself).
+    bool initialise();
+    // Lays the controls out again for `dpi`, with the fonts of that DPI, and sizes a dialog to
+    // its template (the panel is sized by the main window). `at` is where a dialog's top left
+    // corner goes, nullptr to keep it.
+    void relayout(int dpi, const POINT* at);
+    int dpi() const { return dpi_; }
+    // The space the controls that the template shows take, in pixels at the window's DPI: from
+    // the top left corner to the right and bottom edges of the farthest, plus a margin of 4
+    // dialog units (0 x 0 without a template).
+    SIZE controls_extent() const;
     // Ends the window's life as the procedures see it (no further message, no timer).
     void mark_ended();
     // The controls as they stand, for the shared keyboard rules.
@@ -73,6 +93,9 @@ public:
 private:
     HWND control(int id) const;
     ControlKind kind_of(int id) const;  // Static for a number the template lacks
+    // The child windows of the template's controls, in template order.
+    std::vector<HWND> children() const;
+    void apply_fonts(const DpiFonts& fonts, bool dialog_font_too);
 
     Win32Host& host_;
     WindowId id_;
@@ -81,6 +104,9 @@ private:
     DialogProc proc_;
     HWND hwnd_ = nullptr;
     std::set<int> timers_;
+    int dpi_ = kBaseDpi;
+    SIZE base_{6, 13};                 // the dialog-unit base at dpi_
+    HFONT font_ = nullptr;             // the dialog font the controls have now
     std::map<int, Drawing> drawings_;  // what each canvas shows
     WindowId owner_ = kNoWindow;
     bool initialising_ = false;

@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "ui/win32/dialog_template.h"
@@ -25,13 +26,26 @@ constexpr UINT_PTR kSweepTimer = 1;
 constexpr UINT kSweepPeriodMs = 100;
 // Messages delivered per wake-up before input and drawing get their turn again.
 constexpr int kDrainBatch = 256;
-// The fixed-pitch font of the terminal, the receiver history and the parameter number field.
+// The dialog font of the templates, whose size makes the dialog unit.
+constexpr const char* kDialogFace = "MS Sans Serif";
+constexpr int kDialogPoints = 8;
+// The fixed-pitch font of the terminal, the receiver history and the parameter number field,
+// in pixels at 96 dpi.
 constexpr const char* kFixedFace = "Courier";
 constexpr int kFixedHeight = 13;
 // The parameter number field of the module parameter editor: the same face, bold, 18 high.
 constexpr int kLargeFixedHeight = 18;
+// The menu bar is widened in steps of an eighth until it fits on one line, at most this often.
+constexpr int kMenuWidenings = 8;
 
 Win32Host* g_host = nullptr;
+
+// An item's text as the menu shows it: its mnemonic marked, and its Ctrl key after a tab.
+std::string item_label(const MenuItem& item) {
+    std::string label = menu_label(item.text, item.mnemonic);
+    if (item.ctrl_key) label += std::string("\tCtrl+") + item.ctrl_key;
+    return label;
+}
 
 HMENU build_menu() {
     const MenuTemplate& menu = main_menu();
@@ -42,14 +56,26 @@ HMENU build_menu() {
         for (const MenuItem& item : menu.items)
             if (item.popup == static_cast<int>(p))
                 AppendMenuA(popup, MF_STRING | (item.grayed ? MF_GRAYED : 0),
-                            static_cast<UINT_PTR>(item.command), item.text);
-        AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), menu.popups[p].text);
+                            static_cast<UINT_PTR>(item.command), item_label(item).c_str());
+        AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup),
+                    menu_label(menu.popups[p].text, menu.popups[p].mnemonic).c_str());
     }
     for (const MenuItem& item : menu.items)
         if (item.popup < 0)
             AppendMenuA(bar, MF_STRING | (item.grayed ? MF_GRAYED : 0),
-                        static_cast<UINT_PTR>(item.command), item.text);
+                        static_cast<UINT_PTR>(item.command), item_label(item).c_str());
     return bar;
+}
+
+// The Ctrl keys of the menu's items, for the main window's message loop.
+HACCEL build_accelerators() {
+    std::vector<ACCEL> keys;
+    for (const MenuItem& item : main_menu().items)
+        if (item.ctrl_key && !item.grayed)
+            keys.push_back(ACCEL{FVIRTKEY | FCONTROL, static_cast<WORD>(item.ctrl_key),
+                                 static_cast<WORD>(item.command)});
+    if (keys.empty()) return nullptr;
+    return CreateAcceleratorTableA(keys.data(), static_cast<int>(keys.size()));
 }
 
 }  // namespace
@@ -75,20 +101,36 @@ Win32Host::Win32Host(HINSTANCE instance)
     wake_window_ = CreateWindowExA(0, kWakeClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                    instance_, nullptr);
     if (wake_window_) SetTimer(wake_window_, kSweepTimer, kSweepPeriodMs, nullptr);
-    fixed_font_ = CreateFontA(-kFixedHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                              FIXED_PITCH | FF_MODERN, kFixedFace);
-    large_fixed_font_ = CreateFontA(-kLargeFixedHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
-                                    ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                    DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, kFixedFace);
+    // Tab, Enter and Escape in the modeless windows, whatever loop runs (a modal dialog's own).
+    key_filter_ = SetWindowsHookExA(WH_MSGFILTER, KeyFilter, nullptr, GetCurrentThreadId());
+}
+
+const DpiFonts& Win32Host::fonts_for(int dpi) {
+    auto it = fonts_.find(dpi);
+    if (it != fonts_.end()) return it->second;
+    DpiFonts f;
+    f.dialog = CreateFontA(-MulDiv(kDialogPoints, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                           ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_DONTCARE, kDialogFace);
+    f.fixed = CreateFontA(-scale_to_dpi(kFixedHeight, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                          ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                          FIXED_PITCH | FF_MODERN, kFixedFace);
+    f.large_fixed = CreateFontA(-scale_to_dpi(kLargeFixedHeight, dpi), 0, 0, 0, FW_BOLD, FALSE,
+                                FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, kFixedFace);
+    if (f.dialog) f.base = dialog_base_units(f.dialog);
+    return fonts_.emplace(dpi, f).first->second;
 }
 
 Win32Host::~Win32Host() {
     for (auto& [id, d] : windows_) d->mark_ended();
     if (main_hwnd_ && IsWindow(main_hwnd_)) DestroyWindow(main_hwnd_);
     if (wake_window_) DestroyWindow(wake_window_);
-    if (fixed_font_) DeleteObject(fixed_font_);
-    if (large_fixed_font_) DeleteObject(large_fixed_font_);
+    if (key_filter_) UnhookWindowsHookEx(key_filter_);
+    for (auto& [dpi, f] : fonts_)
+        for (HFONT font : {f.dialog, f.fixed, f.large_fixed})
+            if (font) DeleteObject(font);
+    if (accelerators_) DestroyAcceleratorTable(accelerators_);
     g_host = nullptr;
 }
 
@@ -161,6 +203,15 @@ bool Win32Host::window_message(Win32Dialog& d, UINT msg, WPARAM wparam, LPARAM l
         case WM_CLOSE:
             close_box(d);
             return true;
+        case kDpiChangedMessage: {
+            // A dialog moved onto a monitor of another DPI: laid out again at the place the
+            // system suggests.
+            if (d.role() != WindowRole::kModal && d.role() != WindowRole::kModeless) return false;
+            const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+            POINT at{suggested ? suggested->left : 0, suggested ? suggested->top : 0};
+            d.relayout(HIWORD(wparam), suggested ? &at : nullptr);
+            return true;
+        }
         case WM_DRAWITEM: {
             auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lparam);
             return item && d.paint_canvas(static_cast<int>(item->CtlID), item->hDC, item->rcItem);
@@ -190,10 +241,7 @@ INT_PTR CALLBACK Win32Host::DialogThunk(HWND hwnd, UINT msg, WPARAM wparam, LPAR
         SetWindowLongPtrA(hwnd, DWLP_USER, lparam);
         d->attach(hwnd);
         if (d->role() == WindowRole::kPanel && g_host) g_host->fit_panel();
-        return d->initialise(g_host ? g_host->fixed_font_ : nullptr,
-                             g_host ? g_host->large_fixed_font_ : nullptr)
-                   ? TRUE
-                   : FALSE;
+        return d->initialise() ? TRUE : FALSE;
     }
     auto* d = reinterpret_cast<Win32Dialog*>(GetWindowLongPtrA(hwnd, DWLP_USER));
     if (!d || !g_host) return FALSE;
@@ -219,6 +267,10 @@ LRESULT CALLBACK Win32Host::MainThunk(HWND hwnd, UINT msg, WPARAM wparam, LPARAM
             g_host->fit_panel();
             return 0;
         }
+        if (msg == kDpiChangedMessage) {
+            g_host->main_dpi_changed(HIWORD(wparam), reinterpret_cast<const RECT*>(lparam));
+            return 0;
+        }
         if (g_host->window_message(*d, msg, wparam, lparam)) return 0;
     }
     return DefWindowProcA(hwnd, msg, wparam, lparam);
@@ -230,6 +282,44 @@ void Win32Host::fit_panel() {
     RECT client{};
     GetClientRect(main_hwnd_, &client);
     MoveWindow(panel->hwnd(), 0, 0, client.right - client.left, client.bottom - client.top, TRUE);
+}
+
+void Win32Host::size_main_window(int dpi, POINT at) {
+    if (!main_hwnd_) return;
+    int w = scale_to_dpi(kMainW, dpi);
+    int h = scale_to_dpi(kMainH, dpi);
+    constexpr UINT kFlags = SWP_NOZORDER | SWP_NOACTIVATE;
+    SetWindowPos(main_hwnd_, nullptr, at.x, at.y, w, h, kFlags);
+    // The menu bar on one line: its last title level with its first.
+    int titles = menu_ ? GetMenuItemCount(menu_) : 0;
+    for (int i = 0; i < kMenuWidenings && titles > 1; ++i) {
+        RECT first{}, last{};
+        if (!GetMenuItemRect(main_hwnd_, menu_, 0, &first) ||
+            !GetMenuItemRect(main_hwnd_, menu_, static_cast<UINT>(titles - 1), &last) ||
+            last.top == first.top)
+            break;
+        w += w / 8;
+        SetWindowPos(main_hwnd_, nullptr, 0, 0, w, h, kFlags | SWP_NOMOVE);
+    }
+    // Every control of the panel inside the client area.
+    if (Win32Dialog* panel = find(panel_)) {
+        SIZE need = panel->controls_extent();
+        RECT client{};
+        GetClientRect(main_hwnd_, &client);
+        int more_w = std::max<int>(0, need.cx - client.right);
+        int more_h = std::max<int>(0, need.cy - client.bottom);
+        if (more_w || more_h)
+            SetWindowPos(main_hwnd_, nullptr, 0, 0, w + more_w, h + more_h, kFlags | SWP_NOMOVE);
+    }
+    fit_panel();
+}
+
+void Win32Host::main_dpi_changed(int dpi, const RECT* suggested) {
+    if (Win32Dialog* panel = find(panel_)) panel->relayout(dpi, nullptr);
+    RECT now{};
+    if (main_hwnd_) GetWindowRect(main_hwnd_, &now);
+    POINT at{suggested ? suggested->left : now.left, suggested ? suggested->top : now.top};
+    size_main_window(dpi, at);
 }
 
 WindowId Win32Host::create_main_window(std::string_view title, DialogProc proc) {
@@ -244,12 +334,16 @@ WindowId Win32Host::create_main_window(std::string_view title, DialogProc proc) 
     wc.lpszClassName = kClassName;
     if (!RegisterClassA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return kNoWindow;
     menu_ = build_menu();
+    if (!accelerators_) accelerators_ = build_accelerators();
 
     Win32Dialog* d = add(WindowRole::kMainWindow, nullptr, proc);
     main_window_ = d->id();
     DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_MINIMIZEBOX | WS_SYSMENU | WS_CLIPCHILDREN;
-    HWND hwnd = CreateWindowExA(0, kClassName, title_.c_str(), style, kMainX, kMainY, kMainW,
-                                kMainH, nullptr, menu_, instance_, d);
+    // 550 x 200 pixels at 96 dpi, at the DPI of the monitor it opens on.
+    int dpi = point_dpi(POINT{kMainX, kMainY});
+    HWND hwnd = CreateWindowExA(0, kClassName, title_.c_str(), style, kMainX, kMainY,
+                                scale_to_dpi(kMainW, dpi), scale_to_dpi(kMainH, dpi), nullptr,
+                                menu_, instance_, d);
     if (!hwnd) {
         d->mark_ended();
         main_window_ = kNoWindow;
@@ -257,6 +351,7 @@ WindowId Win32Host::create_main_window(std::string_view title, DialogProc proc) 
         return kNoWindow;
     }
     if (!d->ended() && !quit_) {
+        size_main_window(window_dpi(hwnd), POINT{kMainX, kMainY});
         ShowWindow(hwnd, SW_SHOWNORMAL);
         UpdateWindow(hwnd);
     }
@@ -387,12 +482,45 @@ bool Win32Host::ctrl_down() const { return (GetKeyState(VK_CONTROL) & 0x8000) !=
 
 unsigned long long Win32Host::now_ms() const { return GetTickCount64() - start_ms_; }
 
+// A key for a modeless window goes through its dialog navigation (Tab, Enter, Escape), as
+// modal dialogs' keys do in their own loop. True when it was used so.
+bool Win32Host::modeless_key(MSG& msg) {
+    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || !msg.hwnd) return false;
+    for (auto& [id, d] : windows_) {
+        if (d->role() != WindowRole::kModeless || d->ended() || !d->hwnd()) continue;
+        HWND h = d->hwnd();
+        if (msg.hwnd != h && !IsChild(h, msg.hwnd)) continue;
+        return IsDialogMessageA(h, &msg) != FALSE;
+    }
+    return false;
+}
+
+// The filter that a modal dialog's loop calls for every message: the keys of the modeless
+// windows it owns would otherwise go to them without their dialog navigation.
+LRESULT CALLBACK Win32Host::KeyFilter(int code, WPARAM wparam, LPARAM lparam) {
+    bool dialog_loop = code == MSGF_DIALOGBOX || code == MSGF_MESSAGEBOX;
+    if (dialog_loop && g_host && !g_host->filtering_ && lparam) {
+        // IsDialogMessage calls this filter again itself.
+        g_host->filtering_ = true;
+        bool used = g_host->modeless_key(*reinterpret_cast<MSG*>(lparam));
+        g_host->filtering_ = false;
+        if (used) return TRUE;
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
 int Win32Host::run() {
     MSG msg;
     while (!quit_) {
         BOOL got = GetMessageA(&msg, nullptr, 0, 0);
         if (got == 0 || got == -1) break;
-        // No dialog navigation for the main panel: it is worked with the mouse.
+        // No dialog navigation for the main panel: it is worked with the mouse. The menu's
+        // Ctrl keys work while the main window (or its panel) has the keyboard.
+        if (accelerators_ && main_hwnd_ &&
+            (msg.hwnd == main_hwnd_ || IsChild(main_hwnd_, msg.hwnd)) &&
+            TranslateAcceleratorA(main_hwnd_, accelerators_, &msg))
+            continue;
+        if (modeless_key(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

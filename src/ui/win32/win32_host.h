@@ -16,6 +16,7 @@
 #include "ui/dialog.h"
 #include "ui/post_queue.h"
 #include "ui/win32/win32_dialog.h"
+#include "ui/win32/win32_dpi.h"
 
 namespace ui::win32 {
 
@@ -55,6 +56,8 @@ public:
     // Hands `message` to the procedure of `to` now; false when dropped or not handled.
     bool deliver(WindowId to, const Message& message);
     HWND window_handle(WindowId id) const;
+    // The fonts of the dialogs at `dpi`, made on first use and kept until the host goes.
+    const DpiFonts& fonts_for(int dpi);
 
 private:
     static INT_PTR CALLBACK DialogThunk(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
@@ -66,6 +69,12 @@ private:
     void end_owned(WindowId owner);
     void drain();
     void fit_panel();
+    // The main window at `dpi`: its size from the 96-dpi one, then as much more as its panel
+    // and a menu bar on one line need. `at` is the top left corner it goes to.
+    void size_main_window(int dpi, POINT at);
+    void main_dpi_changed(int dpi, const RECT* suggested);
+    static LRESULT CALLBACK KeyFilter(int code, WPARAM wparam, LPARAM lparam);
+    bool modeless_key(MSG& msg);
     Win32Dialog* find(WindowId id) const;
     Win32Dialog* add(WindowRole role, const DialogTemplate* tpl, DialogProc proc);
     HWND owner() const;
@@ -74,8 +83,10 @@ private:
     HWND wake_window_ = nullptr;
     HWND main_hwnd_ = nullptr;
     HMENU menu_ = nullptr;
-    HFONT fixed_font_ = nullptr;
-    HFONT large_fixed_font_ = nullptr;
+    HACCEL accelerators_ = nullptr;
+    std::map<int, DpiFonts> fonts_;  // by DPI
+    HHOOK key_filter_ = nullptr;
+    bool filtering_ = false;  // inside the key filter: IsDialogMessage calls it again
     std::vector<Win32Dialog*> modal_stack_;  // the open modal dialogs, innermost last
     PostQueue queue_;
     std::map<WindowId, std::unique_ptr<Win32Dialog>> windows_;
