@@ -1,7 +1,9 @@
 // Fuzzes the reading of a record file for the plot (Mlog.txt or the monitor CSV): any text.
 // Invariants: every skipped line has its number within the file and a reason; every sample's
 // values are 0 to 255 and the samples are in time order; the lanes laid out from them keep
-// every point inside its lane, and the SVG written of them is produced whole. A time stamp
+// every point inside its lane (scaled to its values or on the full range, and after a hard
+// thinning, which keeps at most 4 samples a slice in time order), and the SVG written of
+// them is produced whole. A time stamp
 // that reads also reads back from the form the program writes, at the same instant.
 #include <cmath>
 #include <cstdint>
@@ -9,10 +11,12 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "plot/lanes.h"
 #include "plot/record_files.h"
 #include "plot/svg_writer.h"
+#include "plot/thinning.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
@@ -29,11 +33,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (i > 0 && r.samples[i].t < r.samples[i - 1].t) std::abort();
     }
 
-    for (double span : {0.0, 600.0}) {
+    // The same samples thinned hard (a few slices), as a long file is.
+    plot::SampleThinner thinner(8);
+    for (const plot::Sample& sample : r.samples) thinner.add(sample);
+    plot::SampleThinner::Kept kept = thinner.kept();
+    if (kept.samples.size() > 4 * 8 && kept.samples.size() > r.samples.size()) std::abort();
+    for (std::size_t i = 1; i < kept.samples.size(); ++i)
+        if (kept.samples[i].t < kept.samples[i - 1].t) std::abort();
+
+    struct Layout {
+        const std::vector<plot::Sample>* samples;
+        bool breaks_marked;
+        double span;
+        bool full_range;
+    };
+    for (const Layout& l :
+         {Layout{&r.samples, false, 0.0, false}, Layout{&r.samples, false, 600.0, false},
+          Layout{&r.samples, false, 600.0, true},
+          Layout{&kept.samples, kept.breaks_marked, 0.0, false}}) {
         plot::View view;
-        view.span_s = span;
+        view.span_s = l.span;
         view.axis = r.axis;
-        plot::Picture p = plot::LayOut(r.samples, view);
+        view.full_range = l.full_range;
+        view.breaks_marked = l.breaks_marked;
+        plot::Picture p = plot::LayOut(*l.samples, view);
         for (const plot::Lane& lane : p.lanes)
             for (const auto& run : lane.runs)
                 for (const ui::Point& pt : run)

@@ -229,6 +229,8 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
     plot_command
         ->add_option("-o", inv.plot_output, "The SVG file written (default: FILE with .svg)")
         ->type_name("OUT.svg");
+    plot_command->add_flag("--full-range", inv.plot_full_range,
+                           "Draw every lane from 0 to 255 instead of scaled to its values");
 
     CLI::App* ports =
         app.add_subcommand("ports", "List the serial ports of this machine, with what each one is");
@@ -315,13 +317,17 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
             "appended to Mlog.txt in the working directory.\n\n") +
         kExitCodes);
     plot_command->footer(
-        "Eight lanes, one per monitor value, each from 0 to 255 with its last value. The time\n"
-        "axis is in seconds from the first sample for Mlog.txt (its sample number counts the\n"
-        "seconds since Record; a later recording in the same file follows the one before) and\n"
-        "in local time for the CSV of monitor --csv. A malformed line is reported with its\n"
-        "number and skipped. Reads no clock.\n\n"
-        "Exit codes: 0 written; 1 nothing to plot, or the picture could not be written; 2 usage\n"
-        "error or the file cannot be read.\n");
+        "Eight lanes, one per monitor value, each with its last value and scaled to its\n"
+        "values: their lowest and highest with a margin of a tenth of the difference, at least\n"
+        "2 counts, the scale's numbers at the lane's left edge (--full-range: 0 to 255). The\n"
+        "time axis is in seconds from the first sample for Mlog.txt (its sample number counts\n"
+        "the seconds since Record; a later recording in the same file follows the one before)\n"
+        "and in local time for the CSV of monitor --csv. A malformed line is reported with its\n"
+        "number and skipped. A recording of any length is thinned as it is read (the lowest and\n"
+        "highest value of every slice of the width kept, so a spike of one sample shows): the\n"
+        "memory taken does not grow with the file. Reads no clock.\n\n"
+        "Exit codes: 0 written; 1 nothing to plot, or the picture could not be written (also\n"
+        "when memory ran out); 2 usage error or the file cannot be read.\n");
     ports->footer(
 #ifdef _WIN32
         "One line per COM port present: its name, then its friendly name from the system's\n"

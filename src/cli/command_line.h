@@ -49,7 +49,8 @@ struct Invocation {
     std::string csv;          // monitor --csv: also append each recorded sample here
     std::string plot_file;    // plot: the recorded Mlog.txt or CSV
     std::string plot_output;  // plot -o: the SVG written; empty: FILE with ".svg"
-    bool reconnect = false;   // monitor: a lost port is reopened every second, recording goes on
+    bool plot_full_range = false;  // plot --full-range: every lane from 0 to 255
+    bool reconnect = false;  // monitor: a lost port is reopened every second, recording goes on
 
     int receiver_script = 0;       // configure-receiver, receiver-script: the script's number
     bool no_save = false;          // configure-receiver: "Save in flash" unticked

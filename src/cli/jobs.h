@@ -68,10 +68,13 @@ int list_ports(Reporter& reporter);
 int firmware_info(Reporter& reporter);
 
 // A recorded Mlog.txt or monitor CSV as an SVG of the eight lanes, written to `output` (empty:
-// the file's name with ".svg"). Every malformed line is reported with its number and skipped.
-// Exit 0 when the picture is written, 1 when nothing could be plotted or written, 2 when the
-// file cannot be read.
-int plot_file(const std::string& file, const std::string& output, Reporter& reporter);
+// the file's name with ".svg"), each lane scaled to its values or, with `full_range`, from 0
+// to 255. Every malformed line is reported with its number and skipped. The recording is
+// thinned as it is read, so a file of any length takes the same memory. Exit 0 when the
+// picture is written, 1 when nothing could be plotted or written (also when memory ran out),
+// 2 when the file cannot be read.
+int plot_file(const std::string& file, const std::string& output, bool full_range,
+              Reporter& reporter);
 std::string default_plot_output(const std::string& file);
 
 }  // namespace cli::jobs

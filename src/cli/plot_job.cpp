@@ -3,6 +3,7 @@
 // file, reports what it skipped and writes the picture.
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <system_error>
 
 #include "cli/exit_codes.h"
@@ -10,6 +11,7 @@
 #include "plot/lanes.h"
 #include "plot/record_files.h"
 #include "plot/svg_writer.h"
+#include "plot/thinning.h"
 
 namespace cli::jobs {
 
@@ -20,6 +22,8 @@ namespace fs = std::filesystem;
 // The SVG's size in its user units (pixels in a browser).
 constexpr float kSvgWidth = 800;
 constexpr float kSvgHeight = 560;
+// Time slices a recording is thinned to: a few for each unit of the lanes' width.
+constexpr std::size_t kSlices = 2048;
 
 }  // namespace
 
@@ -29,7 +33,8 @@ std::string default_plot_output(const std::string& file) {
     return out.string();
 }
 
-int plot_file(const std::string& file, const std::string& output, Reporter& reporter) {
+int plot_file(const std::string& file, const std::string& output, bool full_range,
+              Reporter& reporter) {
     const std::string out_path = output.empty() ? default_plot_output(file) : output;
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
@@ -47,31 +52,48 @@ int plot_file(const std::string& file, const std::string& output, Reporter& repo
         reporter.plain("zelmon: cannot read " + file);
         return kExitUsage;
     }
-    plot::RecordRead record = plot::ReadRecord(in);
-    if (in.bad()) {
-        reporter.plain("zelmon: reading " + file + " failed");
-        return kExitUsage;
-    }
-    for (const plot::SkippedLine& skipped : record.skipped)
-        reporter.plain(file + ":" + std::to_string(skipped.line) + ": skipped: " + skipped.reason);
-    const bool csv = record.axis == plot::TimeAxis::kLocalTime;
-    reporter.plain("Read " + std::to_string(record.samples.size()) + " samples in " +
-                   std::to_string(record.runs) + (record.runs == 1 ? " recording" : " recordings") +
-                   " from " + file + " (" + (csv ? "CSV" : "Mlog.txt format") + "), skipped " +
-                   std::to_string(record.skipped.size()) + " malformed " +
-                   (record.skipped.size() == 1 ? "line" : "lines"));
-    if (record.samples.empty()) {
-        reporter.plain("Verdict: nothing to plot, no picture written");
+    std::string svg;
+    plot::RecordSummary record;
+    try {
+        // The samples are thinned as they are read: the memory taken depends on the
+        // picture's width, never on the file's length.
+        plot::SampleThinner thinner(kSlices);
+        record = plot::ReadRecord(
+            in, [&](const plot::Sample& s) { thinner.add(s); },
+            [&](const plot::SkippedLine& skipped) {
+                reporter.plain(file + ":" + std::to_string(skipped.line) +
+                               ": skipped: " + skipped.reason);
+            });
+        if (in.bad()) {
+            reporter.plain("zelmon: reading " + file + " failed");
+            return kExitUsage;
+        }
+        const bool csv = record.axis == plot::TimeAxis::kLocalTime;
+        reporter.plain("Read " + std::to_string(record.samples) + " samples in " +
+                       std::to_string(record.runs) +
+                       (record.runs == 1 ? " recording" : " recordings") + " from " + file + " (" +
+                       (csv ? "CSV" : "Mlog.txt format") + "), skipped " +
+                       std::to_string(record.skipped) + " malformed " +
+                       (record.skipped == 1 ? "line" : "lines"));
+        if (record.samples == 0) {
+            reporter.plain("Verdict: nothing to plot, no picture written");
+            return kExitFailed;
+        }
+        plot::SampleThinner::Kept kept = thinner.kept();
+        plot::View view;
+        view.width = kSvgWidth;
+        view.height = kSvgHeight;
+        view.span_s = 0;
+        view.axis = record.axis;
+        view.full_range = full_range;
+        view.breaks_marked = kept.breaks_marked;
+        svg = plot::WriteSvg(plot::LayOut(kept.samples, view),
+                             "Monitor plot of " + fs::path(file).filename().string());
+    } catch (const std::bad_alloc&) {
+        reporter.plain("zelmon: out of memory while plotting " + file + ", no picture written");
         return kExitFailed;
     }
-
-    plot::View view;
-    view.width = kSvgWidth;
-    view.height = kSvgHeight;
-    view.span_s = 0;
-    view.axis = record.axis;
-    std::string svg = plot::WriteSvg(plot::LayOut(record.samples, view),
-                                     "Monitor plot of " + fs::path(file).filename().string());
+    const bool csv = record.axis == plot::TimeAxis::kLocalTime;
     std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
     out << svg;
     out.close();

@@ -151,7 +151,8 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
     Reporter reporter(out, err, terminal);
     if (inv.mode == Mode::kFirmwareInfo) return jobs::firmware_info(reporter);
     if (inv.mode == Mode::kPorts) return jobs::list_ports(reporter);
-    if (inv.mode == Mode::kPlot) return jobs::plot_file(inv.plot_file, inv.plot_output, reporter);
+    if (inv.mode == Mode::kPlot)
+        return jobs::plot_file(inv.plot_file, inv.plot_output, inv.plot_full_range, reporter);
     if (inv.mode == Mode::kReceiverScript)
         return jobs::receiver_script(inv.receiver_script, reporter);
 

@@ -15,6 +15,7 @@ enum PlotControl {
     kTenMinutes = 1201,
     kOneHour = 1202,
     kEverything = 1203,
+    kFullRange = 1204,
 };
 
 constexpr int kPlotTemplate = 170;
@@ -25,6 +26,7 @@ struct PlotState {
     ui::WindowId window = ui::kNoWindow;
     std::vector<plot::Sample> samples;  // since the window opened
     double span_s = 600;                // 0: everything
+    bool full_range = false;            // every lane from 0 to 255, not scaled to its values
     // A sample's time is the wall clock when the window opened moved on by the host's steady
     // clock: it never runs backwards when the machine's clock is set.
     double opened_at = 0;
@@ -44,6 +46,7 @@ void Redraw(ui::Dialog& d) {
     view.height = kCanvasHeight;
     view.span_s = plt_state.span_s;
     view.axis = plot::TimeAxis::kLocalTime;
+    view.full_range = plt_state.full_range;
     d.draw(kCanvas, plot::ToDrawing(plot::LayOut(plt_state.samples, view)));
 }
 
@@ -78,6 +81,10 @@ bool MonitorPlotDialog(ui::Dialog& d, const ui::Message& m) {
                     return true;
                 case kEverything:
                     ChooseSpan(d, kEverything, 0);
+                    return true;
+                case kFullRange:
+                    s.full_range = d.checked(kFullRange);
+                    Redraw(d);
                     return true;
                 case ui::kIdCancel:  // "Close", the close box and Escape
                     s = PlotState{};

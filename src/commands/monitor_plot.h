@@ -1,6 +1,7 @@
 // The monitor's plot window (170): the eight quantities of every monitor answer the monitor
 // dialog takes, drawn on their lanes over the last 10 minutes, the last hour or everything
-// since the window opened. The monitor dialog opens it and hands it each sample; the window
+// since the window opened, each lane scaled to the values it shows or, with "Full range"
+// ticked, from 0 to 255. The monitor dialog opens it and hands it each sample; the window
 // draws once per sample and does nothing in between (no timer). It goes with the monitor
 // dialog, which owns it.
 #pragma once

@@ -28,10 +28,6 @@ constexpr float kLaneGap = 2;
 constexpr float kDash = 0.6f;  // half the width of a lone sample's dash
 // The shortest time range the lanes stretch over, so that a few samples do not fill them.
 constexpr double kMinRange = 10;
-// A step between samples counts as missing samples when it is this many times the usual
-// step, and at least this many seconds.
-constexpr double kGapFactor = 3;
-constexpr double kMinGap = 5;
 constexpr int kMaxTicks = 7;
 
 constexpr ui::Colour kFrame{150, 150, 150};
@@ -164,9 +160,27 @@ Picture LayOut(const std::vector<Sample>& samples, const View& view) {
     double gap = std::max(kMinGap, kGapFactor * UsualStep(samples, first, end));
     std::vector<std::pair<std::size_t, std::size_t>> runs;  // [begin, end)
     for (std::size_t i = first; i < end; ++i) {
-        if (runs.empty() || samples[i].new_run || samples[i].t - samples[i - 1].t > gap)
+        if (runs.empty() || samples[i].new_run ||
+            (!view.breaks_marked && samples[i].t - samples[i - 1].t > gap))
             runs.push_back({i, i});
         runs.back().second = i + 1;
+    }
+    if (!view.full_range) {
+        for (std::size_t lane_index = 0; lane_index < kLaneCount; ++lane_index) {
+            int lowest = kValueMax, highest = 0;
+            for (std::size_t i = first; i < end; ++i) {
+                int v = std::clamp(samples[i].values[lane_index], 0, kValueMax);
+                lowest = std::min(lowest, v);
+                highest = std::max(highest, v);
+            }
+            if (first == end) continue;  // nothing in the span: the full range
+            const int margin = std::max(kScaleMargin, (highest - lowest + 9) / 10);
+            // The wider margin stops at 0 and 255; past them only the narrow one, so that a
+            // curve at either end stays off the lane's frame.
+            p.lanes[lane_index].low = std::max(lowest - margin, std::min(0, lowest - kScaleMargin));
+            p.lanes[lane_index].high =
+                std::min(highest + margin, std::max(kValueMax, highest + kScaleMargin));
+        }
     }
     // More samples than half-units of width: each slice keeps its lowest and highest value.
     const std::size_t slices = static_cast<std::size_t>(std::max(1.0f, (right - left) * 2));
@@ -174,10 +188,12 @@ Picture LayOut(const std::vector<Sample>& samples, const View& view) {
 
     for (std::size_t lane_index = 0; lane_index < kLaneCount; ++lane_index) {
         Lane& lane = p.lanes[lane_index];
+        const float low = static_cast<float>(lane.low);
+        const float range = static_cast<float>(lane.high - lane.low);
         auto point = [&](std::size_t i) {
             float v = static_cast<float>(std::clamp(samples[i].values[lane_index], 0, kValueMax));
             return ui::Point{x_of(samples[i].t),
-                             lane.bottom - v / kValueMax * (lane.bottom - lane.top)};
+                             lane.bottom - (v - low) / range * (lane.bottom - lane.top)};
         };
         for (auto [begin, stop] : runs) {
             std::vector<ui::Point> run;
@@ -232,8 +248,12 @@ ui::Drawing ToDrawing(const Picture& p) {
                             {lane.left, lane.bottom},
                             {lane.left, lane.top}}});
         d.labels.push_back({kText, {lane.left, lane.top - 2}, ui::TextAlign::kLeft, lane.label});
-        d.labels.push_back({kText, {lane.left - 2, lane.top + 5}, ui::TextAlign::kRight, "255"});
-        d.labels.push_back({kText, {lane.left - 2, lane.bottom}, ui::TextAlign::kRight, "0"});
+        d.labels.push_back({kText,
+                            {lane.left - 2, lane.top + 5},
+                            ui::TextAlign::kRight,
+                            std::to_string(lane.high)});
+        d.labels.push_back(
+            {kText, {lane.left - 2, lane.bottom}, ui::TextAlign::kRight, std::to_string(lane.low)});
         d.labels.push_back({LaneColour(i),
                             {lane.right + 2, (lane.top + lane.bottom) / 2 + 3},
                             ui::TextAlign::kLeft,

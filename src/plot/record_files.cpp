@@ -82,13 +82,25 @@ std::optional<int> Digits(std::string_view text, std::size_t at, std::size_t n) 
     return value;
 }
 
+// Lines longer than this are no record's: they are skipped without being held whole.
+constexpr std::size_t kLongestLine = 4096;
+
 class Reader {
 public:
-    RecordRead read(std::istream& in) {
+    Reader(const SampleSink& on_sample, const SkippedSink& on_skipped)
+        : on_sample_(on_sample), on_skipped_(on_skipped) {}
+
+    RecordSummary read(std::istream& in) {
         std::string line;
         std::size_t number = 0;
-        while (std::getline(in, line)) {
+        bool too_long = false;
+        while (next_line(in, line, too_long)) {
             ++number;
+            if (too_long) {
+                skip(number,
+                     "the line is longer than " + std::to_string(kLongestLine) + " characters");
+                continue;
+            }
             if (!line.empty() && line.back() == '\r') line.pop_back();
             if (number == 1 && line.compare(0, kCsvStart.size(), kCsvStart) == 0) {
                 out_.axis = TimeAxis::kLocalTime;
@@ -96,12 +108,47 @@ public:
             }
             std::optional<std::string> fault =
                 out_.axis == TimeAxis::kLocalTime ? csv(line) : mlog(line);
-            if (fault) out_.skipped.push_back(SkippedLine{number, *fault});
+            if (fault) skip(number, *fault);
         }
-        return std::move(out_);
+        return out_;
     }
 
 private:
+    // The next line into `line`, at most kLongestLine characters of it: a longer one is read
+    // to its end and dropped (`too_long`).
+    static bool next_line(std::istream& in, std::string& line, bool& too_long) {
+        line.clear();
+        too_long = false;
+        std::istream::sentry ok(in, true);
+        if (!ok) return false;
+        std::streambuf* buffer = in.rdbuf();
+        for (;;) {
+            int c = buffer->sbumpc();
+            if (c == std::char_traits<char>::eof()) {
+                in.setstate(std::ios::eofbit);
+                return !line.empty() || too_long;
+            }
+            if (c == '\n') return true;
+            if (line.size() < kLongestLine) {
+                line.push_back(static_cast<char>(c));
+            } else {
+                too_long = true;
+            }
+        }
+    }
+
+    void skip(std::size_t number, const std::string& reason) {
+        ++out_.skipped;
+        if (on_skipped_) on_skipped_(SkippedLine{number, reason});
+    }
+
+    void take(const Sample& s) {
+        have_sample_ = true;
+        last_t_ = s.t;
+        ++out_.samples;
+        if (on_sample_) on_sample_(s);
+    }
+
     std::optional<std::string> mlog(std::string_view line) {
         std::vector<std::string_view> fields = Split(line, '\t');
         if (fields.size() != kMlogFields)
@@ -115,18 +162,18 @@ private:
         // A new recording numbers its samples from 0 again: it is laid after the one before,
         // one usual step later, and its curve starts afresh.
         double n_seconds = static_cast<double>(*n);
-        if (!out_.samples.empty() && n_seconds <= last_number_) {
-            offset_ = out_.samples.back().t + step_ - n_seconds;
+        if (have_sample_ && n_seconds <= last_number_) {
+            offset_ = last_t_ + step_ - n_seconds;
             s.new_run = true;
             ++out_.runs;
-        } else if (!out_.samples.empty()) {
+        } else if (have_sample_) {
             step_ = n_seconds - last_number_;
         } else {
             out_.runs = 1;
         }
         last_number_ = n_seconds;
         s.t = n_seconds + offset_;
-        out_.samples.push_back(s);
+        take(s);
         return std::nullopt;
     }
 
@@ -141,20 +188,23 @@ private:
         Sample s;
         s.t = *t;
         if (std::optional<std::string> fault = Values(fields, 2, s.values)) return fault;
-        if (!out_.samples.empty() && s.t < out_.samples.back().t)
-            return "the time stamp is earlier than the line before";
-        if (out_.samples.empty()) {
+        if (have_sample_ && s.t < last_t_) return "the time stamp is earlier than the line before";
+        if (!have_sample_) {
             out_.runs = 1;
         } else if (static_cast<double>(*n) <= last_number_) {
             s.new_run = true;
             ++out_.runs;
         }
         last_number_ = static_cast<double>(*n);
-        out_.samples.push_back(s);
+        take(s);
         return std::nullopt;
     }
 
-    RecordRead out_;
+    const SampleSink& on_sample_;
+    const SkippedSink& on_skipped_;
+    RecordSummary out_;
+    bool have_sample_ = false;
+    double last_t_ = 0;
     double last_number_ = 0;
     double offset_ = 0;
     double step_ = 1;
@@ -162,7 +212,20 @@ private:
 
 }  // namespace
 
-RecordRead ReadRecord(std::istream& in) { return Reader().read(in); }
+RecordSummary ReadRecord(std::istream& in, const SampleSink& on_sample,
+                         const SkippedSink& on_skipped) {
+    return Reader(on_sample, on_skipped).read(in);
+}
+
+RecordRead ReadRecord(std::istream& in) {
+    RecordRead out;
+    RecordSummary summary = ReadRecord(
+        in, [&](const Sample& s) { out.samples.push_back(s); },
+        [&](const SkippedLine& skipped) { out.skipped.push_back(skipped); });
+    out.axis = summary.axis;
+    out.runs = summary.runs;
+    return out;
+}
 
 namespace {
 

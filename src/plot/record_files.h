@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <optional>
 #include <string>
@@ -29,9 +30,23 @@ struct RecordRead {
     std::size_t runs = 0;  // recordings in the file: the sample number starts again at each
 };
 
-// Reads Mlog.txt or the CSV (told apart by the CSV's header on the first line). Lines may end
-// in CR LF or LF. A malformed line is skipped and listed. In Mlog.txt the sample number is the
-// time in seconds; a later recording, whose numbers start again, is laid after the one before.
+struct RecordSummary {
+    TimeAxis axis = TimeAxis::kSecondsFromStart;
+    std::size_t samples = 0;
+    std::size_t skipped = 0;
+    std::size_t runs = 0;
+};
+using SampleSink = std::function<void(const Sample&)>;
+using SkippedSink = std::function<void(const SkippedLine&)>;
+
+// Reads Mlog.txt or the CSV (told apart by the CSV's header on the first line), handing each
+// sample and each malformed line on as it is read; nothing is kept. Lines may end in CR LF or
+// LF; a line longer than 4096 characters is malformed (and never held whole). In Mlog.txt the
+// sample number is the time in seconds; a later recording, whose numbers start again, is laid
+// after the one before.
+RecordSummary ReadRecord(std::istream& in, const SampleSink& on_sample,
+                         const SkippedSink& on_skipped);
+// The same, every sample and malformed line collected.
 RecordRead ReadRecord(std::istream& in);
 
 // The CSV header line and one sample's line (without the line end). The header names each

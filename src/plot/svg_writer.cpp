@@ -102,8 +102,10 @@ std::string WriteSvg(const Picture& p, const std::string& title) {
                Number(lane.bottom - lane.top) + "\" fill=\"none\" stroke=\"" + kFrameColour +
                "\"/>\n";
         svg += Text(lane.left, lane.top - 2, "start", lane.label);
-        svg += Text(lane.left - 2, lane.top + 5, "end", "255");
-        svg += Text(lane.left - 2, lane.bottom, "end", "0");
+        svg += Text(lane.left - 2, lane.top + 5, "end", std::to_string(lane.high),
+                    " class=\"scale-high\"");
+        svg += Text(lane.left - 2, lane.bottom, "end", std::to_string(lane.low),
+                    " class=\"scale-low\"");
         svg += Text(lane.right + 2, (lane.top + lane.bottom) / 2 + 3, "start",
                     lane.current ? std::to_string(*lane.current) : std::string("--"),
                     " class=\"current\" fill=\"" + colour + "\"");

@@ -1,6 +1,6 @@
 // Templates of the memory dialogs: Rxx Lxx Commands (105) and M Command (107), the monitor
 // with its eight value rows and the recording controls beside them, and the monitor's plot
-// window (170) with its span choice and the canvas of the eight lanes.
+// window (170) with its span choice, its "Full range" box and the canvas of the eight lanes.
 #include "resources/resource_ids.h"
 #include "resources/template_table.h"
 
@@ -74,6 +74,8 @@ constexpr ControlTemplate kMonitorPlotControls[] = {
     {1201, ControlKind::RadioButton, "10 minutes", 50, 7, 52, 10, ui::kGroupStart},
     {1202, ControlKind::RadioButton, "1 hour", 104, 7, 40, 10, 0},
     {1203, ControlKind::RadioButton, "Everything", 146, 7, 56, 10, 0},
+    // Unticked, each lane is scaled to the values it shows; ticked, from 0 to 255.
+    {1204, ControlKind::CheckBox, "Full range", 214, 7, 60, 10, 0},
     {2, ControlKind::PushButton, "Close", 366, 5, 48, 14, 0},
     {1200, ControlKind::Canvas, "", 6, 24, 408, 290, 0},
 };

@@ -30,6 +30,7 @@ constexpr int kCanvas = 1200;
 constexpr int kTenMinutes = 1201;
 constexpr int kOneHour = 1202;
 constexpr int kEverything = 1203;
+constexpr int kFullRange = 1204;
 constexpr ui::Colour kFrameColour{150, 150, 150};
 
 // The answer for values v, v + 1, ... v + 7 (two hexadecimal characters each).
@@ -43,9 +44,11 @@ std::string AnswerFor(int v) {
     return line;
 }
 
-// One lane as the canvas shows it: its frame (top and bottom edges) and its curve's runs.
+// One lane as the canvas shows it: its frame (top and bottom edges), its scale (the numbers
+// at its left edge, level with its top and bottom) and its curve's runs.
 struct DrawnLane {
     float top = 0, bottom = 0, left = 0, right = 0;
+    int low = -1, high = -1;
     std::vector<std::vector<ui::Point>> runs;
     std::vector<std::string> texts;  // labels of the lane's colour: the current value
 };
@@ -64,14 +67,21 @@ std::vector<DrawnLane> LanesOf(const ui::Drawing& d) {
     for (std::size_t i = 0; i < lanes.size(); ++i) {
         for (const ui::Polyline& line : d.lines)
             if (line.colour == plot::LaneColour(i)) lanes[i].runs.push_back(line.points);
-        for (const ui::Label& label : d.labels)
+        for (const ui::Label& label : d.labels) {
             if (label.colour == plot::LaneColour(i)) lanes[i].texts.push_back(label.text);
+            if (label.align != ui::TextAlign::kRight || label.at.x >= lanes[i].left) continue;
+            if (std::abs(label.at.y - lanes[i].bottom) < 0.01f)
+                lanes[i].low = std::stoi(label.text);
+            if (std::abs(label.at.y - (lanes[i].top + 5)) < 0.01f)
+                lanes[i].high = std::stoi(label.text);
+        }
     }
     return lanes;
 }
 
 float ValueAt(const DrawnLane& lane, const ui::Point& p) {
-    return 255.0f * (lane.bottom - p.y) / (lane.bottom - lane.top);
+    return static_cast<float>(lane.low) + static_cast<float>(lane.high - lane.low) *
+                                              (lane.bottom - p.y) / (lane.bottom - lane.top);
 }
 
 bool HasText(const ui::Drawing& d, const std::string& text) {
@@ -257,6 +267,40 @@ TEST_F(MonitorPlot, MissingSamplesCutTheCurveInsteadOfBeingBridged) {
     EXPECT_EQ(lanes[0].runs[1].size(), 5u);
     EXPECT_NEAR(ValueAt(lanes[0], lanes[0].runs[0].back()), 100, 0.01);
     EXPECT_NEAR(ValueAt(lanes[0], lanes[0].runs[1].front()), 200, 0.01);
+}
+
+TEST_F(MonitorPlot, EachLaneIsScaledToWhatItShowsAndFullRangeGoesBackToZeroTo255) {
+    ui::headless::HeadlessDialog& plot = open_plot();
+    EXPECT_FALSE(plot.checked(kFullRange));
+    click(3);
+    for (int v = 100; v <= 104; ++v) recorded_sample(v);  // lane i moves from 100 + i to 104 + i
+    struct Case {
+        bool tick;  // click "Full range" first
+        bool full;
+    } const cases[] = {{false, false}, {true, true}, {true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.full ? "full range" : "scaled");
+        unsigned draws = canvas().draw_count;
+        if (c.tick) {
+            host.click(plot.id(), kFullRange);
+            EXPECT_EQ(canvas().draw_count, draws + 1);
+        }
+        EXPECT_EQ(plot.checked(kFullRange), c.full);
+        std::vector<DrawnLane> lanes = LanesOf(canvas().drawing);
+        ASSERT_EQ(lanes.size(), 8u);
+        for (int i = 0; i < 8; ++i) {
+            const DrawnLane& lane = lanes[static_cast<std::size_t>(i)];
+            EXPECT_EQ(lane.low, c.full ? 0 : 98 + i);
+            EXPECT_EQ(lane.high, c.full ? 255 : 106 + i);
+            ASSERT_EQ(lane.runs.size(), 1u);
+            EXPECT_NEAR(ValueAt(lane, lane.runs[0].front()), 100 + i, 0.01);
+            EXPECT_NEAR(ValueAt(lane, lane.runs[0].back()), 104 + i, 0.01);
+        }
+        // Scaled, the move of four counts spans half the lane's height.
+        const std::vector<ui::Point>& run = lanes[0].runs[0];
+        float moved = (run.front().y - run.back().y) / (lanes[0].bottom - lanes[0].top);
+        EXPECT_NEAR(moved, c.full ? 4.0f / 255 : 0.5f, 1e-3);
+    }
 }
 
 }  // namespace

@@ -5,7 +5,10 @@ zelmon runs on its built-in simulated clock under a virtual X server. The test o
 monitor dialog from the menu, presses Record and then Plot, lets 60 samples arrive (one a
 second), chooses the span "Everything" and takes a screenshot of the plot window. The
 screenshot must hold every lane's curve colour along a line across the lane (not a dash);
-then Return on the monitor dialog must close the plot window with it. The screenshot is kept as plot_window.png.
+then "Full range" is ticked and a second screenshot taken: the lanes scaled to their values
+must take more pixel rows than drawn from 0 to 255. Return on the monitor dialog must close
+the plot window with it. The screenshots are kept as plot_window.png and
+plot_window_full_range.png.
 
 Standard library only; needs Xvfb, xdotool and ImageMagick's import and convert.
 """
@@ -54,6 +57,23 @@ def colour_counts(png):
     return counts
 
 
+def curve_rows(png):
+    """Per lane, how many pixel rows its curve colour takes left of the current values."""
+    right = dialog_units(6 + 408 - 28, 0)[0]
+    done = subprocess.run(["convert", png, "-crop", "%dx2000+0+0" % right, "+repage", "txt:-"],
+                          capture_output=True, text=True, check=True)
+    rows = [set() for _ in LANE_COLOURS]
+    index = {colour: lane for lane, colour in enumerate(LANE_COLOURS)}
+    for line in done.stdout.splitlines():
+        match = re.match(r"(\d+),(\d+):\s*\(\s*(\d+),\s*(\d+),\s*(\d+)", line)
+        if match:
+            x, y, r, g, b = (int(v) for v in match.groups())
+            lane = index.get((r, g, b))
+            if lane is not None:
+                rows[lane].add(y)
+    return [len(r) for r in rows]
+
+
 def live_plot(display, zelmon, out_dir):
     program = subprocess.Popen([zelmon, "--simulate"], env=display.env,
                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
@@ -78,6 +98,17 @@ def live_plot(display, zelmon, out_dir):
             if counts.get(colour, 0) < MIN_CURVE_PIXELS:
                 raise smoke.Failure("lane %d: %d pixels of its curve colour %s"
                                     % (lane + 1, counts.get(colour, 0), colour))
+        # "Full range": every lane from 0 to 255 again, its numbers at the lane's edge; the
+        # lanes scaled to their values span more of their height than drawn on 0 to 255.
+        scaled_rows = curve_rows(path)
+        display.click(plot, *dialog_units(214 + 5, 7 + 5))
+        time.sleep(0.5)
+        full_path = os.path.join(out_dir, "plot_window_full_range.png")
+        display.screenshot(plot, full_path)
+        full_rows = curve_rows(full_path)
+        if sum(scaled_rows) <= sum(full_rows):
+            raise smoke.Failure("the scaled lanes span %s rows, on the full range %s"
+                                % (scaled_rows, full_rows))
         # Return on the monitor dialog: the plot window goes with it.
         display.click(monitor, *dialog_units(176 + 27, 146 + 7))
         smoke.wait_for("the plot window to close with the monitor",

@@ -78,16 +78,17 @@ def csv_samples():
     return [[(t - first, v) for t, v in r] for r in runs]
 
 
-def plot(zelmon, fixture, out, zone):
+def plot(zelmon, fixture, out, zone, *options):
     env = dict(os.environ, TZ=zone)
-    done = subprocess.run([zelmon, "plot", os.path.join(FIXTURES, fixture), "-o", out],
+    done = subprocess.run([zelmon, "plot", os.path.join(FIXTURES, fixture), "-o", out, *options],
                           capture_output=True, text=True, env=env)
     check(done.returncode == 0, "exit %d: %s%s" % (done.returncode, done.stdout, done.stderr))
     return done.stdout
 
 
 def lanes_of(svg_path):
-    """Per lane: title, frame (left, top, width, height) and the curve's runs of points."""
+    """Per lane: title, frame (left, top, width, height), the curve's runs of points, the
+    current value and the scale (the numbers at the lane's left edge)."""
     root = ET.parse(svg_path).getroot()
     check(root.tag == SVG + "svg", "the root element is %s" % root.tag)
     lanes = []
@@ -101,15 +102,32 @@ def lanes_of(svg_path):
             points = [tuple(float(c) for c in p.split(",")) for p in curve.get("points").split()]
             runs.append(points)
         current = group.find("%stext[@class='current']" % SVG).text
-        lanes.append((group.find(SVG + "title").text, box, runs, current))
+        scale = tuple(int(group.find("%stext[@class='%s']" % (SVG, c)).text)
+                      for c in ("scale-low", "scale-high"))
+        lanes.append((group.find(SVG + "title").text, box, runs, current, scale))
     texts = [t.text for t in root.iter(SVG + "text")]
     return lanes, texts
 
 
-def compare(lanes, runs):
+def expected_scale(runs, index, full_range):
+    """The lane's values with a tenth of their difference each side, at least 2; the tenth
+    stops at 0 and 255."""
+    if full_range:
+        return 0, 255
+    values = [v[index] for run in runs for _, v in run]
+    low, high = min(values), max(values)
+    margin = max(2, (high - low + 9) // 10)
+    return max(low - margin, min(0, low - 2)), min(high + margin, max(255, high + 2))
+
+
+def compare(lanes, runs, full_range=False):
     t_last = runs[-1][-1][0]
-    for index, (title, (left, top, width, height), drawn, current) in enumerate(lanes):
+    for index, (title, (left, top, width, height), drawn, current, scale) in enumerate(lanes):
         check(title == LABELS[index], "lane %d is titled %r" % (index + 1, title))
+        check(scale == expected_scale(runs, index, full_range),
+              "lane %d is scaled %s, expected %s"
+              % (index + 1, scale, expected_scale(runs, index, full_range)))
+        low, high = scale
         check(len(drawn) == len(runs), "lane %d: %d runs, expected %d"
               % (index + 1, len(drawn), len(runs)))
         for drawn_run, run in zip(drawn, runs):
@@ -117,7 +135,7 @@ def compare(lanes, runs):
                   % (index + 1, len(drawn_run), len(run)))
             for (x, y), (t, values) in zip(drawn_run, run):
                 # Coordinates are written to two decimals: a tenth of a value is their error.
-                value = 255 * (top + height - y) / height
+                value = low + (high - low) * (top + height - y) / height
                 seconds = (x - left) / width * t_last
                 check(abs(value - values[index]) < 0.1,
                       "lane %d: value %.2f at t=%s, expected %d"
@@ -138,6 +156,36 @@ def mlog_file(zelmon, out_dir):
     compare(lanes, mlog_samples())
     check("Seconds from the first sample" in texts, "no seconds axis title")
     check("0" in texts and "12" in texts, "ticks of seconds missing: %s" % texts)
+    full = os.path.join(out_dir, "mlog-full-range.svg")
+    plot(zelmon, "Mlog.txt", full, "UTC0", "--full-range")
+    compare(lanes_of(full)[0], mlog_samples(), full_range=True)
+
+
+def many_recordings(zelmon, out_dir):
+    """200,000 recordings of one sample each (every line starts again at sample 0), with a
+    spike and a dip of one sample: the picture stays small and keeps both."""
+    record = os.path.join(out_dir, "many-recordings.txt")
+    count = 200000
+    with open(record, "w", encoding="ascii", newline="") as f:
+        for n in range(count):
+            values = [100] * 8
+            if n == 123456:
+                values[4] = 240
+            if n == 150000:
+                values[4] = 7
+            f.write("0\t0.0\t0.0\t" + "\t".join("%4d" % v for v in values) + "\r\n")
+    out = os.path.join(out_dir, "many-recordings.svg")
+    done = subprocess.run([zelmon, "plot", record, "-o", out], capture_output=True, text=True)
+    check(done.returncode == 0, "exit %d: %s%s" % (done.returncode, done.stdout, done.stderr))
+    check("Read %d samples in %d recordings" % (count, count) in done.stdout, done.stdout)
+    size = os.path.getsize(out)
+    check(size < 4 * 1024 * 1024, "the picture of one-sample recordings is %d bytes" % size)
+    lanes, _ = lanes_of(out)
+    _, (left, top, width, height), runs, _, (low, high) = lanes[4]
+    check(len(runs) <= 2 * 2048, "lane 5 has %d runs" % len(runs))
+    values = [low + (high - low) * (top + height - y) / height for run in runs for _, y in run]
+    check(abs(max(values) - 240) < 0.1 and abs(min(values) - 7) < 0.1,
+          "lane 5 goes from %.2f to %.2f, not 7 to 240" % (min(values), max(values)))
 
 
 def csv_file(zelmon, out_dir):
@@ -159,7 +207,7 @@ def main():
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     failures = 0
-    for case in (mlog_file, csv_file):
+    for case in (mlog_file, csv_file, many_recordings):
         try:
             case(args.zelmon, args.out)
             print("PASS", case.__name__)

@@ -39,11 +39,17 @@ TEST(PlotRecords, MlogLinesGiveTheSampleNumberAsSecondsAndTheEightValues) {
 }
 
 TEST(PlotRecords, MalformedMlogLinesAreSkippedWithTheirNumberAndReason) {
+    // Never held whole: a file of one endless line takes no more memory than a short one.
+    const std::string endless(100000, '7');
+    std::string padded = kMlogLine;
+    padded.append(4096, ' ');
     struct Case {
-        const char* line;
+        std::string line;
         const char* reason;
     } const cases[] = {
         {"", "expected 11 tab-separated fields, found 1"},
+        {endless, "the line is longer than 4096 characters"},
+        {padded, "the line is longer than 4096 characters"},
         {"garbage", "expected 11 tab-separated fields, found 1"},
         {"1\t0.0\t0.0\t 1\t 2\t 3\t 4\t 5\t 6\t 7", "expected 11 tab-separated fields, found 10"},
         {"1 0.0 0.0 1 2 3 4 5 6 7 8", "expected 11 tab-separated fields, found 1"},
@@ -57,7 +63,7 @@ TEST(PlotRecords, MalformedMlogLinesAreSkippedWithTheirNumberAndReason) {
         {"1\t0.0\t0.0\t1\t2\t\t4\t5\t6\t7\t8", "value 3 is not a number from 0 to 255"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
+        SCOPED_TRACE(c.line.substr(0, 60));
         plot::RecordRead r =
             Read(std::string(kMlogLine) + "\r\n" + c.line + "\r\n" + kMlogLine + "\r\n");
         ASSERT_EQ(r.skipped.size(), 1u);
@@ -217,7 +223,8 @@ TEST(PlotLanes, ALongRecordingIsThinnedToTheLaneWidthAndKeepsItsPeaks) {
     const std::vector<ui::Point>& run = lane.runs[0];
     EXPECT_LE(run.size(), static_cast<std::size_t>(4 * (lane.right - lane.left)) + 2);
     auto value = [&](const ui::Point& pt) {
-        return 255.0f * (lane.bottom - pt.y) / (lane.bottom - lane.top);
+        return static_cast<float>(lane.low) + static_cast<float>(lane.high - lane.low) *
+                                                  (lane.bottom - pt.y) / (lane.bottom - lane.top);
     };
     float highest = 0, lowest = 255;
     for (const ui::Point& pt : run) {

@@ -7,7 +7,8 @@ the main window's title is read with xdotool. Then the Terminal sends "VT" typed
 and "VS" typed over what stood in the field after Shift+Tab and Tab (the simulator's
 transcript shows each arrived alone with CR LF), five dialogs are opened and screenshot
 (update, receiver configuration, module parameters, status, Serial Port with its list of the
-COM ports present dropped down), and File / Exit ends the
+COM ports present dropped down), the monitor's plot of a few recorded samples is screenshot
+with its lanes scaled and then with "Full range" ticked, and File / Exit ends the
 program with exit code 1 once the link has stopped. A second run with COM1 mapped to /dev/null,
 which opens but is no serial port, shows the open error box (caption "RS232", "Error 2 open
 COM1"), runs on with the port closed under the unidentified title, and ends through File /
@@ -39,7 +40,10 @@ FILE_X, COMMAND_X, TIMING_X = 14, 58, 135
 ITEM_Y, ITEM_H = 31, 16
 # Buttons in pixels inside their windows (a dialog unit is a quarter of 6 and an eighth of 12
 # pixels here).
+RECORD_BUTTON = (304, 172)   # the monitor's Record at 176,108, 54 x 14
 PLOT_BUTTON = (304, 201)     # the monitor's Plot at 176,127, 54 x 14
+EVERYTHING = (228, 18)       # the plot's span "Everything" at 146,7, 56 x 10
+FULL_RANGE = (328, 18)       # the plot's "Full range" at 214,7, 60 x 10
 MONITOR_RETURN = (304, 229)  # the monitor's Return at 176,146
 PLOT_CLOSE = (585, 18)       # the plot's Close at 366,5, 48 x 14
 DIALOGS = [
@@ -69,7 +73,7 @@ def identification_terminal_and_dialogs(args, display):
         if not device.startswith("/dev/"):
             raise Failure("the simulator gave no device: %r" % device)
         subprocess.run(["bash", args.prefix_script, device], check=True, env=display.env)
-        program = subprocess.Popen(["wine", args.zelmon], env=display.env,
+        program = subprocess.Popen(["wine", args.zelmon], env=display.env, cwd=args.out,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             main = wait_for("the identified main window", lambda: display.window(HALVORN_TITLE),
@@ -130,10 +134,18 @@ def identification_terminal_and_dialogs(args, display):
             menu(display, main, COMMAND_X, 3)  # Command / M
             monitor = wait_for("M Command", lambda: display.window("M Command"), 10)
             time.sleep(0.5)
+            # Recording (into Mlog.txt in the screenshots' folder), a few samples plotted with
+            # each lane scaled to its values, then on the full range.
+            display.click(monitor, *RECORD_BUTTON)
             display.click(monitor, *PLOT_BUTTON)
             plot = wait_for("M Command Plot", lambda: display.window("M Command Plot"), 10)
-            time.sleep(1.0)
+            time.sleep(8.0)
+            display.click(plot, *EVERYTHING)
+            time.sleep(0.5)
             display.screenshot(plot, os.path.join(args.out, "monitor_plot.png"))
+            display.click(plot, *FULL_RANGE)
+            time.sleep(0.5)
+            display.screenshot(plot, os.path.join(args.out, "monitor_plot_full_range.png"))
             display.click(plot, *PLOT_CLOSE)
             wait_for("the plot to close", lambda: display.window("M Command Plot") is None, 10)
             display.click(monitor, *MONITOR_RETURN)
