@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """CPU of the headless program while the clock talks without pause at the full 9600 baud.
 
-The script holds the master side of a pseudo-terminal and sends text lines on it at 960 bytes
-a second, the whole capacity of a 9600-baud line (10 bits a byte), while the program sits in
+The script holds the master side of a pseudo-terminal and sends 50-byte text lines (CR LF
+included) on it at 960 bytes a second, the whole capacity of a 9600-baud line (10 bits a
+byte), while the program sits in
 the `sleep` step of an operator script with the port open: every line goes through the link
 thread's framing and the main panel. Two deliveries are measured: byte by byte, as a UART on
 the main board hands them over, and in 16-byte bursts every 16.7 ms, as a USB adapter does.
@@ -23,7 +24,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from idle_wakeups import report, thread_figures  # noqa: E402
 
 BYTES_PER_SECOND = 960.0
-LINE = b"T 12:34:56 C 0 S 3 L 05 F +0.000000000012 E 00\r\n"  # a beat-like line
+LINE_LENGTH = 50  # bytes, CR LF included
+LINE = b"T 12:34:56 C 0 S 3 L 05 F +0.000000000012 E 0000\r\n"  # a beat-like line
+assert len(LINE) == LINE_LENGTH, len(LINE)
 
 
 def talker(master, burst, stop):
@@ -78,7 +81,8 @@ def run(zelmon, seconds, burst):
             proc.terminate()
             proc.wait()
             os.close(master)
-    report(f"{burst}-byte deliveries at 960 bytes/s", before, after, wall)
+    report(f"{LINE_LENGTH}-byte lines in {burst}-byte deliveries at 960 bytes/s", before, after,
+           wall)
 
 
 def main():

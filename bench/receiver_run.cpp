@@ -1,10 +1,16 @@
 // A whole receiver configuration with built-in script 1 against the simulated clock, both
 // directions paced at 9600 baud and the receiver answering at once, through the real link
 // thread and the receiver dialog on the headless host. Reports the run's wall time against
-// what the line and the dialog force: the dialog's own tick waits (2 + 2 ticks switching into
-// pass-through, the 2 ticks before the success line, the 2 ticks after "@@@@" on Return) plus
-// the wire time of the bytes exchanged meanwhile (10 bits a byte, both directions). The
-// operator's moment before CONTINUE is left out. A figure to watch, not a test.
+// what the dialog's rules and the line force, and the rest as the program's own time:
+//   - the rules fix the tick waits of the start (2 + 2 ticks switching into pass-through, on
+//     ticks of the timer started at the opening) and the least that each 2-tick wait counted
+//     from an event between ticks takes: 1 tick from the save's acknowledgement to the success
+//     line, 1 tick from Return to the close (the first tick comes at once at best);
+//   - the line takes the wire time of the bytes exchanged meanwhile (10 bits a byte, both
+//     directions).
+// What the two 2-tick waits take beyond their least is measured and reported as the
+// program's, with everything else. The operator's moment before CONTINUE is left out. A
+// figure to watch, not a test.
 //
 // Usage: bench_receiver_run
 #include <chrono>
@@ -64,6 +70,7 @@ int main() {
     }
 
     Mark poll, version_done, ack, success;
+    std::string verdict;  // the success line as it came (Return adds the clock's answer after it)
     auto mark = [&](Mark& m) {
         if (m.seen) return;
         m.seen = true;
@@ -77,7 +84,10 @@ int main() {
         if (last.starts_with("swVERSION ?")) mark(poll);
         if (last.starts_with("Extension ? ")) mark(version_done);
         if (last == "SAVE CFG ? ACK") mark(ack);
-        if (last.starts_with("SUCCESS")) mark(success);
+        if (last.starts_with("SUCCESS") && !success.seen) {
+            mark(success);
+            verdict = last;
+        }
     });
 
     Clock::time_point opened = Clock::now();
@@ -97,24 +107,35 @@ int main() {
     host.click(dialog, gnss::kRcvReturn);
     host.pump_until([&] { return !host.window_exists(dialog); }, 10s);
     Clock::time_point closed = Clock::now();
-    std::string verdict = success.seen ? gnss::receiver_run().history.back() : "";
 
     constexpr double kTick = 0.25;
     constexpr double kByteSeconds = 10.0 / 9600.0;
-    double ticks = 4 * kTick + seconds(success.at - ack.at) + seconds(closed - returned);
-    double wire = kByteSeconds * static_cast<double>((version_done.bytes - poll.bytes) +
-                                                     (ack.bytes - continued_bytes));
-    double wall = seconds(version_done.at - opened) + seconds(closed - continued);
-    double chain = seconds(ack.at - continued);
-    double chain_wire = kByteSeconds * static_cast<double>(ack.bytes - continued_bytes);
-    std::printf("result:                     %s\n", verdict.c_str());
+    constexpr double kStartTicks = 4 * kTick;
+    constexpr double kLeastTwoTickWait = kTick;
+    const double mandated = kStartTicks + 2 * kLeastTwoTickWait;
+    const double success_wait = seconds(success.at - ack.at);
+    const double close_wait = seconds(closed - returned);
+    const double wire = kByteSeconds * static_cast<double>((version_done.bytes - poll.bytes) +
+                                                           (ack.bytes - continued_bytes));
+    const double wall = seconds(version_done.at - opened) + seconds(closed - continued);
+    const double chain = seconds(ack.at - continued);
+    const double chain_wire = kByteSeconds * static_cast<double>(ack.bytes - continued_bytes);
+    std::printf("result:                       %s\n", verdict.c_str());
     std::printf("run, wall (without operator): %.3f s\n", wall);
-    std::printf("tick waits of the dialog:   %.3f s\n", ticks);
-    std::printf("wire time meanwhile:        %.3f s at 9600 baud\n", wire);
-    std::printf("ratio wall / (ticks + wire): %.4f\n", wall / (ticks + wire));
+    std::printf(
+        "tick waits the rules fix:     %.3f s (start %.3f s, least of the two 2-tick "
+        "waits %.3f s)\n",
+        mandated, kStartTicks, 2 * kLeastTwoTickWait);
+    std::printf("wire time meanwhile:          %.3f s at 9600 baud\n", wire);
+    std::printf("the program's own:            %.3f s\n", wall - mandated - wire);
+    std::printf(
+        "  of it, beyond the least:    success line %.3f s (measured %.3f s), close "
+        "%.3f s (measured %.3f s)\n",
+        success_wait - kLeastTwoTickWait, success_wait, close_wait - kLeastTwoTickWait, close_wait);
+    std::printf("ratio wall / (rules + wire):  %.4f\n", wall / (mandated + wire));
     std::printf("reply chain (CONTINUE to save ACK): wall %.3f s, wire %.3f s, ratio %.4f\n", chain,
                 chain_wire, chain / chain_wire);
-    std::printf("switched back:              %s\n",
+    std::printf("switched back:                %s\n",
                 clock.summary().mode == sim::Mode::kClock ? "yes" : "no");
     link.close_link();
     host.pump_until([&] { return link.thread_finished(); }, 2s);

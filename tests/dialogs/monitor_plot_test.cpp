@@ -1,8 +1,8 @@
-// The monitor's plot window in the headless host: opened by "Plot" beside the Part's controls,
-// one window at a time, gone with the monitor dialog; every accepted answer (Read or
-// recording) becomes a point of each lane, read back from what the canvas was given; one
-// drawing per sample and none in between; the span chooses which samples are drawn; missing
-// samples cut a curve rather than being bridged.
+// The monitor's plot window in the headless host: opened by "Plot" beside the monitor's Read,
+// Record and Return, one window at a time, gone with the monitor dialog; every accepted answer
+// (Read or recording) becomes a point of each lane, read back from what the canvas was given;
+// one drawing per sample and none in between; the span chooses which samples are drawn;
+// missing samples cut a curve rather than being bridged.
 #include "commands/monitor_plot.h"
 
 #include <gtest/gtest.h>
