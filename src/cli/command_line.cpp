@@ -22,7 +22,13 @@ namespace {
 const char* const kExitCodes =
     "Exit codes: 0 success; 1 the verdict failed (a wait ran out, an unexpected message box,\n"
     "update not OK, receiver run not \"SUCCESS 0 Errors\", no answer); 2 usage error (options\n"
-    "or script); 3 the port could not be opened.\n";
+    "or script); 3 the port could not be opened or was lost"
+#ifdef _WIN32
+    ".\n";
+#else
+    "; 129, 130, 131, 143: a hang-up,\n"
+    "Ctrl-C, SIGQUIT or SIGTERM ended the run outside the phases that hold them off.\n";
+#endif
 
 const char* const kReceiverScriptHelp =
     "The built-in script, and the receiver it is for. For the LEA-M8T-0-10 (2017), whose "
