@@ -3,10 +3,10 @@
 # the line): the MinGW-w64 cross build with warnings as errors; the unit and dialog tests under
 # Wine, one Wine process per test executable; the Win32 host's keyboard focus in Xvfb; the
 # program against the simulator on a pseudo-terminal that the Wine prefix maps to COM1
-# (identify, a whole update, a receiver configuration, a port lost under a recording, and
-# --simulate on the in-memory line); identify and a whole update through ser2net (rfc2217://,
-# the simulator behind it); the desktop program under Wine in Xvfb; the zip and the installer
-# (cpack, makensis), their folder checked by tests/win32 (stripped programs, the programs' icon
+# (identify, a whole update, a receiver configuration, a port lost under a recording, a second
+# program opening the port under a recording, and --simulate on the in-memory line); identify
+# and a whole update through ser2net (rfc2217://, the simulator behind it); the desktop program
+# under Wine in Xvfb; the zip and the installer (cpack, makensis), their folder checked by tests/win32 (stripped programs, the programs' icon
 # and manifest as Windows reads them, texts with CRLF, the operator's guide); and the installer
 # run silently under Wine twice (the second replaces the first), the installed zelmon-cli.exe
 # run, and the silent uninstall checked to leave nothing behind.
@@ -179,6 +179,29 @@ wait "$monitor_pid" || lost_code=$?
 tail -n 3 "$out/lost.txt"
 expect "$out/lost.txt" "port lost: COM1"
 [ "$lost_code" -eq 3 ] || { echo "exit code $lost_code after the port was lost, not 3"; exit 1; }
+
+step "a second program opening COM1 under a recording: the port is not taken for lost"
+# Wine fails the pending read of the first program when a second one opens the same port; the
+# driver still answers for the device, and the next read works.
+start_sim --paced
+(cd "$out" && timeout 120 wine "$cli_exe" monitor --port COM1 --interval 1 --samples 6 \
+  >"$out/shared.txt" 2>&1) &
+monitor_pid=$!
+for _ in $(seq 300); do
+  grep -q "sample 1:" "$out/shared.txt" 2>/dev/null && break
+  sleep 0.1
+done
+(cd "$out" && timeout 60 wine "$cli_exe" identify --port COM1 >"$out/second.txt" 2>&1) || true
+shared_code=0
+wait "$monitor_pid" || shared_code=$?
+stop_sim "$out/sim-shared.txt"
+tail -n 3 "$out/shared.txt"
+if grep -qF "port lost" "$out/shared.txt"; then
+  echo "a second program's open of COM1 was taken for a lost port"
+  exit 1
+fi
+expect "$out/shared.txt" "sample 4:"
+[ "$shared_code" -ne 3 ] || { echo "exit code 3: the recording took the port for lost"; exit 1; }
 
 step "zelmon-cli.exe --simulate (the in-memory line)"
 bash .ci/wine_prefix.sh /dev/null

@@ -24,7 +24,9 @@ constexpr DWORD kWriteConstantMs = 10;
 // A read waits for its first byte this long at most before the driver ends it empty.
 // (MAXDWORD itself is not allowed in this combination.)
 constexpr DWORD kReadFirstByteMs = 60 * 60 * 1000;
-// A read that ends empty this much sooner than that did not time out: the device has hung up.
+// A read that ends empty this much sooner than that did not time out. That alone says nothing
+// of the device: some drivers end reads early (and Wine ends one when another program opens
+// the same port). The driver is asked whether the device is still there.
 constexpr ULONGLONG kEarlyEmptyReadMs = 60 * 1000;
 
 DCB port_settings() {
@@ -123,10 +125,29 @@ int Win32SerialPort::open(std::string_view port_name) {
     ResetEvent(wake_event_);
     port_ = h;
     gone_ = false;
+    loss_ = PortLossJudge{};
     byte_held_ = false;
     read_pending_ = false;
     fine_timer_ = timeBeginPeriod(1) == TIMERR_NOERROR;
     return 0;
+}
+
+bool Win32SerialPort::device_gone() {
+    DWORD errors = 0;
+    COMSTAT stat{};
+    if (!ClearCommError(port_, &errors, &stat) && status_of(GetLastError()) == PortStatus::kGone)
+        return true;
+    // A port without modem lines (a virtual one) may refuse the question; only the errors of
+    // a device that has gone count.
+    DWORD modem = 0;
+    return !GetCommModemStatus(port_, &modem) && status_of(GetLastError()) == PortStatus::kGone;
+}
+
+PortStatus Win32SerialPort::transfer_failed(DWORD error) {
+    // Wine, for one, fails a pending read with ERROR_BROKEN_PIPE when another program opens
+    // the same port, while the device answers and the next read works.
+    const bool means_gone = status_of(error) == PortStatus::kGone;
+    return loss_.transfer_failed(means_gone, means_gone && device_gone());
 }
 
 PortStatus Win32SerialPort::start_read() {
@@ -139,13 +160,14 @@ PortStatus Win32SerialPort::start_read() {
     if (ReadFile(port_, &read_byte_, 1, &got, &read_ov_)) {
         if (got == 1) {
             byte_held_ = true;
+            loss_.transferred();
             return PortStatus::kOk;
         }
-        // Ended empty at once: nothing will come through this port again.
-        return PortStatus::kGone;
+        // Ended empty at once, long before its time-out.
+        return loss_.early_empty_read(device_gone());
     }
     DWORD error = GetLastError();
-    if (error != ERROR_IO_PENDING) return status_of(error);
+    if (error != ERROR_IO_PENDING) return transfer_failed(error);
     read_pending_ = true;
     return PortStatus::kOk;
 }
@@ -157,14 +179,17 @@ bool Win32SerialPort::finish_read(PortStatus& status) {
         DWORD error = GetLastError();
         if (error == ERROR_IO_INCOMPLETE) return false;
         read_pending_ = false;
-        status = status_of(error);
+        status = transfer_failed(error);
         return true;
     }
     read_pending_ = false;
     if (got == 1) {
         byte_held_ = true;
+        loss_.transferred();
     } else if (GetTickCount64() - read_started_ms_ + kEarlyEmptyReadMs < kReadFirstByteMs) {
-        status = PortStatus::kGone;
+        status = loss_.early_empty_read(device_gone());
+    } else {
+        loss_.read_timed_out();
     }
     return true;
 }
@@ -181,6 +206,7 @@ WaitResult Win32SerialPort::wait(std::optional<std::chrono::microseconds> timeou
         }
         if (status == PortStatus::kTransient) return WaitResult::kTransient;
         if (byte_held_) return WaitResult::kReadable;
+        if (!read_pending_) continue;  // it ended empty early: another is started
 
         DWORD left = INFINITE;
         if (!forever) {
@@ -238,7 +264,7 @@ ReadOutcome Win32SerialPort::read_available(std::span<std::uint8_t> buffer) {
     if (!ReadFile(port_, buffer.data() + count, want, &got, &ov)) {
         DWORD error = GetLastError();
         if (error != ERROR_IO_PENDING || !GetOverlappedResult(port_, &ov, &got, TRUE)) {
-            PortStatus status = status_of(error == ERROR_IO_PENDING ? GetLastError() : error);
+            PortStatus status = transfer_failed(error == ERROR_IO_PENDING ? GetLastError() : error);
             if (status == PortStatus::kGone) gone_ = true;
             return {count, count ? PortStatus::kOk : status};
         }
@@ -254,10 +280,13 @@ WriteOutcome Win32SerialPort::write(std::span<const std::uint8_t> bytes) {
     ov.hEvent = write_event_;
     DWORD done = 0;
     auto length = static_cast<DWORD>(bytes.size());
-    if (WriteFile(port_, bytes.data(), length, &done, &ov)) return {done, PortStatus::kOk};
+    if (WriteFile(port_, bytes.data(), length, &done, &ov)) {
+        loss_.transferred();
+        return {done, PortStatus::kOk};
+    }
     DWORD error = GetLastError();
     if (error != ERROR_IO_PENDING) {
-        PortStatus status = status_of(error);
+        PortStatus status = transfer_failed(error);
         if (status == PortStatus::kGone) gone_ = true;
         return {0, status};
     }
@@ -268,10 +297,11 @@ WriteOutcome Win32SerialPort::write(std::span<const std::uint8_t> bytes) {
     if (!GetOverlappedResult(port_, &ov, &done, TRUE)) {
         error = GetLastError();
         if (error == ERROR_OPERATION_ABORTED) return {done, PortStatus::kOk};  // timed out
-        PortStatus status = status_of(error);
+        PortStatus status = transfer_failed(error);
         if (status == PortStatus::kGone) gone_ = true;
         return {done, status};
     }
+    loss_.transferred();
     return {done, PortStatus::kOk};
 }
 

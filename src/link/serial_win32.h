@@ -1,7 +1,8 @@
 // The serial port on Windows through the Win32 comm API. Reads are overlapped: while the link
 // thread waits, one one-byte read is outstanding, and a wake event ends the wait without
 // ending the read. The read is cancelled and its end awaited before the device is closed, so
-// the port is never closed under a read.
+// the port is never closed under a read. A loss is what the driver reports (the errors that
+// mean the device has gone); a read that ends early and empty is only read again.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "link/port_loss.h"
 #include "link/serial_port.h"
 
 namespace comm {
@@ -32,6 +34,11 @@ private:
     PortStatus start_read();
     // Takes the outcome of a completed read; false while it is still under way.
     bool finish_read(PortStatus& status);
+    // Whether the driver reports the device gone, asked through ClearCommError and
+    // GetCommModemStatus (the errors that mean so; any other failure, or none, is no).
+    bool device_gone();
+    // A read or write that failed with `error`, judged with the driver's word on the device.
+    PortStatus transfer_failed(DWORD error);
     void end_read();
 
     HANDLE port_ = INVALID_HANDLE_VALUE;
@@ -43,6 +50,7 @@ private:
     ULONGLONG read_started_ms_ = 0;
     std::uint8_t read_byte_ = 0;
     bool byte_held_ = false;  // the read completed with read_byte_, not yet handed out
+    PortLossJudge loss_;
     bool gone_ = false;
     bool fine_timer_ = false;  // the 1 ms timer resolution is ours while the port is open
 };
