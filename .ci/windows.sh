@@ -6,10 +6,11 @@
 # (identify, a whole update, a receiver configuration, a port lost under a recording, a second
 # program opening the port under a recording, and --simulate on the in-memory line); identify
 # and a whole update through ser2net (rfc2217://, the simulator behind it); the desktop program
-# under Wine in Xvfb; the zip and the installer (cpack, makensis), their folder checked by tests/win32 (stripped programs, the programs' icon
-# and manifest as Windows reads them, texts with CRLF, the operator's guide); and the installer
-# run silently under Wine twice (the second replaces the first), the installed zelmon-cli.exe
-# run, and the silent uninstall checked to leave nothing behind.
+# under Wine in Xvfb; the zip and the installer (cpack, makensis), their folder checked by
+# tests/win32 (stripped programs, the programs' icon and manifest as Windows reads them, texts
+# with CRLF, the operator's guide); and the installer run silently under Wine twice (the second
+# replaces the first), the installed zelmon-cli.exe run, and the silent uninstall checked to
+# leave nothing behind.
 #
 # Every COM number a Windows program may open, COM1 to COM9, is mapped to a path of this run
 # before any Windows program starts (.ci/wine_prefix.sh): Wine would otherwise give the
