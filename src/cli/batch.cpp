@@ -7,7 +7,6 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -15,6 +14,7 @@
 
 #include "cli/batch_record.h"
 #include "cli/exit_codes.h"
+#include "cli/output_file.h"
 #include "cli/signal_shield.h"
 #include "cli/simulated_clock.h"
 #include "version/version.h"
@@ -152,7 +152,6 @@ struct Child {
     pid_t pid = -1;
     int output = -1;  // read end of its standard output and errors
     std::string pending;
-    std::ofstream log;
     Clock::time_point started;
 };
 
@@ -169,6 +168,8 @@ public:
     int run();
 
 private:
+    bool outputs_refused();
+    bool logs_refused();
     bool start_child(std::size_t index);
     void read_child(Child& child);
     void end_child(Child& child);
@@ -189,6 +190,7 @@ private:
     std::vector<std::unique_ptr<SimulatedClock> > simulated_;
     std::vector<std::string> ports_;
     std::vector<PortRecord> records_;
+    std::vector<std::unique_ptr<OutputFile> > logs_;  // per port, opened before any child starts
     std::vector<std::unique_ptr<Child> > running_;
     std::vector<unsigned> shown_tenth_;  // the progress tenth last printed, per port
     std::vector<Phase> shown_phase_;
@@ -242,9 +244,6 @@ bool BatchRun::start_child(std::size_t index) {
     PortRecord& record = records_[index];
     auto child = std::make_unique<Child>();
     child->index = index;
-    record.log_file = log_dir_ + "/" + log_file_name(record.port);
-    child->log.open(record.log_file, std::ios::binary | std::ios::app);
-    if (!child->log) say("cannot write the log file " + record.log_file + "; the run goes on");
 
     int pipe_fds[2];
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
@@ -311,7 +310,7 @@ void BatchRun::read_child(Child& child) {
         end_child(child);
         return;
     }
-    if (child.log) child.log.write(buffer, n).flush();
+    logs_[child.index]->write(std::string_view(buffer, static_cast<std::size_t>(n)));
     child.pending.append(buffer, static_cast<std::size_t>(n));
     PortRecord& record = records_[child.index];
     std::size_t line_end;
@@ -382,6 +381,52 @@ void BatchRun::take_signal(int signal) {
     for (const auto& c : running_) ::kill(c->pid, SIGTERM);
 }
 
+// The summary and the log folder, checked before anything starts: each must take a regular
+// file, opened without blocking.
+bool BatchRun::outputs_refused() {
+    if (!request_.summary.empty()) {
+        std::string refusal = output_refusal("--summary", request_.summary);
+        if (!refusal.empty()) {
+            err_ << refusal << "\n";
+            return true;
+        }
+    }
+    log_dir_ = request_.log_dir.empty() ? default_log_dir() : request_.log_dir;
+    std::error_code error;
+    std::string problem;
+    namespace fs = std::filesystem;
+    fs::file_status status = fs::status(log_dir_, error);
+    if (fs::exists(status) && !fs::is_directory(status)) {
+        problem = fs::is_fifo(status) ? "it is a FIFO (named pipe)"
+                  : fs::is_character_file(status) || fs::is_block_file(status) ? "it is a device"
+                  : fs::is_regular_file(status) ? "it is a file"
+                                                : "it is no file";
+        problem += ", not a folder";
+    } else if (std::filesystem::create_directories(log_dir_, error); error) {
+        problem = "cannot make it: " + error.message();
+    } else {
+        problem = output_problem(log_dir_ + "/summary.json");
+        if (!problem.empty()) problem = "summary.json: " + problem;
+    }
+    if (problem.empty()) return false;
+    err_ << "zelmon: the log folder " << log_dir_ << ": " << problem << "\n";
+    return true;
+}
+
+// Every port's log opened before any child starts (close-on-exec, so no child holds another's).
+bool BatchRun::logs_refused() {
+    for (PortRecord& record : records_) {
+        record.log_file = log_dir_ + "/" + log_file_name(record.port);
+        logs_.push_back(std::make_unique<OutputFile>());
+        if (!logs_.back()->open(record.log_file, OutputMode::kAppend)) {
+            err_ << "zelmon: the log file " << record.log_file << ": " << logs_.back()->problem()
+                 << "\n";
+            return true;
+        }
+    }
+    return false;
+}
+
 int BatchRun::run() {
     if (std::getenv(kChildPortVariable)) {  // the command line refuses this already
         err_ << "zelmon: a run started by a batch does not start a batch of its own\n";
@@ -396,6 +441,7 @@ int BatchRun::run() {
     winsize size{};
     if (terminal_ && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= 20)
         width_ = size.ws_col;
+    if (outputs_refused()) return kExitUsage;
     ports_ = request_.ports;
     if (request_.simulate > 0) {
         SignalsStayOnThisThread simulator_threads_without_signals;
@@ -407,19 +453,12 @@ int BatchRun::run() {
             simulated_.push_back(std::move(clock));
         }
     }
-    log_dir_ = request_.log_dir.empty() ? default_log_dir() : request_.log_dir;
-    std::error_code made;
-    std::filesystem::create_directories(log_dir_, made);
-    if (made) {
-        err_ << "zelmon: cannot make the log folder " << log_dir_ << ": " << made.message() << "\n";
-        return kExitUsage;
-    }
-
     for (const std::string& port : ports_) {
         PortRecord record;
         record.port = port;
         records_.push_back(record);
     }
+    if (logs_refused()) return kExitUsage;
     shown_tenth_.assign(records_.size(), 0);
     shown_phase_.assign(records_.size(), Phase::kWaiting);
     std::size_t at_once = request_.jobs == 0 ? records_.size() : request_.jobs;
@@ -472,11 +511,10 @@ int BatchRun::run() {
     info.exit_code = code;
     std::string json = summary_json(records_, info);
     auto write_json = [&](const std::string& path) {
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        file << json;
-        file.flush();
-        if (!file) err_ << "zelmon: cannot write the summary " << path << "\n";
-        return static_cast<bool>(file);
+        std::string problem = write_output(path, json);
+        if (!problem.empty())
+            err_ << "zelmon: cannot write the summary " << path << ": " << problem << "\n";
+        return problem.empty();
     };
     write_json(log_dir_ + "/summary.json");
     if (!request_.summary.empty() && write_json(request_.summary))

@@ -20,6 +20,7 @@
 #include "cli/history_follower.h"
 #include "cli/job_steps.h"
 #include "cli/jobs.h"
+#include "cli/output_file.h"
 #include "cli/receiver_poll_steps.h"
 #include "gnss/config_file.h"
 #include "gnss/config_polls.h"
@@ -389,11 +390,10 @@ std::vector<Step> receiver_job(const std::string& device, const ReceiverOptions&
                 watch->left_out.push_back("the file does not read back: line " +
                                           std::to_string(back.fault->line) + ": " +
                                           back.fault->reason);
-            std::ofstream file(o.dump_to, std::ios::binary | std::ios::trunc);
-            file << text;
-            file.close();
-            if (!file) {
-                watch->left_out.push_back("the file " + o.dump_to + " could not be written");
+            // Opened without blocking: the clock is in pass-through and signals are held off.
+            if (std::string problem = write_output(o.dump_to, text); !problem.empty()) {
+                watch->left_out.push_back("the file " + o.dump_to +
+                                          " could not be written: " + problem);
                 return std::nullopt;
             }
             watch->written = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));

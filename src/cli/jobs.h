@@ -20,6 +20,9 @@ std::vector<Step> identify_job(const std::string& device);
 // every status text and the records sent; exit 0 only on "!!! EVERYTHING OK !!!".
 std::vector<Step> update_job(const std::string& device, bool force);
 
+// The file the monitor dialog records into, in the working folder.
+inline constexpr char kMonitorRecordFile[] = "Mlog.txt";
+
 // The monitor dialog recording into Mlog.txt: `samples` samples, one a second, every
 // `interval`-th written to the file and, when `csv_file` is given, also appended there as a
 // time-stamped CSV line (with a header when the file is new). With `reconnect`, a lost port is

@@ -31,7 +31,7 @@ constexpr int kInterval = 1151;
 constexpr int kLostLines = 1152;
 constexpr int kRecord = 3;
 constexpr int kReturn = 2;
-constexpr char kRecordFile[] = "Mlog.txt";
+constexpr const char* kRecordFile = kMonitorRecordFile;
 // The dialog asks once a second; a clock that leaves this long without an answer has stopped.
 constexpr double kSilenceSeconds = 5.0;
 constexpr std::chrono::seconds kFirstAnswerLimit{5};

@@ -8,6 +8,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/jobs.h"
+#include "cli/output_file.h"
 #include "plot/lanes.h"
 #include "plot/record_files.h"
 #include "plot/svg_writer.h"
@@ -45,6 +46,10 @@ int plot_file(const std::string& file, const std::string& output, bool full_rang
     if (fs::exists(out_path, ec) && fs::equivalent(file, out_path, ec)) {
         reporter.plain("zelmon: the picture would overwrite the record " + file +
                        "; give another file with -o");
+        return kExitUsage;
+    }
+    if (std::string refusal = output_refusal("-o", out_path); !refusal.empty()) {
+        reporter.plain(refusal);
         return kExitUsage;
     }
     std::ifstream in(file, std::ios::binary);
@@ -94,11 +99,8 @@ int plot_file(const std::string& file, const std::string& output, bool full_rang
         return kExitFailed;
     }
     const bool csv = record.axis == plot::TimeAxis::kLocalTime;
-    std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
-    out << svg;
-    out.close();
-    if (!out) {
-        reporter.plain("zelmon: cannot write " + out_path);
+    if (std::string problem = write_output(out_path, svg); !problem.empty()) {
+        reporter.plain("zelmon: cannot write " + out_path + ": " + problem);
         return kExitFailed;
     }
     reporter.plain("Wrote " + out_path + ": eight lanes, time in " +

@@ -24,6 +24,7 @@
 #include "cli/batch.h"
 #include "cli/exit_codes.h"
 #include "cli/jobs.h"
+#include "cli/output_file.h"
 #include "cli/reporter.h"
 #include "cli/session.h"
 #include "cli/signal_shield.h"
@@ -177,12 +178,25 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
     Script script;
     if (inv.mode == Mode::kScript && !read_script(inv.script, in, script, err)) return kExitUsage;
 
-    if (inv.mode == Mode::kMonitor && !inv.csv.empty()) {
-        std::string problem = jobs::monitor_csv_problem(inv.csv);
-        if (!problem.empty()) {
-            err << "zelmon: " << problem << "\n";
-            return kExitUsage;
+    // Every file the job writes is checked before the port opens: the clock is never touched
+    // for a run whose output could not be kept, or whose open would block.
+    std::string refusal;
+    if (inv.mode == Mode::kReceiverDump) refusal = output_refusal("-o", inv.dump_output);
+    if (inv.mode == Mode::kMonitor) {
+        std::string record = output_problem(jobs::kMonitorRecordFile);
+        if (!record.empty())
+            refusal = std::string("zelmon: ") + jobs::kMonitorRecordFile +
+                      " in the working folder cannot take the samples: " + record;
+        else if (!inv.csv.empty())
+            refusal = output_refusal("--csv", inv.csv);
+        if (!inv.csv.empty() && refusal.empty()) {
+            std::string csv = jobs::monitor_csv_problem(inv.csv);
+            if (!csv.empty()) refusal = "zelmon: " + csv;
         }
+    }
+    if (!refusal.empty()) {
+        err << refusal << "\n";
+        return kExitUsage;
     }
 
     std::unique_ptr<SimulatedClock> simulated;

@@ -324,6 +324,8 @@ TEST_F(CommandLineOnSimulator, MonitorAppendsEveryIntervalthSampleToMlogInTheWor
 
 // A directory or a FIFO named Mlog.txt takes no line: the job neither hangs on the FIFO nor
 // marks a sample as written, and its verdict counts the lines lost.
+// Mlog.txt is checked before the port opens (cli_outputs_e2e_test); one that stops taking
+// lines once the run is under way fails the verdict with the count of lines lost.
 TEST_F(CommandLineOnSimulator, MonitorFailsWhenMlogCannotBeWritten) {
     start();
     const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>>
@@ -334,11 +336,22 @@ TEST_F(CommandLineOnSimulator, MonitorFailsWhenMlogCannotBeWritten) {
     for (const auto& [kind, make] : kinds) {
         SCOPED_TRACE(kind);
         InScratchDirectory scratch;
-        make(scratch.path() / "Mlog.txt");
-        EXPECT_EQ(run({"monitor", "--port", "DEVICE", "--samples", "2"}), cli::kExitFailed);
-        EXPECT_TRUE(said("sample 1: ")) << out;
-        EXPECT_FALSE(said("-> Mlog.txt")) << out;
-        EXPECT_TRUE(said("Lines not written to Mlog.txt: 2")) << out;
+        const std::filesystem::path mlog = scratch.path() / "Mlog.txt";
+        const unsigned commands_before = clock->summary().commands;
+        std::thread replace([&, make = make] {
+            clock->wait_for([&](const sim::Summary& s) { return s.commands > commands_before; },
+                            60s);
+            std::filesystem::remove(mlog);
+            make(mlog);
+        });
+        int code = run({"monitor", "--port", "DEVICE", "--samples", "3"});
+        replace.join();
+        EXPECT_EQ(code, cli::kExitFailed) << out;
+        EXPECT_TRUE(said("sample 2: ")) << out;
+        // The first sample may have gone in before the file was replaced, on a loaded machine.
+        EXPECT_TRUE(said("Lines not written to Mlog.txt: 3") ||
+                    said("Lines not written to Mlog.txt: 2"))
+            << out;
     }
 }
 

@@ -1,10 +1,10 @@
 // monitor --csv end to end on the simulated clock: each sample written to Mlog.txt also goes
 // to the CSV with its local time stamp and UTC offset, the sample number and the same eight
 // values; the header only when the file is new, appended to on the next run; a file that is
-// Mlog.txt itself, not regular, or of other lines is refused before the port opens, and lines
-// that cannot be written are counted and fail the verdict. With --reconnect an unplugged
-// clock leaves a gap of missing time stamps, never a made-up sample, and the plot of the CSV
-// shows the gap.
+// Mlog.txt itself, not regular, in no folder, or of other lines is refused before the port
+// opens, and lines that cannot be written are counted and fail the verdict. With --reconnect an
+// unplugged clock leaves a gap of missing time stamps, never a made-up sample, and the plot of the
+// CSV shows the gap.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -171,7 +171,8 @@ TEST_F(MonitorCsv, AFileThatCannotTakeTheLinesIsRefusedBeforeThePortOpens) {
         {"Mlog.txt", "that is the dialog's own Mlog.txt"},
         {"./Mlog.txt", "that is the dialog's own Mlog.txt"},
         {"notes.csv", "is not a monitor CSV"},
-        {"folder.csv", "not a regular file"},
+        {"folder.csv", "it is a folder"},
+        {"gone/run.csv", "there is no folder gone"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.csv);
@@ -185,11 +186,21 @@ TEST_F(MonitorCsv, AFileThatCannotTakeTheLinesIsRefusedBeforeThePortOpens) {
 }
 
 TEST_F(MonitorCsv, LinesThatCannotBeWrittenAreCountedAndFailTheVerdict) {
-    EXPECT_EQ(run({"monitor", "--port", "DEVICE", "--samples", "2", "--csv", "gone/run.csv"}),
-              cli::kExitFailed);
-    EXPECT_NE(out_.find("but 2 lines not written to"), std::string::npos) << out_;
-    EXPECT_NE(out_.find("sample 1: "), std::string::npos) << out_;
-    EXPECT_EQ(LinesOf(dir_ / "Mlog.txt").size(), 2u);  // the record goes on regardless
+    // The CSV's folder is there when the run checks it, and taken away once the port is open.
+    fs::create_directory(dir_ / "gone");
+    std::thread remover([&] {
+        clock_->wait_for([](const sim::Summary& s) { return s.commands >= 1; }, 60s);
+        fs::remove_all(dir_ / "gone");
+    });
+    int code = run({"monitor", "--port", "DEVICE", "--samples", "3", "--csv", "gone/run.csv"});
+    remover.join();
+    EXPECT_EQ(code, cli::kExitFailed) << out_ << err_;
+    // The first sample may have gone in before the folder went, on a loaded machine.
+    EXPECT_TRUE(out_.find("but 3 lines not written to") != std::string::npos ||
+                out_.find("but 2 lines not written to") != std::string::npos)
+        << out_;
+    EXPECT_NE(out_.find("sample 2: "), std::string::npos) << out_;
+    EXPECT_EQ(LinesOf(dir_ / "Mlog.txt").size(), 3u);  // the record goes on regardless
 }
 
 TEST_F(MonitorCsv, AnUnplugWithReconnectLeavesMissingTimeStampsAndNoMadeUpSample) {

@@ -17,8 +17,10 @@ public:
     // Starts `program` with `args`, standard input from /dev/null, and SIGINT, SIGTERM, SIGHUP,
     // SIGQUIT and SIGPIPE at their default effect and unblocked whatever the test runner set.
     // Nullptr when it cannot be started.
+    // `working_dir`: the folder it starts in ("" : this process's).
     static std::unique_ptr<ChildProcess> start(const std::string& program,
-                                               const std::vector<std::string>& args);
+                                               const std::vector<std::string>& args,
+                                               const std::string& working_dir = "");
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
