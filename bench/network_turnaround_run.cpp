@@ -5,7 +5,8 @@
 //   pty      a pseudo-terminal held here (the local line, for comparison)
 //   tcp      a loopback TCP connection held here, the port named tcp://127.0.0.1:PORT
 //   ser2net  a pseudo-terminal held here behind ser2net, the port named rfc2217://...
-//            (the figure then holds ser2net's own forwarding both ways)
+//            (the figure then holds ser2net's own forwarding both ways), once as ser2net is
+//            set up by default and once with its hold of the clock's bytes off
 // A figure to watch, not a test.
 //
 // Usage: bench_network_turnaround_run [rounds, default 300] [ser2net, default /usr/sbin/ser2net]
@@ -78,7 +79,7 @@ void report(const std::string& what, std::vector<double> us) {
     std::sort(us.begin(), us.end());
     double sum = 0;
     for (double v : us) sum += v;
-    std::printf("%-38s mean %7.1f us, median %7.1f us, 95th %7.1f us (%zu rounds)\n", what.c_str(),
+    std::printf("%-52s mean %7.1f us, median %7.1f us, 95th %7.1f us (%zu rounds)\n", what.c_str(),
                 sum / static_cast<double>(us.size()), us[us.size() / 2], us[us.size() * 95 / 100],
                 us.size());
 }
@@ -179,31 +180,38 @@ int main(int argc, char** argv) {
         return 1;
     ::close(listener);
 
-    // ser2net between the link and a pty held here.
-    master = open_pty(slave);
-    listener = listen_loopback(port);  // a free port for ser2net to take
-    ::close(listener);
-    char dir[] = "/tmp/zelmon-bench-XXXXXX";
-    if (master < 0 || !::mkdtemp(dir)) return 1;
-    std::string config = std::string(dir) + "/ser2net.yaml";
-    std::ofstream(config) << "%YAML 1.1\n---\nconnection: &clock\n  accepter: telnet(rfc2217),tcp,"
-                             "127.0.0.1,"
-                          << port << "\n  connector: serialdev," << slave << ",9600n81,local\n";
-    std::vector<std::string> args = {ser2net, "-n", "-u", "-c", config};
-    std::vector<char*> argv_s;
-    for (std::string& a : args) argv_s.push_back(a.data());
-    argv_s.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, ser2net.c_str(), nullptr, nullptr, argv_s.data(), environ) != 0) {
-        std::fprintf(stderr, "ser2net (%s) does not start\n", ser2net.c_str());
-        return 1;
+    // ser2net between the link and a pty held here: as set up by default, and with its hold
+    // of what the clock sends (two characters' time, "chardelay") off.
+    bool ok = true;
+    for (bool chardelay : {true, false}) {
+        master = open_pty(slave);
+        listener = listen_loopback(port);  // a free port for ser2net to take
+        ::close(listener);
+        char dir[] = "/tmp/zelmon-bench-XXXXXX";
+        if (master < 0 || !::mkdtemp(dir)) return 1;
+        std::string config = std::string(dir) + "/ser2net.yaml";
+        std::ofstream(config) << "%YAML 1.1\n---\nconnection: &clock\n  accepter: "
+                                 "telnet(rfc2217),tcp,127.0.0.1,"
+                              << port << "\n  connector: serialdev," << slave << ",9600n81,local\n"
+                              << (chardelay ? "" : "  options:\n    chardelay: false\n");
+        std::vector<std::string> args = {ser2net, "-n", "-u", "-c", config};
+        std::vector<char*> argv_s;
+        for (std::string& a : args) argv_s.push_back(a.data());
+        argv_s.push_back(nullptr);
+        pid_t pid = -1;
+        if (posix_spawn(&pid, ser2net.c_str(), nullptr, nullptr, argv_s.data(), environ) != 0) {
+            std::fprintf(stderr, "ser2net (%s) does not start\n", ser2net.c_str());
+            return 1;
+        }
+        std::this_thread::sleep_for(500ms);
+        ok = measure(chardelay ? "ser2net" : "ser2net, chardelay off",
+                     "rfc2217://127.0.0.1:" + std::to_string(port), master, -1, rounds) &&
+             ok;
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+        ::close(master);
+        std::remove(config.c_str());
+        ::rmdir(dir);
     }
-    std::this_thread::sleep_for(500ms);
-    bool ok = measure("ser2net", "rfc2217://127.0.0.1:" + std::to_string(port), master, -1, rounds);
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
-    ::close(master);
-    std::remove(config.c_str());
-    ::rmdir(dir);
     return ok ? 0 : 1;
 }

@@ -6,10 +6,15 @@ Reports the median wall time of:
   - a whole update on the clock's own line, and the same through ser2net (rfc2217://), and
     their ratio (target 1.01 at most);
   - 16 clocks behind one ser2net updated at once (one batch, --ports rfc2217://HOST:A-B), and
-    one clock alone through that ser2net, and their ratio (target 1.05 at most).
+    one clock alone through that ser2net, and their ratio (target 1.05 at most; --clocks 0
+    leaves this out).
+ser2net holds what the clock sends for the time of two characters before it passes it on
+(its "chardelay", 2.1 ms at 9600 baud), once for every boot-loader prompt; --no-chardelay
+runs it with that off, as a terminal server set to forward at once.
 A figure to watch, not a test.
 
 Usage: network_update.py ZELMON ZELMON_SIM [--ser2net PATH] [--clocks N] [--runs K]
+                         [--no-chardelay]
 """
 import argparse
 import os
@@ -51,7 +56,7 @@ def start_clock(sim):
     return p, device
 
 
-def start_ser2net(ser2net, devices, base, folder):
+def start_ser2net(ser2net, devices, base, folder, chardelay):
     config = os.path.join(folder, "ser2net.yaml")
     with open(config, "w") as f:
         f.write("%YAML 1.1\n---\n")
@@ -59,6 +64,8 @@ def start_ser2net(ser2net, devices, base, folder):
             f.write(f"connection: &clock{i}\n"
                     f"  accepter: telnet(rfc2217),tcp,127.0.0.1,{base + i}\n"
                     f"  connector: serialdev,{device},9600n81,local\n")
+            if not chardelay:
+                f.write("  options:\n    chardelay: false\n")
     p = subprocess.Popen([ser2net, "-n", "-u", "-c", config], stdout=subprocess.DEVNULL,
                          stderr=subprocess.DEVNULL)
     for port in range(base, base + len(devices)):
@@ -95,6 +102,7 @@ def main():
     parser.add_argument("--ser2net", default="/usr/sbin/ser2net")
     parser.add_argument("--clocks", type=int, default=16)
     parser.add_argument("--runs", type=int, default=1)
+    parser.add_argument("--no-chardelay", action="store_true")
     a = parser.parse_args()
     a.zelmon, a.sim = os.path.abspath(a.zelmon), os.path.abspath(a.sim)
     local, network, alone, rack = [], [], [], []
@@ -103,13 +111,16 @@ def main():
             clock, device = start_clock(a.sim)
             local.append(update(a.zelmon, ["--port", device], folder))
             base = free_ports(1)
-            server = start_ser2net(a.ser2net, [device], base, folder)
+            server = start_ser2net(a.ser2net, [device], base, folder, not a.no_chardelay)
             network.append(update(a.zelmon, ["--port", f"rfc2217://127.0.0.1:{base}"], folder))
             stop([server, clock])
+            if a.clocks == 0:
+                continue
 
             clocks = [start_clock(a.sim) for _ in range(a.clocks)]
             base = free_ports(a.clocks)
-            server = start_ser2net(a.ser2net, [d for _, d in clocks], base, folder)
+            server = start_ser2net(a.ser2net, [d for _, d in clocks], base, folder,
+                                   not a.no_chardelay)
             alone.append(update(a.zelmon, ["--port", f"rfc2217://127.0.0.1:{base}"], folder))
             ports = f"rfc2217://127.0.0.1:{base}-{base + a.clocks - 1}"
             rack.append(update(a.zelmon, ["--ports", ports, "--log-dir",
@@ -119,6 +130,8 @@ def main():
     print(f"local line:             {m(local):7.2f} s")
     print(f"through ser2net:        {m(network):7.2f} s")
     print(f"ser2net / local:        {m(network) / m(local):.4f} (target 1.01 at most)")
+    if not rack:
+        return
     print(f"one behind ser2net:     {m(alone):7.2f} s")
     print(f"{a.clocks} behind ser2net:     {m(rack):7.2f} s")
     print(f"{a.clocks} / one:               {m(rack) / m(alone):.4f} (target 1.05 at most)")
