@@ -220,6 +220,7 @@ python3 tests/win32/gui_under_wine.py --wineprefix "$WINEPREFIX" --zelmon "$PWD/
   --sim "$sim" --prefix-script .ci/wine_prefix.sh --out "$out/screenshots"
 
 step "the zip and the installer"
+bash .ci/wine_prefix.sh /dev/null  # no COM number left leading to a simulator that is gone
 rm -f "$win"/zelmon-*-windows-x86_64*
 (cd "$win" && cpack -G ZIP >/dev/null && cpack -G NSIS >/dev/null)
 zip_file=$(ls "$win"/zelmon-*-windows-x86_64.zip)
@@ -245,7 +246,6 @@ step "the installer under Wine: silent install, the installed programs, silent u
 programs="$WINEPREFIX/drive_c/Program Files/ZELMon"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/ZELMon"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ZELMon'
-bash .ci/wine_prefix.sh /dev/null  # no COM number left leading to a simulator that is gone
 # What an earlier run in this prefix may have left (an installer that finds an entry whose
 # uninstaller is gone stops, as it would on Windows).
 rm -rf "$programs" "$menu"
@@ -260,8 +260,10 @@ package_tests "$out/package-installed.log" 'C:\Program Files\ZELMon' \
   'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\ZELMon'
 installed_cli='C:\Program Files\ZELMon\zelmon-cli.exe'
 wine_run "$out/installed-version.txt" 1 "$installed_cli" --version
-grep -qE "^zelmon-cli.exe [0-9]+\.[0-9]+" "$out/installed-version.txt" ||
-  { echo "the installed zelmon-cli.exe gave no version"; exit 1; }
+version=${setup##*/zelmon-}
+version=${version%%-windows-*}
+grep -q "^zelmon-cli.exe $version " "$out/installed-version.txt" ||
+  { echo "the installed zelmon-cli.exe is not version $version"; exit 1; }
 wine_run "$out/installed-identify.txt" 3 "$installed_cli" identify --simulate
 expect "$out/installed-identify.txt" "Verdict: identified"
 # The uninstaller copies itself away and returns at once: wait for its work to be done.
