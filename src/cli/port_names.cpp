@@ -52,7 +52,9 @@ std::string unopenable(std::string_view device) {
 }  // namespace
 
 std::string describe_open_error(std::string_view box_text) {
-    // The box reads "Error <code> open <port name>".
+    // The box reads "Error <code> open <port name>", then perhaps a line that says why; the job
+    // says that in its own words.
+    box_text = box_text.substr(0, box_text.find('\n'));
     int code = 0;
     std::string_view device;
     constexpr std::string_view kPrefix = "Error ";

@@ -537,7 +537,10 @@ int StepRunner::on_message_box(const ui::headless::MessageBoxRecord& box) {
     }
     const Step& answer = steps_[*armed_];
     armed_.reset();
-    if (answer.has_text && answer.text != box.text) {
+    // A box's text may end in a line that says why (an open failure's reason): the step's text
+    // is the whole text or its first line.
+    std::string_view first_line = std::string_view(box.text).substr(0, box.text.find('\n'));
+    if (answer.has_text && answer.text != box.text && answer.text != first_line) {
         fail(answer, "the message box says " + shown_box + ", not " + quoted(answer.text));
         return fallback;
     }

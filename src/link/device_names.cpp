@@ -13,4 +13,13 @@ std::string win32_device_name(std::string_view name) {
     return "\\\\.\\" + std::string(name);
 }
 
+std::string operator_port_name(std::string_view name) {
+    constexpr std::string_view kDeviceNamespace = "\\\\.\\";
+    std::string_view rest = name;
+    if (rest.substr(0, kDeviceNamespace.size()) != kDeviceNamespace) return std::string(name);
+    rest.remove_prefix(kDeviceNamespace.size());
+    if (rest.substr(0, 3) != "COM") return std::string(name);
+    return std::string(rest);
+}
+
 }  // namespace comm

@@ -12,4 +12,8 @@ namespace comm {
 // on unchanged, for the system to refuse or to open (a device path the operator typed).
 std::string win32_device_name(std::string_view port_name);
 
+// A port name as the operator writes it, for what the program shows: "\\.\COM12" is COM12;
+// every other name stays as it is.
+std::string operator_port_name(std::string_view port_name);
+
 }  // namespace comm

@@ -49,6 +49,7 @@ public:
         if (port_) port_->close();
     }
     std::string open_failure() const override { return port_ ? port_->open_failure() : ""; }
+    std::string open_reason() const override { return port_ ? port_->open_reason() : ""; }
     std::vector<std::string> open_notes() const override {
         return port_ ? port_->open_notes() : std::vector<std::string>{};
     }

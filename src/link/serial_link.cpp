@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 
+#include "link/device_names.h"
 #include "link/text_framer.h"
 #include "link/ubx_recogniser.h"
 #include "link/wipe.h"
@@ -123,6 +124,7 @@ void SerialLink::release_staged() {
 bool SerialLink::open_link() {
     int code = 0;
     std::string why;
+    std::string reason;
     std::vector<std::string> notes;
     if (!finished_.load(std::memory_order_acquire) || port_open()) {
         // The previous link thread still holds the device: it is in use.
@@ -131,7 +133,10 @@ bool SerialLink::open_link() {
         join_thread();
         auto port = make_port_();
         code = port ? port->open(port_name_) : 1;
-        if (code != 0 && port) why = port->open_failure();
+        if (code != 0 && port) {
+            why = port->open_failure();
+            reason = port->open_reason();
+        }
         if (code == 0) {
             notes = port->open_notes();
             silence_ = std::max(timing_.silence_before_send, port->delivery_gap());
@@ -140,9 +145,12 @@ bool SerialLink::open_link() {
         }
     }
     if (code != 0) {
-        // The box holds the whole port name, then what the port knows of the cause.
-        std::string text = "Error " + std::to_string(code) + " open " + port_name_;
+        // The box holds the whole port name, then what the port knows of the cause, and on a
+        // line of its own why the system refused the device.
+        std::string text =
+            "Error " + std::to_string(code) + " open " + operator_port_name(port_name_);
         if (!why.empty()) text += ": " + why;
+        if (!reason.empty()) text += "\n" + reason;
         if (error_box_) error_box_(text, "RS232");
         return false;
     }
@@ -306,7 +314,7 @@ void SerialLink::thread_main() {
         // As Close Port would: the run flag drops, and the port counts as open until the
         // main panel has handled link stopped.
         run_.store(false, std::memory_order_release);
-        post(main_panel(), ui::Message{ui::kPortLost, 0, 0, thread_port_name_});
+        post(main_panel(), ui::Message{ui::kPortLost, 0, 0, operator_port_name(thread_port_name_)});
     }
     finished_.store(true, std::memory_order_release);
     post(main_panel(), ui::Message{ui::kLinkStopped, 0, 0, {}});

@@ -93,6 +93,10 @@ public:
     // Why the last open failed, in an operator's words, where the port knows more than its
     // error code says (a network port: "connection refused"); "" otherwise.
     virtual std::string open_failure() const { return {}; }
+    // Why the system refused the last open of a serial device, for a line of its own under the
+    // error: "the user must be in the dialout group", "another program holds it", "there is no
+    // such device"; "" where it said nothing the operator can act on.
+    virtual std::string open_reason() const { return {}; }
     // What the last successful open has to tell that is no failure (a terminal server that did
     // not confirm a setting), one sentence each.
     virtual std::vector<std::string> open_notes() const { return {}; }

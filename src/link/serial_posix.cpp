@@ -31,14 +31,37 @@ std::string posix_device_path(std::string_view name) {
     return "/dev/ttyS" + std::to_string(n - 1);
 }
 
+std::string open_reason_for_errno(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            // The serial devices belong to the group dialout.
+            return "the user must be in the dialout group";
+        case EBUSY:
+        case EWOULDBLOCK:
+            // The exclusive mode of a tty (EBUSY) or the lock of another program.
+            return "another program holds it";
+        case ENOENT:
+        case ENODEV:
+        case ENXIO:
+            return "there is no such device";
+        default:
+            return {};
+    }
+}
+
 PosixSerialPort::~PosixSerialPort() { close(); }
 
 int PosixSerialPort::open(std::string_view port_name) {
     close();
+    reason_.clear();
     std::string path = posix_device_path(port_name);
     if (path.empty()) return 1;
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return 1;
+    if (fd < 0) {
+        reason_ = open_reason_for_errno(errno);
+        return 1;
+    }
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
         ::close(fd);
@@ -48,6 +71,7 @@ int PosixSerialPort::open(std::string_view port_name) {
     // locks, is refused. (The exclusive mode set below does not hold against a privileged
     // process; the lock does.)
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        reason_ = open_reason_for_errno(errno);
         ::close(fd);
         return 1;
     }

@@ -13,6 +13,10 @@ namespace comm {
 // begins with "/" is a path and opens as it is. Other names give "" (the open fails with 1).
 std::string posix_device_path(std::string_view port_name);
 
+// What an open or lock of a serial device that failed with `error` (an errno value) tells the
+// operator: no permission, held by another program, no such device; "" for anything else.
+std::string open_reason_for_errno(int error);
+
 class PosixSerialPort final : public SerialPort {
 public:
     PosixSerialPort() = default;
@@ -24,10 +28,12 @@ public:
     WriteOutcome write(std::span<const std::uint8_t> bytes) override;
     void wake() override;
     void close() override;
+    std::string open_reason() const override { return reason_; }
 
 private:
     void drain_wake();
 
+    std::string reason_;  // of the last open
     int fd_ = -1;
     int wake_read_ = -1;
     int wake_write_ = -1;

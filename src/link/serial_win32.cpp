@@ -86,6 +86,19 @@ Win32SerialPort::Win32SerialPort() {
     write_event_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
 }
 
+std::string open_reason_for_error(DWORD error) {
+    switch (error) {
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+            return "another program holds it";
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return "there is no such device";
+        default:
+            return {};
+    }
+}
+
 Win32SerialPort::~Win32SerialPort() {
     close();
     for (HANDLE h : {wake_event_, read_event_, write_event_})
@@ -97,7 +110,11 @@ int Win32SerialPort::open(std::string_view port_name) {
     std::string device = win32_device_name(port_name);
     HANDLE h = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                            FILE_FLAG_OVERLAPPED, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return 1;
+    reason_.clear();
+    if (h == INVALID_HANDLE_VALUE) {
+        reason_ = open_reason_for_error(GetLastError());
+        return 1;
+    }
     DCB scratch{};
     scratch.DCBlength = sizeof scratch;
     if (!GetCommState(h, &scratch)) {

@@ -8,12 +8,18 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "link/port_loss.h"
 #include "link/serial_port.h"
 
 namespace comm {
+
+// What a CreateFile of a COM device that failed with `error` (GetLastError) tells the operator:
+// held by another program (COM ports open without sharing, so a port in use is refused with
+// access denied), no such device; "" for anything else.
+std::string open_reason_for_error(DWORD error);
 
 class Win32SerialPort final : public SerialPort {
 public:
@@ -28,6 +34,7 @@ public:
     WriteOutcome write(std::span<const std::uint8_t> bytes) override;
     void wake() override;
     void close() override;
+    std::string open_reason() const override { return reason_; }
 
 private:
     // Starts the one-byte read unless one is outstanding or its byte is held.
@@ -41,6 +48,7 @@ private:
     PortStatus transfer_failed(DWORD error);
     void end_read();
 
+    std::string reason_;  // of the last open
     HANDLE port_ = INVALID_HANDLE_VALUE;
     HANDLE wake_event_ = nullptr;   // auto-reset; set by wake()
     HANDLE read_event_ = nullptr;   // manual-reset; the outstanding read's completion

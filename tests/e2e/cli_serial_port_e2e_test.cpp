@@ -93,7 +93,7 @@ TEST_F(SerialPortScript, ReopensTheSameDeviceAndIdentifiesAnotherClockAfresh) {
         "wait 1034 \"Stop COM\" 60s\n"
         "menu \"Serial Port\"\n"
         "type 1012 \"4000\"\n"
-        "answer ok \"Error 1 open \\\\\\\\.\\\\COM4000\"\n"
+        "answer ok \"Error 1 open COM4000\"\n"
         "click 202\n"
         "close\n"
         "menu \"Serial Port\"\n"

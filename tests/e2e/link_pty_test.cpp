@@ -90,6 +90,7 @@ public:
     comm::WriteOutcome write(std::span<const std::uint8_t> b) override { return inner_.write(b); }
     void wake() override { inner_.wake(); }
     void close() override { inner_.close(); }
+    std::string open_reason() const override { return inner_.open_reason(); }
 
 private:
     comm::PosixSerialPort inner_;
@@ -433,6 +434,8 @@ TEST_F(LinkOnPty, AnUnpluggedDeviceClosesThePortOnceSaysSoAndOpensAgainOnItsRetu
     ::rmdir(dir_template);
 }
 
+// The box gives the code and the port as the operator wrote it, and on a line of its own why
+// the system refused the device where it said so.
 TEST_F(LinkOnPty, OpenFailuresShowTheirCodeAndPortNameAndStartNoThread) {
     struct Case {
         std::string name;
@@ -440,7 +443,9 @@ TEST_F(LinkOnPty, OpenFailuresShowTheirCodeAndPortNameAndStartNoThread) {
     };
     for (const Case& c :
          {Case{"COM0", "RS232: Error 1 open COM0"},
-          Case{"/dev/zelmon-no-such-device", "RS232: Error 1 open /dev/zelmon-no-such-device"},
+          Case{"/dev/zelmon-no-such-device",
+               "RS232: Error 1 open /dev/zelmon-no-such-device\nthere is no such device"},
+          Case{"\\\\.\\COM4000", "RS232: Error 1 open COM4000\nthere is no such device"},
           Case{"/dev/null", "RS232: Error 2 open /dev/null"}}) {
         boxes.clear();
         auto link = make_link();
@@ -507,7 +512,8 @@ TEST_F(LinkOnPty, ASecondOpenOfTheSameDeviceIsRefused) {
     auto first = open_link();
     auto second = make_link();
     EXPECT_FALSE(second->open_link());
-    EXPECT_EQ(boxes.back(), "RS232: Error 1 open " + peer.slave_path());
+    EXPECT_EQ(boxes.back(),
+              "RS232: Error 1 open " + peer.slave_path() + "\nanother program holds it");
 }
 
 TEST_F(LinkOnPty, UbxFramesGoOutInModeThreeAndRepliesCarryTheirPayload) {
