@@ -8,6 +8,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "cli/command_name.h"
 #include "cli/exit_codes.h"
 #include "plot/record_files.h"
 
@@ -184,13 +185,11 @@ std::string PortRecord::recovery_advice() const {
     switch (last_running_phase) {
         case Phase::kProgramming:
         case Phase::kFinishing:
-            return "the clock may be left in its boot loader without firmware: recover it with "
-                   "zelmon update --force --port " +
-                   port;
+            return "the clock may be left in its boot loader without firmware: recover it with " +
+                   command_program() + " update --force --port " + port;
         case Phase::kPassThrough:
-            return "the clock may be left in pass-through to its receiver: zelmon "
-                   "configure-receiver --port " +
-                   port + " switches it back first";
+            return "the clock may be left in pass-through to its receiver: " + command_program() +
+                   " configure-receiver --port " + port + " switches it back first";
         default:
             return "the clock was not being programmed or in pass-through";
     }

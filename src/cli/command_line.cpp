@@ -38,10 +38,19 @@ const char* const kReceiverScriptHelp =
     "LEA-M8T-0-01 (no Galileo, weak BeiDou), whose scripts the dialog hides: 5 \"Standard (GPS, "
     "Glonass, QZSS)\", 6 \"GPS only (LEA-6T like)\", 7 \"Beidou oriented (GPS, Beidou)\"";
 
+// The ports that name the clock's serial device on this platform.
+#ifdef _WIN32
+constexpr bool kWindows = true;
+#define ZELMON_SERIAL_DEVICES "COM1, COM12 ..."
+#else
+constexpr bool kWindows = false;
+#define ZELMON_SERIAL_DEVICES "/dev/ttyUSB0, /dev/ttyS0, COM1 ..."
+#endif
 const char* const kPortHelp =
-    "Serial device of the clock (/dev/ttyUSB0, /dev/ttyS0, COM1 ...), or its port on a terminal "
+    "Serial device of the clock (" ZELMON_SERIAL_DEVICES "), or its port on a terminal "
     "server: rfc2217://HOST:PORT (Telnet with RFC 2217; the server sets its line to 9600 8N1) "
     "or tcp://HOST:PORT (raw, the server's line already set)";
+#undef ZELMON_SERIAL_DEVICES
 const char* const kSimulateHelp =
     "Talk to the built-in simulated Halvorn clock instead of a device; identify, update and "
     "configure-receiver take --simulate N for a rack of N simulated clocks, each with its own "
@@ -126,33 +135,39 @@ std::string reported_fields_text() {
 }
 
 // The examples of the program's help, each started as `name`; the desktop program's own
-// lines name zelmon, which is the program with a display on every platform.
-std::string examples_text(const std::string& name) {
+// lines name zelmon (zelmon.exe on Windows), which is the program with a display on every
+// platform. On Windows the ports are COM ports.
+std::string examples_text(const std::string& name, bool windows) {
     struct Example {
         bool desktop;
         const char* arguments;
         const char* note;
     };
     static const Example kExamples[] = {
-        {true, "--port /dev/ttyUSB0", "the program on screen"},
-        {false, "--headless --port /dev/ttyUSB0 --run check.txt", ""},
-        {false, "identify --port /dev/ttyUSB0", ""},
-        {false, "update --port /dev/ttyUSB0", ""},
-        {false, "monitor --port /dev/ttyUSB0 --interval 10 --samples 600", ""},
+        {true, "--port PORT", "the program on screen"},
+        {false, "--headless --port PORT --run check.txt", ""},
+        {false, "identify --port PORT", ""},
+        {false, "update --port PORT", ""},
+        {false, "monitor --port PORT --interval 10 --samples 600", ""},
         {false, "plot Mlog.txt -o today.svg", ""},
         {false, "ports", "the serial ports present"},
-        {false, "configure-receiver --port /dev/ttyUSB0 --script 1", ""},
-        {false, "configure-receiver --port /dev/ttyUSB0 --script-file m8t.txt --verify", ""},
-        {false, "receiver-dump --port /dev/ttyUSB0 -o m8t.txt", ""},
+        {false, "configure-receiver --port PORT --script 1", ""},
+        {false, "configure-receiver --port PORT --script-file m8t.txt --verify", ""},
+        {false, "receiver-dump --port PORT -o m8t.txt", ""},
         {false, "receiver-script 5", ""},
         {true, "--simulate", "the program with a simulated clock"},
     };
+    const std::string port = windows ? "COM3" : "/dev/ttyUSB0";
+    const std::string desktop = windows ? "zelmon.exe" : "zelmon";
     std::string text = "\nExamples:\n";
     for (const Example& e : kExamples) {
         std::string command = "  ";
-        command += e.desktop ? std::string("zelmon") : name;
+        command += e.desktop ? desktop : name;
         command += ' ';
-        command += e.arguments;
+        std::string arguments = e.arguments;
+        if (std::size_t at = arguments.find("PORT"); at != std::string::npos)
+            arguments.replace(at, 4, port);
+        command += arguments;
         if (*e.note) {
             command.resize(std::max<std::size_t>(command.size() + 1, 45), ' ');
             command += e.note;
@@ -399,7 +414,7 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, Invocat
         "entries \"NAME - CC II LL LH PP ...\" (class, id, payload length, payload in hex),\n"
         "the MON-VER record the receiver must report first. Reads no clock.\n\n"
         "Exit codes: 0 printed; 2 usage error.\n");
-    app.footer(std::string(kScriptHelp) + "\n" + kExitCodes + examples_text(name));
+    app.footer(std::string(kScriptHelp) + "\n" + kExitCodes + examples_text(name, kWindows));
 
     try {
         app.parse(argc, argv);

@@ -1,6 +1,7 @@
 // Recognising the update and pass-through phases, and ending them as their dialogs would.
 #include "cli/critical_phase.h"
 
+#include "cli/command_name.h"
 #include "gnss/receiver_config_dialog.h"
 #include "gnss/receiver_controls.h"
 #include "gnss/receiver_poll.h"
@@ -89,7 +90,7 @@ std::string port_name() { return comm::has_current() ? comm::current().port_name
 }  // namespace
 
 std::string pass_through_remedy(const std::string& device) {
-    return "zelmon configure-receiver --port " + printable(device) +
+    return command_program() + " configure-receiver --port " + printable(device) +
            " switches it back first (or send \"@@@@\" in the Terminal)";
 }
 

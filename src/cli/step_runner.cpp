@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/shell.h"
+#include "cli/command_name.h"
 #include "cli/exit_codes.h"
 #include "cli/port_names.h"
 #include "link/link_api.h"
@@ -499,8 +500,8 @@ void StepRunner::on_port_lost(const std::string& device) {
     if (phase == Phase::kUpdate)
         reporter_.error(
             "the clock was being programmed and may be left in its boot loader without "
-            "firmware: recover it with zelmon update --force --port " +
-            printable(device));
+            "firmware: recover it with " +
+            command_program() + " update --force --port " + printable(device));
     else if (phase == Phase::kPassThrough)
         reporter_.error("the clock was in pass-through to its receiver and may be left there: " +
                         pass_through_remedy(device));

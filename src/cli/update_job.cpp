@@ -6,6 +6,7 @@
 // Read device and Update.
 #include <memory>
 
+#include "cli/command_name.h"
 #include "cli/exit_codes.h"
 #include "cli/job_steps.h"
 #include "cli/jobs.h"
@@ -25,9 +26,11 @@ constexpr char kReading[] = "Reading device";
 constexpr char kEverythingOk[] = "!!! EVERYTHING OK !!!";
 // The boot loader's menu line.
 constexpr char kLoaderMenu[] = "(E)rase (P)rogram";
-constexpr char kRescueHint[] =
-    "; a clock left in its boot loader by an update cut short answers nothing: \"zelmon update "
-    "--force\" recovers it";
+// What recovers a clock left in its boot loader, named as the platform runs it.
+std::string rescue_hint() {
+    return "; a clock left in its boot loader by an update cut short answers nothing: \"" +
+           command_program() + " update --force\" recovers it";
+}
 // The dialog answers within its own 11-tick limit; this only catches a dialog that never came.
 constexpr std::chrono::seconds kReadLimit{10};
 // Every step of the sequence has a limit of its own in the dialog; this one only bounds a
@@ -102,7 +105,7 @@ std::vector<Step> update_job(const std::string& device, bool force) {
     add_identification(
         steps, device, found,
         force ? IdentificationRule{false, "; with --force the update goes on all the same"}
-              : IdentificationRule{true, kRescueHint});
+              : IdentificationRule{true, rescue_hint()});
 
     if (force)
         steps.push_back(ctrl(true, "holding Ctrl: the update is offered whatever the clock"));
@@ -131,7 +134,7 @@ std::vector<Step> update_job(const std::string& device, bool force) {
         }
         if (status != "Update possible") {
             ctx.reporter().plain("Verdict: the clock did not answer the dialog's \"ID\" (" +
-                                 printable(status) + ")" + kRescueHint);
+                                 printable(status) + ")" + rescue_hint());
             return Ending{kExitFailed, ""};
         }
         if (!d->enabled(update::kUpdUpdate)) {
@@ -147,8 +150,9 @@ std::vector<Step> update_job(const std::string& device, bool force) {
                 " and more, so Update is not offered (--force holds Ctrl to offer it all the "
                 "same)" +
                 (loader_menu
-                     ? std::string("; that is its boot loader's menu: an update cut short left "
-                                   "it there, and \"zelmon update --force\" recovers it")
+                     ? "; that is its boot loader's menu: an update cut short left it there, "
+                       "and \"" +
+                           command_program() + " update --force\" recovers it"
                      : std::string()));
             return Ending{kExitFailed, ""};
         }

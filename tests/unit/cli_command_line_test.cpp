@@ -8,6 +8,7 @@
 
 #include "cli/batch.h"
 #include "cli/command_line.h"
+#include "cli/command_name.h"
 #include "version/version.h"
 
 namespace {
@@ -167,6 +168,41 @@ TEST(CommandLine, VersionAndUsageNameTheProgramAsStarted) {
         EXPECT_NE(help.out.find("  " + c.name + " identify --port"), std::string::npos);
         EXPECT_NE(help.out.find("--version"), std::string::npos);
     }
+}
+
+// The help speaks of the platform it runs on: COM ports on Windows, where the desktop
+// program is zelmon.exe; device paths elsewhere.
+TEST(CommandLine, TheHelpsExamplesUseThePlatformsPortsAndPrograms) {
+#ifdef _WIN32
+    Parsed help = parse({"--help"}, "C:\\Program Files\\ZELMon\\zelmon-cli.exe");
+    for (const char* part : {"  zelmon-cli.exe identify --port COM3\n", "  zelmon.exe --port COM3 ",
+                             "(COM1, COM12 ...)"})
+        EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help.out;
+    EXPECT_EQ(help.out.find("/dev/tty"), std::string::npos) << help.out;
+#else
+    Parsed help = parse({"--help"}, "/usr/bin/zelmon-cli");
+    for (const char* part : {"  zelmon-cli identify --port /dev/ttyUSB0\n",
+                             "  zelmon --port /dev/ttyUSB0 ", "(/dev/ttyUSB0, /dev/ttyS0"})
+        EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help.out;
+#endif
+}
+
+// The texts that name a command (the recovery of a clock left in its boot loader) name the
+// program that runs it: on Windows the console program, whichever of the two prints.
+TEST(CommandProgram, IsTheConsoleProgramOnWindowsAndTheProgramItselfElsewhere) {
+    struct Case {
+        const char* own;
+        bool windows;
+        const char* named;
+    };
+    for (const Case& c :
+         {Case{"zelmon.exe", true, "zelmon-cli.exe"},
+          Case{"zelmon-cli.exe", true, "zelmon-cli.exe"}, Case{"zelmon", false, "zelmon"},
+          Case{"zelmon-cli", false, "zelmon-cli"}, Case{"zelmon_e2e_tests", false, "zelmon"}})
+        EXPECT_EQ(cli::command_program_for(c.own, c.windows), c.named) << c.own;
+#ifdef _WIN32
+    EXPECT_EQ(cli::command_program(), "zelmon-cli.exe");
+#endif
 }
 
 }  // namespace
