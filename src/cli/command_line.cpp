@@ -47,7 +47,8 @@ constexpr bool kWindows = false;
 #define ZELMON_SERIAL_DEVICES "/dev/ttyUSB0, /dev/ttyS0, COM1 ..."
 #endif
 const char* const kPortHelp =
-    "Serial device of the clock (" ZELMON_SERIAL_DEVICES "), or its port on a terminal "
+    "Serial device of the clock (" ZELMON_SERIAL_DEVICES
+    "), or its port on a terminal "
     "server: rfc2217://HOST:PORT (Telnet with RFC 2217; the server sets its line to 9600 8N1) "
     "or tcp://HOST:PORT (raw, the server's line already set)";
 #undef ZELMON_SERIAL_DEVICES
