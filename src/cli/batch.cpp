@@ -171,7 +171,11 @@ private:
     bool outputs_refused();
     bool logs_refused();
     bool start_child(std::size_t index);
-    void read_child(Child& child);
+    // One read of what the child printed; false when nothing was there (or it has ended).
+    bool read_child(Child& child);
+    // Waits for the children's output and the signals; reads what came.
+    void wait_and_read(const HeldSignals& signals);
+    void note_loss(const std::string& what);
     void end_child(Child& child);
     void take_signal(int signal);
     void show(const PortRecord& record, bool changed);
@@ -191,6 +195,9 @@ private:
     std::vector<std::string> ports_;
     std::vector<PortRecord> records_;
     std::vector<std::unique_ptr<OutputFile> > logs_;  // per port, opened before any child starts
+    std::vector<bool> log_lost_;                      // per port: a write to its log failed
+    std::vector<std::string> losses_;  // what could not be written whole, for the verdict
+    bool poll_failed_ = false;         // poll() failed: the children are read without it
     std::vector<std::unique_ptr<Child> > running_;
     std::vector<unsigned> shown_tenth_;  // the progress tenth last printed, per port
     std::vector<Phase> shown_phase_;
@@ -262,6 +269,11 @@ bool BatchRun::start_child(std::size_t index) {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    // Nothing else goes to the child: this program's files are close-on-exec, and what it
+    // was itself given (a build tool's pipes, say) is closed for the child here.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+#endif
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // A process group of its own: the terminal's Ctrl-C goes to this parent only.
@@ -285,6 +297,8 @@ bool BatchRun::start_child(std::size_t index) {
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(pipe_fds[1]);
+    // Read without waiting: should poll() fail, the children are read in turn instead.
+    ::fcntl(pipe_fds[0], F_SETFL, ::fcntl(pipe_fds[0], F_GETFL) | O_NONBLOCK);
     if (result != 0) {
         ::close(pipe_fds[0]);
         record.ended(kExitFailed, 0, 0);
@@ -302,15 +316,24 @@ bool BatchRun::start_child(std::size_t index) {
     return true;
 }
 
-void BatchRun::read_child(Child& child) {
+bool BatchRun::read_child(Child& child) {
     char buffer[4096];
     ssize_t n = ::read(child.output, buffer, sizeof buffer);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
     if (n <= 0) {
         end_child(child);
-        return;
+        return false;
     }
-    logs_[child.index]->write(std::string_view(buffer, static_cast<std::size_t>(n)));
+    OutputFile& log = *logs_[child.index];
+    if (!log.write(std::string_view(buffer, static_cast<std::size_t>(n))) &&
+        !log_lost_[child.index]) {
+        log_lost_[child.index] = true;
+        note_loss("the log of " + records_[child.index].port + " (" +
+                  records_[child.index].log_file + ": " + log.problem() + ")");
+        say("cannot write the log file " + records_[child.index].log_file + ": " + log.problem() +
+            "; the rest of " + records_[child.index].port +
+            "'s output is not kept there, and its run goes on");
+    }
     child.pending.append(buffer, static_cast<std::size_t>(n));
     PortRecord& record = records_[child.index];
     std::size_t line_end;
@@ -327,6 +350,46 @@ void BatchRun::read_child(Child& child) {
         shown_tenth_[child.index] = tenth;
         shown_phase_[child.index] = record.phase;
         if (record.phase != Phase::kDone) show(record, changed);
+    }
+    return true;
+}
+
+void BatchRun::note_loss(const std::string& what) { losses_.push_back(what); }
+
+void BatchRun::wait_and_read(const HeldSignals& signals) {
+    std::vector<pollfd> fds;
+    if (signals.installed()) fds.push_back({signals.fd(), POLLIN, 0});
+    for (const auto& c : running_) fds.push_back({c->output, POLLIN, 0});
+    // On a terminal the time-left figures are redrawn every second; elsewhere lines appear
+    // only when something changed.
+    int result = ::poll(fds.data(), fds.size(), terminal_ ? 1000 : -1);
+    if (result < 0 && errno == EINTR) return;
+    if (result < 0) {
+        // The children run on whatever poll() says: they are read in turn, every tenth of a
+        // second, until it works again.
+        if (!poll_failed_)
+            say(std::string("waiting for the children failed (poll: ") + std::strerror(errno) +
+                "); their output is read every 0.1 s instead");
+        poll_failed_ = true;
+        ::usleep(100 * 1000);
+        for (pollfd& p : fds) p.revents = POLLIN;
+    } else if (poll_failed_) {
+        poll_failed_ = false;
+        say("waiting for the children works again");
+    }
+    std::size_t first_child = signals.installed() ? 1 : 0;
+    if (signals.installed() && (fds[0].revents & POLLIN)) {
+        unsigned char signal = 0;
+        while (::read(signals.fd(), &signal, 1) == 1) take_signal(signal);
+    }
+    for (std::size_t f = first_child; f < fds.size(); ++f) {
+        if (!(fds[f].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        for (const auto& c : running_)
+            if (c->output == fds[f].fd) {
+                // Without poll() a child's output is read until none is left.
+                for (int reads = 0; read_child(*c) && poll_failed_ && reads < 64; ++reads) {
+                }
+            }
     }
 }
 
@@ -459,6 +522,7 @@ int BatchRun::run() {
         records_.push_back(record);
     }
     if (logs_refused()) return kExitUsage;
+    log_lost_.assign(records_.size(), false);
     shown_tenth_.assign(records_.size(), 0);
     shown_phase_.assign(records_.size(), Phase::kWaiting);
     std::size_t at_once = request_.jobs == 0 ? records_.size() : request_.jobs;
@@ -478,30 +542,22 @@ int BatchRun::run() {
         }
         if (running_.empty() && (stopping_ || next_ >= records_.size())) break;
 
-        std::vector<pollfd> fds;
-        if (signals.installed()) fds.push_back({signals.fd(), POLLIN, 0});
-        for (const auto& c : running_) fds.push_back({c->output, POLLIN, 0});
-        // On a terminal the time-left figures are redrawn every second; elsewhere lines
-        // appear only when something changed.
-        int result = ::poll(fds.data(), fds.size(), terminal_ ? 1000 : -1);
-        if (result < 0 && errno != EINTR) break;
-        std::size_t first_child = signals.installed() ? 1 : 0;
-        if (signals.installed() && (fds[0].revents & POLLIN)) {
-            unsigned char signal = 0;
-            while (::read(signals.fd(), &signal, 1) == 1) take_signal(signal);
-        }
-        for (std::size_t f = first_child; f < fds.size(); ++f) {
-            if (!(fds[f].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            for (const auto& c : running_)
-                if (c->output == fds[f].fd) read_child(*c);
-        }
+        wait_and_read(signals);
         std::erase_if(running_, [](const std::unique_ptr<Child>& c) { return c->output < 0; });
         redraw();
     }
     for (std::size_t i = next_; i < records_.size(); ++i) records_[i].phase = Phase::kNotStarted;
 
     out_ << "\n" << summary_table(records_) << std::flush;
-    int code = batch_exit_code(records_);
+    for (std::size_t i = 0; i < logs_.size(); ++i)
+        if (!logs_[i]->close() && !log_lost_[i])
+            note_loss("the log of " + records_[i].port + " (" + records_[i].log_file + ": " +
+                      logs_[i]->problem() + ")");
+    // A batch whose record is not whole has not succeeded, whatever its clocks did.
+    auto with_losses = [&](int code) {
+        return code == kExitOk && !losses_.empty() ? kExitFailed : code;
+    };
+    int code = with_losses(batch_exit_code(records_));
     SummaryInfo info;
     info.job = request_.job;
     info.program = version::program_name(program_.c_str(), "zelmon");
@@ -512,8 +568,10 @@ int BatchRun::run() {
     std::string json = summary_json(records_, info);
     auto write_json = [&](const std::string& path) {
         std::string problem = write_output(path, json);
-        if (!problem.empty())
+        if (!problem.empty()) {
             err_ << "zelmon: cannot write the summary " << path << ": " << problem << "\n";
+            note_loss("the summary " + path + " (" + problem + ")");
+        }
         return problem.empty();
     };
     write_json(log_dir_ + "/summary.json");
@@ -521,8 +579,11 @@ int BatchRun::run() {
         out_ << "summary written to " << request_.summary << "\n";
     std::size_t ok = static_cast<std::size_t>(std::count_if(
         records_.begin(), records_.end(), [](const PortRecord& r) { return r.succeeded(); }));
-    out_ << "Verdict: " << ok << " of " << records_.size() << " ports succeeded\n" << std::flush;
-    return code;
+    out_ << "Verdict: " << ok << " of " << records_.size() << " ports succeeded";
+    for (std::size_t i = 0; i < losses_.size(); ++i)
+        out_ << (i == 0 ? "; not written whole: " : ", ") << losses_[i];
+    out_ << "\n" << std::flush;
+    return with_losses(code);
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 // Batches of clocks end to end: the program run with several ports against simulated clocks,
 // one child program per port; its table, its JSON summary, its log files and its exit code, a
-// Ctrl-C in the middle, a device named twice, and one child per port however the ports are
-// written.
+// Ctrl-C in the middle, a device named twice, one child per port however the ports are
+// written, the logs and summaries that cannot be written whole, what a child may hold open,
+// and a batch whose poll() fails.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "cli/batch.h"
@@ -299,6 +302,132 @@ TEST(ABatchsChild, GivenTwoPortsStartsNothingAndTouchesNoClock) {
     EXPECT_EQ(census.group_leaders_seen(), 0u) << census.group_leaders_text();
     EXPECT_FALSE(fs::exists(dir.path / "logs"));
     for (const auto& clock : rack.clocks) EXPECT_EQ(clock->summary().commands, 0u);
+}
+
+// While one lives, programs started by this process may write files of at most `bytes`, and
+// a write past that fails (EFBIG) instead of ending them with SIGXFSZ, as a full disk fails it.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &earlier_);
+        rlimit limit = earlier_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        earlier_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &earlier_);
+        std::signal(SIGXFSZ, earlier_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit earlier_{};
+    void (*earlier_handler_)(int) = nullptr;
+};
+
+// Every clock is identified, but what the batch keeps of it does not fit: the verdict names
+// each file not written whole, and the batch does not exit 0. (A port's log is some 300 bytes,
+// the summary some 900.)
+TEST(ABatchWhoseRecordCannotBeWrittenWhole, NamesEachFileAndFails) {
+    struct Case {
+        rlim_t limit;
+        bool logs_lost;
+    };
+    for (const Case& c : {Case{100, true}, Case{500, false}}) {
+        SCOPED_TRACE(c.limit);
+        Rack rack({0, 0});
+        TempDir dir;
+        const std::string logs = (dir.path / "logs").string();
+        const std::string summary = (dir.path / "summary.json").string();
+        std::unique_ptr<ChildProcess> zelmon;
+        {
+            FileSizeLimit limit(c.limit);
+            zelmon = ChildProcess::start(ZELMON_EXECUTABLE,
+                                         {"identify", "--port", rack.devices[0], rack.devices[1],
+                                          "--log-dir", logs, "--summary", summary});
+        }
+        ASSERT_TRUE(zelmon);
+        ASSERT_TRUE(zelmon->wait_for_end(60s)) << zelmon->output();
+        const std::string& out = zelmon->output();
+        EXPECT_EQ(zelmon->exit_code(), 1) << out;
+        std::string verdict = out.substr(out.find("Verdict: "));
+        EXPECT_EQ(verdict.find("Verdict: 2 of 2 ports succeeded; not written whole: "), 0u)
+            << verdict;
+        for (const std::string& device : rack.devices) {
+            EXPECT_EQ(verdict.find("the log of " + device + " (") != std::string::npos, c.logs_lost)
+                << verdict;
+            EXPECT_EQ(out.find("cannot write the log file") != std::string::npos, c.logs_lost);
+        }
+        EXPECT_NE(verdict.find("the summary " + logs + "/summary.json (File too large)"),
+                  std::string::npos)
+            << verdict;
+        EXPECT_NE(verdict.find("the summary " + summary + " (File too large)"), std::string::npos)
+            << verdict;
+        EXPECT_EQ(out.find("summary written to"), std::string::npos) << out;
+    }
+}
+
+// A child is given its output pipe and nothing else of the batch: no other port's log, no
+// other child's pipe, not the parent's own output or its signal pipe.
+TEST(ABatchsChildren, HoldNoFileOfTheBatch) {
+    Rack rack({0, 0, 0}, 300);
+    TempDir dir;
+    std::unique_ptr<ChildProcess> zelmon = ChildProcess::start(
+        ZELMON_EXECUTABLE,
+        {"identify", "--port", rack.devices[0], rack.devices[1], rack.devices[2], "--log-dir",
+         (dir.path / "logs").string(), "--summary", (dir.path / "summary.json").string()});
+    ASSERT_TRUE(zelmon);
+    std::set<pid_t> looked_at;
+    std::vector<std::string> held;
+    while (!zelmon->wait_for_output("Verdict: ", 20ms) &&
+           zelmon->output().find("PORT ") == std::string::npos) {
+        std::set<std::string> parents;
+        for (const auto& [fd, file] : testing_support::open_files(zelmon->pid()))
+            if (file.rfind("anon_inode:", 0) != 0) parents.insert(file);  // names shared by all
+        for (pid_t child :
+             testing_support::children_with(zelmon->pid(), cli::batch::kChildPortVariable)) {
+            std::vector<std::pair<int, std::string>> files = testing_support::open_files(child);
+            if (files.empty()) continue;
+            looked_at.insert(child);
+            for (const auto& [fd, file] : files)
+                if (fd > 2 && parents.count(file))
+                    held.push_back("child " + std::to_string(child) + " holds " + file + " as " +
+                                   std::to_string(fd));
+        }
+    }
+    ASSERT_TRUE(zelmon->wait_for_end(60s)) << zelmon->output();
+    EXPECT_EQ(zelmon->exit_code(), 0) << zelmon->output();
+    EXPECT_EQ(looked_at.size(), 3u);
+    EXPECT_TRUE(held.empty()) << testing::PrintToString(held);
+}
+
+// poll() failing while children run (here: the parent's descriptor limit taken down below the
+// descriptors it waits on) does not end the batch: the children are read without it, and
+// every run comes to its own verdict.
+TEST(ABatchWhosePollFails, ReadsItsChildrenWithoutItToTheEnd) {
+    Rack rack({0, 0}, 400);
+    TempDir dir;
+    std::unique_ptr<ChildProcess> zelmon = ChildProcess::start(
+        ZELMON_EXECUTABLE, {"identify", "--port", rack.devices[0], rack.devices[1], "--log-dir",
+                            (dir.path / "logs").string()});
+    ASSERT_TRUE(zelmon);
+    ASSERT_TRUE(zelmon->wait_for_output(rack.devices[1] + "  SN ?  identifying", 30s))
+        << zelmon->output();
+    rlimit earlier{};
+    ASSERT_EQ(::prlimit(zelmon->pid(), RLIMIT_NOFILE, nullptr, &earlier), 0);
+    rlimit one = earlier;
+    one.rlim_cur = 1;
+    ASSERT_EQ(::prlimit(zelmon->pid(), RLIMIT_NOFILE, &one, nullptr), 0);
+    bool failed = zelmon->wait_for_output("waiting for the children failed (poll: ", 30s);
+    ::prlimit(zelmon->pid(), RLIMIT_NOFILE, &earlier, nullptr);
+    ASSERT_TRUE(failed) << zelmon->output();
+    ASSERT_TRUE(zelmon->wait_for_end(60s)) << zelmon->output();
+    const std::string& out = zelmon->output();
+    EXPECT_EQ(zelmon->exit_code(), 0) << out;
+    EXPECT_NE(out.find("Verdict: 2 of 2 ports succeeded\n"), std::string::npos) << out;
+    for (const auto& clock : rack.clocks) EXPECT_EQ(clock->summary().commands, 3u);
 }
 
 }  // namespace

@@ -17,6 +17,14 @@
 
 namespace testing_support {
 
+// The files process `pid` holds open, by descriptor: what /proc/PID/fd/N leads to ("pipe:[12]",
+// "/tmp/x/a.log"). Empty when the process is gone.
+std::vector<std::pair<int, std::string>> open_files(pid_t pid);
+
+// The processes whose parent is `pid` and whose environment (as they were started with it)
+// holds `variable`.
+std::vector<pid_t> children_with(pid_t pid, const std::string& variable);
+
 class ProcessCensus {
 public:
     // Starts looking below `root`.

@@ -49,6 +49,36 @@ std::string command_line(const std::filesystem::path& dir) {
 
 }  // namespace
 
+std::vector<std::pair<int, std::string>> open_files(pid_t pid) {
+    std::vector<std::pair<int, std::string>> files;
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        std::error_code unreadable;
+        std::filesystem::path target = std::filesystem::read_symlink(entry.path(), unreadable);
+        if (!unreadable)
+            files.emplace_back(std::stoi(entry.path().filename().string()), target.string());
+    }
+    return files;
+}
+
+std::vector<pid_t> children_with(pid_t pid, const std::string& variable) {
+    std::vector<pid_t> children;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        Stat stat;
+        if (!read_stat(entry.path(), stat) || stat.parent != pid) continue;
+        std::ifstream in(entry.path() / "environ", std::ios::binary);
+        std::string environment((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        if (('\0' + environment).find('\0' + variable + "=") != std::string::npos)
+            children.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return children;
+}
+
 ProcessCensus::ProcessCensus(pid_t root) : root_(root) {
     thread_ = std::thread([this] {
         while (!stop_.load()) {
