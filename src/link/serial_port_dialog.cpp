@@ -23,9 +23,11 @@ namespace {
 
 enum Control { kPortNumber = 1012, kClosePort = 1, kOpenPort = 202, kReturn = 2 };
 
+// The button that becomes usable first, then the other one off: the focus of a button that
+// disables itself goes on to its partner.
 void show_open(ui::Dialog& d, bool open) {
-    d.set_enabled(kClosePort, open);
-    d.set_enabled(kOpenPort, !open);
+    d.set_enabled(open ? kClosePort : kOpenPort, true);
+    d.set_enabled(open ? kOpenPort : kClosePort, false);
 }
 
 std::string trimmed(const std::string& text) {

@@ -44,6 +44,13 @@ int initial_focus(std::span<const ControlView> controls) {
     return 0;
 }
 
+int focus_after_losing(std::span<const ControlView> controls, int leaving) {
+    std::vector<ControlView> without(controls.begin(), controls.end());
+    for (ControlView& c : without)
+        if (c.id == leaving) c.enabled = false;
+    return next_tab_stop(without, leaving, false);
+}
+
 int next_tab_stop(std::span<const ControlView> controls, int focused, bool backwards) {
     // The stops in template order: a radio button that follows another begins no group
     // unless the template says so, and only a group's first button is a stop.

@@ -34,6 +34,11 @@ int initial_focus(std::span<const ControlView> controls);
 // group of radio buttons only the first is a stop. 0 when the dialog has no tab stop.
 int next_tab_stop(std::span<const ControlView> controls, int focused, bool backwards);
 
+// Where the focus goes when the control `leaving` that has it is disabled or hidden: the next
+// tab stop after it, as Tab would move it, so that Tab, Enter and Escape keep working; 0 when
+// the dialog has no other stop (the dialog itself then takes the keyboard).
+int focus_after_losing(std::span<const ControlView> controls, int leaving);
+
 // A field whose whole text is selected when the dialog gives it the focus (when it opens, on
 // Tab and Shift+Tab, or when the procedure moves the focus there), so that typing replaces
 // what it shows; a mouse click instead puts the caret where it points. Edit fields (read-only

@@ -59,6 +59,26 @@ const Opening kOpenings[] = {
     {170, Inert, 1201},
 };
 
+// Where the focus of a control that is disabled or hidden goes: the next tab stop after it,
+// round the end; none when it was the only one.
+TEST(FocusAfterLosing, GoesToTheNextTabStopRoundTheEndAndNowhereWithoutOne) {
+    using ui::ControlKind;
+    const std::vector<ui::ControlView> controls = {
+        {1, ControlKind::PushButton, 0, true, true},
+        {-1, ControlKind::Static, 0, true, true},
+        {3, ControlKind::Edit, 0, true, false},        // disabled
+        {4, ControlKind::PushButton, 0, false, true},  // hidden
+        {5, ControlKind::Edit, ui::kReadOnly, true, true},
+        {6, ControlKind::DefaultButton, 0, true, true},
+    };
+    EXPECT_EQ(ui::focus_after_losing(controls, 1), 5);
+    EXPECT_EQ(ui::focus_after_losing(controls, 5), 6);
+    EXPECT_EQ(ui::focus_after_losing(controls, 6), 1);
+    const std::vector<ui::ControlView> alone = {{1, ControlKind::PushButton, 0, true, true},
+                                                {-1, ControlKind::Static, 0, true, true}};
+    EXPECT_EQ(ui::focus_after_losing(alone, 1), 0);
+}
+
 class DialogKeys : public DialogTest {
 protected:
     ~DialogKeys() override {

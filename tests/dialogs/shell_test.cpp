@@ -326,6 +326,25 @@ TEST_F(SerialPortTest, ButtonsFollowTheLinkAndCloseChangesNothingUntilLinkStoppe
     EXPECT_TRUE(dlg().enabled(202));
 }
 
+// A button that disables itself once the link answers does not take the keyboard with it: the
+// focus goes on to the next tab stop, where Tab, Enter and Escape work as before.
+TEST_F(SerialPortTest, TheFocusMovesOnWhenClosePortAndOpenPortDisableThemselves) {
+    open(123, comm::SerialPortDialog);
+    dlg().set_focus(1);
+    click(1);  // Close Port
+    link.deliver_stopped();
+    ASSERT_FALSE(dlg().enabled(1));
+    EXPECT_EQ(dlg().focus(), 202) << "the focus stayed on the disabled Close Port";
+    click(202);  // Open Port, which has the focus
+    link.deliver_started();
+    ASSERT_FALSE(dlg().enabled(202));
+    EXPECT_EQ(dlg().focus(), 2);
+    host.press_tab(opened_);
+    EXPECT_EQ(dlg().focus(), 1012) << "Tab from Return goes round to the port field";
+    host.press_escape(opened_);
+    EXPECT_FALSE(is_open());
+}
+
 TEST_F(SerialPortTest, OpenPortNamesTheDeviceFromTheNumber) {
     struct Case {
         const char* typed;

@@ -133,6 +133,23 @@ TEST_F(UpdateDialogTest, AWholeUpdateSendsEachItemWhenTheBootLoaderAsksForIt) {
     EXPECT_EQ(host.result_of(opened_), 1);
 }
 
+// Update disables itself and every other button when pressed: the focus it had goes on to the
+// next tab stop, from where Tab still moves it.
+TEST_F(UpdateDialogTest, TheFocusOfThePressedUpdateGoesOnToAControlThatTakesIt) {
+    open_dialog();
+    line(kHalvornId);
+    dlg().set_focus(kUpdUpdate);
+    click(kUpdUpdate);
+    ASSERT_FALSE(dlg().enabled(kUpdUpdate));
+    int holder = dlg().focus();
+    EXPECT_NE(holder, 0);
+    EXPECT_NE(holder, kUpdUpdate);
+    EXPECT_TRUE(dlg().enabled(holder) && dlg().visible(holder)) << holder;
+    host.press_tab(opened_);
+    EXPECT_NE(dlg().focus(), holder);
+    EXPECT_TRUE(dlg().enabled(dlg().focus()) && dlg().visible(dlg().focus()));
+}
+
 TEST_F(UpdateDialogTest, TheAccessSequenceIsTheBuildKeyWithCarriageReturnOnly) {
     to_wait_loader();
     line("Bootloader V1.4");

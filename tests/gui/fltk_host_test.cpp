@@ -467,6 +467,50 @@ TEST(FltkHost, TheMainWindowsCloseBoxReachesItsProcedureAndEscapeLeavesItAlone) 
     EXPECT_FALSE(window->shown());
 }
 
+// ---- The focus of a control that disables or hides itself ---------------------------------------
+
+// One disables itself and Two hides itself when pressed from the keyboard, as Update and Open
+// Port do: the focus goes on to the next tab stop, and Tab and Escape still work.
+TEST(FltkHost, AButtonThatDisablesOrHidesItselfPassesTheFocusOnAndTheKeysStillWork) {
+    static constexpr ui::ControlTemplate kControls[] = {
+        {9, ControlKind::PushButton, "Zero", 10, 10, 40, 14, 0},
+        {10, ControlKind::PushButton, "One", 55, 10, 40, 14, 0},
+        {11, ControlKind::PushButton, "Two", 100, 10, 40, 14, 0},
+        {12, ControlKind::PushButton, "Three", 145, 10, 40, 14, 0},
+        {kReturn, ControlKind::PushButton, "Return", 145, 10, 40, 14, 0},
+    };
+    static constexpr ui::DialogTemplate kDialog = {9003, "Losing",  235,
+                                                   34,   kControls, ui::kModalFrame};
+    std::vector<int> focus;
+    bool escaped = false;
+    run() = ::Run{};
+    run().steps = [&](FltkDialog& d) {
+        d.set_focus(10);
+        press_key(d, ' ', " ");
+        focus.push_back(d.focus());
+        press_key(d, ' ', " ");
+        focus.push_back(d.focus());
+        press_key(d, FL_Tab);
+        focus.push_back(d.focus());
+        press_key(d, FL_Escape);
+        if (!d.ended()) d.end(-2);
+    };
+    run().on_message = [&](FltkDialog& d, const Message& m) {
+        if (m.id != ui::kCommand) return false;
+        if (m.wparam == 10) d.set_enabled(10, false);
+        if (m.wparam == 11) d.set_visible(11, false);
+        if (m.wparam == ui::kIdCancel) {
+            escaped = true;
+            d.end(1);
+        }
+        return true;
+    };
+    int result = host().run_modal(kDialog, TestDialogProc);
+    EXPECT_EQ(focus, (std::vector<int>{11, 12, kReturn}));
+    EXPECT_TRUE(escaped);
+    EXPECT_EQ(result, 1);
+}
+
 // ---- Layout at the screen's scale ------------------------------------------------------------
 
 // Every control the window shows lies inside it, and every label's text, wrapped at its width in

@@ -4,7 +4,8 @@
 // controls inside it; every control of the dialogs lies inside its window and every label's
 // text, wrapped at its width in its own font, fits its height; the fixed-pitch fonts scale with
 // the DPI; a DPI change lays a dialog and the main window out again at the new DPI; a modeless
-// window owned by a modal dialog takes Escape and Tab.
+// window owned by a modal dialog takes Escape and Tab; a button that disables or hides itself
+// passes the focus on, and Tab and Escape still work.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -337,6 +338,79 @@ TEST(Win32Layout, AModelessWindowOwnedByAModalDialogTakesTabAndEscape) {
     for (const ui::Message& m : g_plot_seen)
         if (m.id == ui::kCommand && m.wparam == ui::kIdCancel) escaped = true;
     EXPECT_TRUE(escaped) << "Escape did not reach the plot window as command 2";
+}
+
+// ---- The focus of a control that disables or hides itself ---------------------------------------
+
+struct LosingRun {
+    int step = 0;
+    std::vector<int> focus;  // where the focus was at each step
+    bool escaped = false;
+} g_losing;
+
+bool LosingProc(ui::Dialog& d, const ui::Message& m) {
+    if (m.id == ui::kInitDialog) {
+        d.set_timer(kSafetyTimer, 10000);
+        d.set_timer(kStepTimer, 80);
+        return true;
+    }
+    if (m.id == ui::kTimer && m.wparam == kSafetyTimer) {
+        g_timed_out = true;
+        d.end(-1);
+        return true;
+    }
+    if (m.id == ui::kCommand) {
+        // One disables itself, Two hides itself, as Update and Open Port do.
+        if (m.wparam == 10) d.set_enabled(10, false);
+        if (m.wparam == 11) d.set_visible(11, false);
+        if (m.wparam == ui::kIdCancel) {
+            g_losing.escaped = true;
+            d.end(1);
+        }
+        return true;
+    }
+    if (m.id != ui::kTimer || m.wparam != kStepTimer) return false;
+    LosingRun& r = g_losing;
+    if (r.step > 0) r.focus.push_back(GetDlgCtrlID(GetFocus()));
+    switch (r.step++) {
+        case 0:
+            d.set_focus(10);
+            break;
+        case 1:
+        case 2:
+            post_key(VK_SPACE);  // a click of the focused button from the keyboard
+            break;
+        case 3:
+            post_key(VK_TAB);
+            break;
+        case 4:
+            post_key(VK_ESCAPE);
+            break;
+        default:
+            d.end(-2);
+            break;
+    }
+    return true;
+}
+
+TEST(Win32Focus, AButtonThatDisablesOrHidesItselfPassesTheFocusOnAndTheKeysStillWork) {
+    static constexpr ui::ControlTemplate kControls[] = {
+        {9, ui::ControlKind::PushButton, "Zero", 10, 10, 40, 14, 0},
+        {10, ui::ControlKind::PushButton, "One", 55, 10, 40, 14, 0},
+        {11, ui::ControlKind::PushButton, "Two", 100, 10, 40, 14, 0},
+        {12, ui::ControlKind::PushButton, "Three", 145, 10, 40, 14, 0},
+        {2, ui::ControlKind::PushButton, "Return", 145, 10, 40, 14, 0},
+    };
+    static constexpr ui::DialogTemplate kDialog = {9101, "Losing",  235,
+                                                   34,   kControls, ui::kModalFrame};
+    g_losing = LosingRun{};
+    g_timed_out = false;
+    int result = host().run_modal(kDialog, LosingProc);
+    EXPECT_FALSE(g_timed_out);
+    // After One disabled itself: Two; after Two hid itself: Three; Tab: Return.
+    EXPECT_EQ(g_losing.focus, (std::vector<int>{10, 11, 12, 2}));
+    EXPECT_TRUE(g_losing.escaped) << "Escape did not reach the dialog";
+    EXPECT_EQ(result, 1);
 }
 
 }  // namespace

@@ -92,9 +92,20 @@ bool FltkDialog::enabled(int control) const {
     return c && c->widget->active();
 }
 
+void FltkDialog::pass_focus_on(const FltkControl& leaving) {
+    Fl_Widget* f = Fl::focus();
+    if (!f || !f->inside(leaving.widget) || role_ == WindowRole::kMainWindow) return;
+    // FLTK would drop the focus, and the window would take no Tab any more.
+    if (FltkControl* next = find(focus_after_losing(views(), leaving.id)))
+        focus_by_navigation(*next);
+    else if (window_)
+        window_->take_focus();
+}
+
 void FltkDialog::set_enabled(int control, bool on) {
     FltkControl* c = find(control);
     if (!c) return;
+    if (!on) pass_focus_on(*c);
     if (on) {
         c->widget->activate();
     } else {
@@ -119,6 +130,7 @@ bool FltkDialog::visible(int control) const {
 void FltkDialog::set_visible(int control, bool on) {
     FltkControl* c = find(control);
     if (!c) return;
+    if (!on) pass_focus_on(*c);
     if (on) {
         c->widget->show();
     } else {

@@ -101,6 +101,8 @@ private:
     bool shown() const;
     // The focus given by the dialog manager: a field's whole text is selected.
     void focus_by_navigation(FltkControl& control);
+    // Before `leaving` is disabled or hidden: the focus it has goes to the next tab stop.
+    void pass_focus_on(const FltkControl& leaving);
 
     FltkHost& host_;
     WindowId id_;

@@ -86,7 +86,11 @@ bool HeadlessDialog::enabled(int control) const {
 }
 
 void HeadlessDialog::set_enabled(int control, bool on) {
-    if (ControlState* c = find(control)) c->enabled = on;
+    ControlState* c = find(control);
+    if (!c) return;
+    if (!on && focus_ == control && control > 0)
+        focus_by_navigation(focus_after_losing(views(), control));
+    c->enabled = on;
 }
 
 bool HeadlessDialog::checked(int control) const {
@@ -104,7 +108,11 @@ bool HeadlessDialog::visible(int control) const {
 }
 
 void HeadlessDialog::set_visible(int control, bool on) {
-    if (ControlState* c = find(control)) c->visible = on;
+    ControlState* c = find(control);
+    if (!c) return;
+    if (!on && focus_ == control && control > 0)
+        focus_by_navigation(focus_after_losing(views(), control));
+    c->visible = on;
 }
 
 void HeadlessDialog::set_focus(int control) {

@@ -188,8 +188,24 @@ bool Win32Dialog::enabled(int id) const {
     return h && IsWindowEnabled(h);
 }
 
+// A control that loses the focus by being disabled or hidden would leave it nowhere: the
+// system then sends the keys to the dialog as system keys, which its dialog manager ignores
+// (Tab, Enter and Escape would do nothing). The focus moves on first, as WM_NEXTDLGCTL does.
+void Win32Dialog::pass_focus_on(int id, HWND h) {
+    if (!has_focus(h) || role_ == WindowRole::kMainWindow) return;
+    int next = focus_after_losing(views(), id);
+    HWND to = next ? control(next) : nullptr;
+    if (to)
+        SendMessageA(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(to), TRUE);
+    else
+        SetFocus(hwnd_);
+}
+
 void Win32Dialog::set_enabled(int id, bool on) {
-    if (HWND h = control(id)) EnableWindow(h, on ? TRUE : FALSE);
+    HWND h = control(id);
+    if (!h) return;
+    if (!on) pass_focus_on(id, h);
+    EnableWindow(h, on ? TRUE : FALSE);
 }
 
 bool Win32Dialog::checked(int id) const {
@@ -207,7 +223,10 @@ bool Win32Dialog::visible(int id) const {
 }
 
 void Win32Dialog::set_visible(int id, bool on) {
-    if (HWND h = control(id)) ShowWindow(h, on ? SW_SHOW : SW_HIDE);
+    HWND h = control(id);
+    if (!h) return;
+    if (!on) pass_focus_on(id, h);
+    ShowWindow(h, on ? SW_SHOW : SW_HIDE);
 }
 
 int Win32Dialog::focus() const {

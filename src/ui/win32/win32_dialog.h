@@ -96,6 +96,8 @@ private:
     // The child windows of the template's controls, in template order.
     std::vector<HWND> children() const;
     void apply_fonts(const DpiFonts& fonts, bool dialog_font_too);
+    // Before control `id` (window `h`) is disabled or hidden: the focus it has goes on.
+    void pass_focus_on(int id, HWND h);
 
     Win32Host& host_;
     WindowId id_;
