@@ -385,7 +385,10 @@ TEST(ABatchsChildren, HoldNoFileOfTheBatch) {
            zelmon->output().find("PORT ") == std::string::npos) {
         std::set<std::string> parents;
         for (const auto& [fd, file] : testing_support::open_files(zelmon->pid()))
-            if (file.rfind("anon_inode:", 0) != 0) parents.insert(file);  // names shared by all
+            // A device or an anonymous inode has one name for every open of it: those are
+            // left out. Files and pipes are told apart by their names.
+            if (file.rfind("anon_inode:", 0) != 0 && file.rfind("/dev/", 0) != 0)
+                parents.insert(file);
         for (pid_t child :
              testing_support::children_with(zelmon->pid(), cli::batch::kChildPortVariable)) {
             std::vector<std::pair<int, std::string>> files = testing_support::open_files(child);
