@@ -40,11 +40,6 @@ struct BeatingState {
     int lost_lines = 0;  // lines received while recording that the file did not take
 };
 
-BeatingState& beating_state() {
-    static BeatingState state;
-    return state;
-}
-
 const BeatingKind* KindOfButton(int button) {
     for (const BeatingKind& kind : kKinds)
         if (kind.button == button) return &kind;
@@ -72,10 +67,8 @@ void Record(ui::Dialog& d, const std::string& line, BeatingState& state) {
 
 }  // namespace
 
-void ResetBeatingDialog() { beating_state() = BeatingState{}; }
-
 bool BeatingDialog(ui::Dialog& d, const ui::Message& m) {
-    BeatingState& state = beating_state();
+    BeatingState& state = d.state<BeatingState>();
     switch (m.id) {
         case ui::kInitDialog:
             // Nothing is sent: the clock may still beat from an earlier visit, but no kind is

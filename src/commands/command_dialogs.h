@@ -1,6 +1,6 @@
-// The clock command dialogs that the menu opens, one procedure per dialog, and the reset of
-// each family's program-lifetime state (test fixtures call these). The procedures live in one
-// file per family; the shared pattern they follow is command_pattern.h.
+// The clock command dialogs that the menu opens, one procedure per dialog; each keeps its
+// state in its dialog while it is open. The procedures live in one file per family; the shared
+// pattern they follow is command_pattern.h.
 #pragma once
 
 #include "ui/dialog.h"
@@ -14,12 +14,10 @@ bool FreqSaveDialog(ui::Dialog& d, const ui::Message& m);   // 122
 bool FreezeDialog(ui::Dialog& d, const ui::Message& m);     // 145
 bool ViewSigmaDialog(ui::Dialog& d, const ui::Message& m);  // 134
 bool ViewTauDialog(ui::Dialog& d, const ui::Message& m);    // 135
-void ResetStatusDialogs();
 
 // ---- Memory read and monitor: R L, M --------------------------------------------------------
 bool MemoryReadDialog(ui::Dialog& d, const ui::Message& m);  // 105
 bool MonitorDialog(ui::Dialog& d, const ui::Message& m);     // 107
-void ResetMemoryDialogs();
 
 // ---- Time of day and date: TD, DT (no state beyond their fields) ---------------------------
 bool TimeOfDayDialog(ui::Dialog& d, const ui::Message& m);  // 113
@@ -31,15 +29,12 @@ bool TrackAlarmWindowDialog(ui::Dialog& d, const ui::Message& m);  // 119
 bool TimeConstantDialog(ui::Dialog& d, const ui::Message& m);      // 118
 bool ComparatorOffsetDialog(ui::Dialog& d, const ui::Message& m);  // 131
 bool PulseRateDialog(ui::Dialog& d, const ui::Message& m);         // 167
-void ResetPulseTrackingDialogs();
 
 // ---- Beating output setup and record: BTx ---------------------------------------------------
 bool BeatingDialog(ui::Dialog& d, const ui::Message& m);  // 114
-void ResetBeatingDialog();
 
 // ---- Frequency settings with computation: T, FC -------------------------------------------
 bool DdsFrequencyDialog(ui::Dialog& d, const ui::Message& m);    // 108
 bool FreqCorrectionDialog(ui::Dialog& d, const ui::Message& m);  // 115
-void ResetFrequencyDialogs();
 
 }  // namespace commands

@@ -52,11 +52,6 @@ struct DdsReadState {
     std::string collected;  // the answers so far, eight characters when complete
 };
 
-DdsReadState& dds_state() {
-    static DdsReadState state;
-    return state;
-}
-
 void StartDdsRead(ui::Dialog& d, DdsReadState& state) {
     ShowMarker(d, {kIntegerField, kUnitField}, kAwaiting);
     state.step = DdsStep::kFirstByte;
@@ -129,10 +124,8 @@ std::string CorrectionSetting(const ui::Dialog& d) {
 
 }  // namespace
 
-void ResetFrequencyDialogs() { dds_state() = DdsReadState{}; }
-
 bool DdsFrequencyDialog(ui::Dialog& d, const ui::Message& m) {
-    DdsReadState& state = dds_state();
+    DdsReadState& state = d.state<DdsReadState>();
     switch (m.id) {
         case ui::kInitDialog:
             RegisterAsActive(d);

@@ -40,8 +40,6 @@ struct MemoryReadState {
     std::string position;
 };
 
-MemoryReadState mr_state;
-
 constexpr EnterRoute kMemoryReadEnter[] = {
     {kPosition, kMemoryRead, kKeepFocus},
 };
@@ -71,9 +69,8 @@ struct MonitorState {
     // Record lines that could not be written during this recording run. The recording goes
     // on without them, but the operator is shown how many are missing from the file.
     std::uint32_t lost_lines = 0;
+    ui::WindowId plot = ui::kNoWindow;  // the plot window opened last
 };
-
-MonitorState mon_state;
 
 // Value i of the answer: the two characters at 3i and 3i + 1, read as hexadecimal digits.
 std::array<int, kValueCount> MonitorValues(const std::string& line) {
@@ -105,10 +102,10 @@ void AskMonitor(ui::Dialog& d) {
 }
 
 void TakeMonitorAnswer(ui::Dialog& d, const std::string& line) {
-    MonitorState& s = mon_state;
+    MonitorState& s = d.state<MonitorState>();
     for (std::size_t i = 0; i < kValueCount; ++i)
         d.set_text(kFirstValue + static_cast<int>(i), line.substr(3 * i, 2));
-    PlotMonitorSample(d.host(), MonitorValues(line));
+    PlotMonitorSample(d.host(), s.plot, MonitorValues(line));
     if (!s.recording) return;
     if (s.counter % s.interval == 0) {
         if (!AppendLogLine(RecordLine(s.counter, MonitorValues(line)), kRecordFile))
@@ -119,7 +116,7 @@ void TakeMonitorAnswer(ui::Dialog& d, const std::string& line) {
 }
 
 void StartRecording(ui::Dialog& d) {
-    MonitorState& s = mon_state;
+    MonitorState& s = d.state<MonitorState>();
     d.set_text(kRecord, "Stop Record");
     s.recording = true;
     s.counter = 0;
@@ -137,21 +134,15 @@ void StartRecording(ui::Dialog& d) {
 
 void StopRecording(ui::Dialog& d) {
     d.set_text(kRecord, "Record");
-    mon_state.recording = false;
+    d.state<MonitorState>().recording = false;
     d.kill_timer(kSampleTimer);
     d.set_enabled(kMonitorRead, true);
 }
 
 }  // namespace
 
-void ResetMemoryDialogs() {
-    mr_state = MemoryReadState{};
-    mon_state = MonitorState{};
-    ResetMonitorPlot();
-}
-
 bool MemoryReadDialog(ui::Dialog& d, const ui::Message& m) {
-    MemoryReadState& s = mr_state;
+    MemoryReadState& s = d.state<MemoryReadState>();
     switch (m.id) {
         case ui::kInitDialog:
             d.set_text(kPosition, "00");
@@ -198,7 +189,7 @@ bool MemoryReadDialog(ui::Dialog& d, const ui::Message& m) {
 }
 
 bool MonitorDialog(ui::Dialog& d, const ui::Message& m) {
-    MonitorState& s = mon_state;
+    MonitorState& s = d.state<MonitorState>();
     switch (m.id) {
         case ui::kInitDialog:
             s = MonitorState{};
@@ -220,7 +211,7 @@ bool MonitorDialog(ui::Dialog& d, const ui::Message& m) {
                     AskMonitor(d);
                     return true;
                 case kPlot:
-                    OpenMonitorPlot(d);
+                    s.plot = OpenMonitorPlot(d, s.plot);
                     return true;
                 case kRecord:
                     if (s.recording)

@@ -22,8 +22,8 @@ constexpr int kPlotTemplate = 170;
 constexpr float kCanvasWidth = 408;  // the canvas's size in the template
 constexpr float kCanvasHeight = 290;
 
+// Kept by the plot window while it is open.
 struct PlotState {
-    ui::WindowId window = ui::kNoWindow;
     std::vector<plot::Sample> samples;  // since the window opened
     double span_s = 600;                // 0: everything
     bool full_range = false;            // every lane from 0 to 255, not scaled to its values
@@ -33,44 +33,48 @@ struct PlotState {
     unsigned long long opened_ms = 0;
 };
 
-PlotState plt_state;
-
 double WallClockSeconds() {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
 void Redraw(ui::Dialog& d) {
+    const PlotState& s = d.state<PlotState>();
     plot::View view;
     view.width = kCanvasWidth;
     view.height = kCanvasHeight;
-    view.span_s = plt_state.span_s;
+    view.span_s = s.span_s;
     view.axis = plot::TimeAxis::kLocalTime;
-    view.full_range = plt_state.full_range;
-    d.draw(kCanvas, plot::ToDrawing(plot::LayOut(plt_state.samples, view)));
+    view.full_range = s.full_range;
+    d.draw(kCanvas, plot::ToDrawing(plot::LayOut(s.samples, view)));
 }
 
 void ChooseSpan(ui::Dialog& d, int control, double span_s) {
     for (int c : {kTenMinutes, kOneHour, kEverything}) d.set_checked(c, c == control);
-    plt_state.span_s = span_s;
+    d.state<PlotState>().span_s = span_s;
     Redraw(d);
 }
 
 }  // namespace
 
 bool MonitorPlotDialog(ui::Dialog& d, const ui::Message& m) {
-    PlotState& s = plt_state;
+    PlotState& s = d.state<PlotState>();
     switch (m.id) {
         case ui::kInitDialog:
-            s = PlotState{};
-            s.window = d.id();
             s.opened_at = WallClockSeconds();
             s.opened_ms = d.host().now_ms();
             ChooseSpan(d, kTenMinutes, 600);
             return true;
-        case kPlotSampleAdded:
+        case kPlotSampleAdded: {
+            if (m.text.size() != plot::kLaneCount) return true;
+            plot::Sample sample{};
+            sample.t = s.opened_at + static_cast<double>(m.wparam - s.opened_ms) / 1000.0;
+            for (std::size_t i = 0; i < plot::kLaneCount; ++i)
+                sample.values[i] = static_cast<unsigned char>(m.text[i]);
+            s.samples.push_back(sample);
             Redraw(d);
             return true;
+        }
         case ui::kCommand:
             switch (CommandOf(m)) {
                 case kTenMinutes:
@@ -87,35 +91,34 @@ bool MonitorPlotDialog(ui::Dialog& d, const ui::Message& m) {
                     Redraw(d);
                     return true;
                 case ui::kIdCancel:  // "Close", the close box and Escape
-                    s = PlotState{};
                     d.end(0);
                     return true;
                 default:
                     return false;
             }
         case ui::kDestroy:  // the monitor dialog has ended
-            s = PlotState{};
             return true;
         default:
             return false;
     }
 }
 
-void OpenMonitorPlot(ui::Dialog& monitor) {
-    if (plt_state.window != ui::kNoWindow) return;
-    monitor.host().open_modeless(kPlotTemplate, MonitorPlotDialog, monitor.id());
+ui::WindowId OpenMonitorPlot(ui::Dialog& monitor, ui::WindowId open) {
+    if (open != ui::kNoWindow && monitor.host().window_exists(open)) return open;
+    return monitor.host().open_modeless(kPlotTemplate, MonitorPlotDialog, monitor.id());
 }
 
-void PlotMonitorSample(ui::Host& host, const std::array<int, plot::kLaneCount>& values) {
-    PlotState& s = plt_state;
-    if (s.window == ui::kNoWindow) return;
-    double t = s.opened_at + static_cast<double>(host.now_ms() - s.opened_ms) / 1000.0;
-    s.samples.push_back(plot::Sample{t, values});
-    host.post(s.window, ui::Message{kPlotSampleAdded, 0, 0, {}});
+void PlotMonitorSample(ui::Host& host, ui::WindowId plot,
+                       const std::array<int, plot::kLaneCount>& values) {
+    if (plot == ui::kNoWindow) return;
+    std::string bytes;
+    for (int v : values) bytes.push_back(static_cast<char>(v & 0xff));
+    host.post(plot, ui::Message{kPlotSampleAdded, static_cast<std::uintptr_t>(host.now_ms()), 0,
+                                std::move(bytes)});
 }
 
-const std::vector<plot::Sample>& MonitorPlotSamples() { return plt_state.samples; }
-
-void ResetMonitorPlot() { plt_state = PlotState{}; }
+const std::vector<plot::Sample>& MonitorPlotSamples(ui::Dialog& plot) {
+    return plot.state<PlotState>().samples;
+}
 
 }  // namespace commands

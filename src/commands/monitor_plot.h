@@ -14,19 +14,21 @@
 
 namespace commands {
 
-// Private message to the plot window: a sample was added, draw it.
+// Private message to the plot window: a sample to add and draw. Its text holds the eight
+// values, one byte each; wparam the host's clock (ms) when the answer came.
 inline constexpr unsigned kPlotSampleAdded = 1040;
 
 bool MonitorPlotDialog(ui::Dialog& d, const ui::Message& m);  // 170
 
 // The "Plot" button of the monitor dialog: opens the plot window owned by `monitor`, unless
-// it is open already.
-void OpenMonitorPlot(ui::Dialog& monitor);
-// An accepted monitor answer's eight values; ignored while no plot window is open.
-void PlotMonitorSample(ui::Host& host, const std::array<int, plot::kLaneCount>& values);
+// `open` (the one it opened last) is open still. Returns the plot window.
+ui::WindowId OpenMonitorPlot(ui::Dialog& monitor, ui::WindowId open);
+// An accepted monitor answer's eight values (0 to 255) for plot window `plot`; dropped when it
+// is not open.
+void PlotMonitorSample(ui::Host& host, ui::WindowId plot,
+                       const std::array<int, plot::kLaneCount>& values);
 
-// The samples the open plot window holds (tests), and the reset of its state.
-const std::vector<plot::Sample>& MonitorPlotSamples();
-void ResetMonitorPlot();
+// The samples plot window `plot` holds (tests).
+const std::vector<plot::Sample>& MonitorPlotSamples(ui::Dialog& plot);
 
 }  // namespace commands

@@ -73,15 +73,10 @@ enum class PairStep : int {
     kOpeningToSecond = 5,  // then the first value is queried
 };
 
-struct PulseTrackingState {
-    PairStep delay_width = PairStep::kToFirst;
-    PairStep windows = PairStep::kToFirst;
+// Kept by the dialog while it is open.
+struct PairState {
+    PairStep step = PairStep::kToFirst;
 };
-
-PulseTrackingState& pulse_tracking_state() {
-    static PulseTrackingState state;
-    return state;
-}
 
 constexpr EnterRoute kPairEnter[] = {
     {kFirstField, kSetFirst, kQueryFirst},
@@ -222,14 +217,12 @@ std::string PulseRateSetting(const ui::Dialog& d) {
 
 }  // namespace
 
-void ResetPulseTrackingDialogs() { pulse_tracking_state() = PulseTrackingState{}; }
-
 bool DelayWidthDialog(ui::Dialog& d, const ui::Message& m) {
-    return PairDialog(d, m, kDelayWidthShape, pulse_tracking_state().delay_width);
+    return PairDialog(d, m, kDelayWidthShape, d.state<PairState>().step);
 }
 
 bool TrackAlarmWindowDialog(ui::Dialog& d, const ui::Message& m) {
-    return PairDialog(d, m, kTrackAlarmWindowShape, pulse_tracking_state().windows);
+    return PairDialog(d, m, kTrackAlarmWindowShape, d.state<PairState>().step);
 }
 
 bool TimeConstantDialog(ui::Dialog& d, const ui::Message& m) {

@@ -53,8 +53,6 @@ struct TrackSyncState {
     Code code = TRSY_OPENING;
 };
 
-TrackSyncState trsy_state;
-
 // Each button sends its command and aims the answer at the indicator of its group.
 struct TrackSyncButton {
     int button;
@@ -134,8 +132,6 @@ bool ViewDialog(ui::Dialog& d, const ui::Message& m, const char* query) {
 
 }  // namespace
 
-void ResetStatusDialogs() { trsy_state = TrackSyncState{}; }
-
 bool StatusDialog(ui::Dialog& d, const ui::Message& m) {
     switch (m.id) {
         case ui::kInitDialog:
@@ -160,7 +156,7 @@ bool StatusDialog(ui::Dialog& d, const ui::Message& m) {
 }
 
 bool TrackSyncDialog(ui::Dialog& d, const ui::Message& m) {
-    TrackSyncState& s = trsy_state;
+    TrackSyncState& s = d.state<TrackSyncState>();
     switch (m.id) {
         case ui::kInitDialog:
             ShowMarker(d, {kTrackIndicator, kSyncIndicator}, kAwaiting);

@@ -1,10 +1,12 @@
 // The state of the module parameter editor: the parameter shown, the exchange state with its
 // codes, the last type answer and the description counter. It lives as long as the program
-// (the parameter number and the type answer outlast a closed editor); tests reset it. The
-// exchange that moves it is ma_exchange.h.
+// (the parameter number and the type answer outlast a closed editor), in the program object
+// the host hands to the editor. The exchange that moves it is ma_exchange.h.
 #pragma once
 
 #include <cstdint>
+
+#include "ui/dialog.h"
 
 namespace params {
 
@@ -55,7 +57,9 @@ struct ModuleAdjustState {
     bool bflag = false;
 };
 
-ModuleAdjustState& module_adjust_state();
-void ResetModuleAdjustState();
+// The editor's state in the program object of `host`.
+inline ModuleAdjustState& module_adjust_state(ui::Host& host) {
+    return host.program().get<ModuleAdjustState>();
+}
 
 }  // namespace params

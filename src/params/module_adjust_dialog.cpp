@@ -93,7 +93,7 @@ bool OnCommand(ui::Dialog& d, ModuleAdjustState& st, int command) {
 }  // namespace
 
 bool ModuleAdjustDialog(ui::Dialog& d, const ui::Message& m) {
-    ModuleAdjustState& st = module_adjust_state();
+    ModuleAdjustState& st = module_adjust_state(d.host());
     switch (m.id) {
         case ui::kInitDialog:
             Open(d, st);

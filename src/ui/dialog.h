@@ -10,6 +10,7 @@
 
 #include "ui/drawing.h"
 #include "ui/message.h"
+#include "ui/state_parts.h"
 #include "ui/templates.h"
 
 namespace ui {
@@ -54,6 +55,16 @@ public:
     virtual void post(Message message) = 0;
     // End a modal dialog (or destroy a window); the procedure sees no further message.
     virtual void end(int result) = 0;
+
+    // The procedure's state of type T for as long as this dialog is open: made on first use,
+    // dropped with the dialog, so every opening starts afresh.
+    template <class T>
+    T& state() {
+        return state_.get<T>();
+    }
+
+private:
+    StateParts state_;
 };
 
 enum MessageBoxFlags : unsigned {
@@ -70,6 +81,12 @@ inline constexpr int kIdNo = 7;
 class Host {
 public:
     virtual ~Host() = default;
+
+    // The program object (ui/state_parts.h): what outlives a closed dialog. The entry point
+    // hands its own with use_program(); until then the host keeps one of its own, so a host
+    // built for a test starts from a fresh program.
+    ProgramState& program() { return *program_; }
+    void use_program(ProgramState& program) { program_ = &program; }
 
     // Open dialog `template_id` as a modal dialog owned by the main window, run by `proc`.
     // Returns the result passed to end(), or -1 when the template does not exist. On a desktop
@@ -96,6 +113,9 @@ public:
 
     virtual bool ctrl_down() const = 0;
 
+    // Whether window `window` is open (made and not yet ended).
+    virtual bool window_exists(WindowId window) const = 0;
+
     // Thread-safe: queue `message` for window `to`. A message for a window that is gone (or
     // never existed) is dropped without effect.
     virtual void post(WindowId to, Message message) = 0;
@@ -119,6 +139,10 @@ public:
     // Run the message loop until quit(); returns the exit code given to quit().
     virtual int run() = 0;
     virtual void quit(int exit_code) = 0;
+
+private:
+    ProgramState own_program_;
+    ProgramState* program_ = &own_program_;
 };
 
 }  // namespace ui

@@ -35,7 +35,6 @@ constexpr Kind kKinds[] = {
 class BeatingTest : public testing_support::DialogTest {
 protected:
     BeatingTest() {
-        commands::ResetBeatingDialog();
         if (dir_.empty()) ADD_FAILURE() << "no temporary directory";
         previous_dir_ = fs::current_path();
         fs::current_path(dir_);

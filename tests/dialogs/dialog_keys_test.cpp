@@ -82,8 +82,6 @@ TEST(FocusAfterLosing, GoesToTheNextTabStopRoundTheEndAndNowhereWithoutOne) {
 class DialogKeys : public DialogTest {
 protected:
     ~DialogKeys() override {
-        commands::ResetBeatingDialog();
-        commands::ResetMemoryDialogs();
         update::reset_update_run();
         gnss::reset_receiver_run();
         gnss::reset_script_walk();

@@ -15,7 +15,7 @@ using Texts = std::vector<std::string>;
 
 class FrequencyTest : public testing_support::DialogTest {
 protected:
-    FrequencyTest() { commands::ResetFrequencyDialogs(); }
+    FrequencyTest() = default;
 
     void OpenDds() { open(108, commands::DdsFrequencyDialog); }
     void OpenCorrection() { open(115, commands::FreqCorrectionDialog); }

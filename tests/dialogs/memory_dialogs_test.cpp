@@ -22,7 +22,7 @@ using Texts = std::vector<std::string>;
 
 class MemoryDialogs : public testing_support::DialogTest {
 protected:
-    MemoryDialogs() { commands::ResetMemoryDialogs(); }
+    MemoryDialogs() = default;
 };
 
 // The monitor writes Mlog.txt into the current working directory: each test gets its own.

@@ -93,7 +93,6 @@ bool HasText(const ui::Drawing& d, const std::string& text) {
 class MonitorPlot : public testing_support::DialogTest {
 protected:
     MonitorPlot() {
-        commands::ResetMemoryDialogs();
         before_ = fs::current_path();
         if (scratch_.empty()) ADD_FAILURE() << "no scratch directory";
         fs::current_path(scratch_);  // recording writes Mlog.txt here
@@ -190,7 +189,7 @@ TEST_F(MonitorPlot, EveryAcceptedAnswerFromReadOrRecordingIsOnePointDrawnOnce) {
     link.deliver_line(AnswerFor(0x30));
     click(3);  // Record
     for (int v : {0x40, 0x50, 0x60}) recorded_sample(v);
-    EXPECT_EQ(commands::MonitorPlotSamples().size(), 5u);
+    EXPECT_EQ(commands::MonitorPlotSamples(*plot_window()).size(), 5u);
     EXPECT_EQ(canvas().draw_count, draws + 5);
 
     // Asked but unanswered: the time passes and nothing is drawn.

@@ -16,7 +16,7 @@ using namespace params;
 
 class ModuleAdjustBeatingLeftOn : public testing_support::ModuleAdjustTest {
 protected:
-    ~ModuleAdjustBeatingLeftOn() override { commands::ResetBeatingDialog(); }
+    ~ModuleAdjustBeatingLeftOn() override = default;
 };
 
 TEST_F(ModuleAdjustBeatingLeftOn, ABeatingLeftOnIsStoppedBeforeTheFirstQuestion) {

@@ -29,10 +29,7 @@ class ModuleAdjustTest : public DialogTest {
 protected:
     using Texts = std::vector<std::string>;
 
-    ModuleAdjustTest() { params::ResetModuleAdjustState(); }
-    ~ModuleAdjustTest() override { params::ResetModuleAdjustState(); }
-
-    static params::ModuleAdjustState& st() { return params::module_adjust_state(); }
+    params::ModuleAdjustState& st() { return params::module_adjust_state(host); }
 
     void open_editor() {
         open(166, params::ModuleAdjustDialog);

@@ -15,7 +15,7 @@ using Texts = std::vector<std::string>;
 
 class PulseTrackingTest : public testing_support::DialogTest {
 protected:
-    PulseTrackingTest() { commands::ResetPulseTrackingDialogs(); }
+    PulseTrackingTest() = default;
 
     // Opens the dialog, lets it finish its opening exchange and forgets what was sent.
     void OpenSettled(int template_id, ui::DialogProc proc, const Texts& answers) {

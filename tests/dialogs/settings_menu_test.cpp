@@ -16,11 +16,7 @@ using Texts = std::vector<std::string>;
 
 class SettingsMenu : public testing_support::DialogTest {
 protected:
-    SettingsMenu() {
-        commands::ResetPulseTrackingDialogs();
-        commands::ResetBeatingDialog();
-        commands::ResetFrequencyDialogs();
-    }
+    SettingsMenu() {}
 };
 
 struct MenuCase {

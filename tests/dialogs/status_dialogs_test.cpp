@@ -15,7 +15,7 @@ using Texts = std::vector<std::string>;
 
 class StatusDialogs : public testing_support::DialogTest {
 protected:
-    StatusDialogs() { commands::ResetStatusDialogs(); }
+    StatusDialogs() = default;
 };
 
 // ---- Menu ------------------------------------------------------------------------------------

@@ -26,7 +26,6 @@ public:
         host.use_real_clock(true);
         update::reset_update_run();
         update::reset_srec_walk();
-        commands::ResetMemoryDialogs();
     }
     ~StepRunnerTest() override {
         update::reset_update_run();

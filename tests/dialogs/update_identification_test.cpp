@@ -157,7 +157,6 @@ TEST_F(UpdateDialogTest, ABeatingLeftOnIsStoppedBeforeTheIdentification) {
     line("QENDYV-002/00/2.10 2017-06-19");
     EXPECT_EQ(status(), "Update possible");
     EXPECT_TRUE(dlg().enabled(kUpdUpdate));
-    commands::ResetBeatingDialog();
 }
 
 }  // namespace

@@ -42,7 +42,6 @@ void reset_program_state() {
     app::reset_shell_state();
     update::reset_update_run();
     update::reset_srec_walk();
-    commands::ResetMemoryDialogs();
 }
 
 class CommandLineOnSimulator : public ::testing::Test {

@@ -38,7 +38,6 @@ void reset_program_state() {
     app::reset_shell_state();
     update::reset_update_run();
     update::reset_srec_walk();
-    commands::ResetMemoryDialogs();
 }
 
 // A scratch folder for scripts and the clock's transcript.

@@ -31,8 +31,6 @@ protected:
         sim::Options options;
         options.beat_interval_ms = 100;
         options.status_override = '2';
-        commands::ResetStatusDialogs();
-        commands::ResetMemoryDialogs();
         ASSERT_TRUE(clock_link_.start(options)) << clock_link_.open_error();
     }
 

@@ -33,7 +33,6 @@ using testing_support::ScriptedPeer;
 void reset_program_state() {
     app::reset_shell_state();
     comm::reset_link_dialog_state();
-    commands::ResetMemoryDialogs();
     update::reset_update_run();
     update::reset_srec_walk();
     gnss::reset_receiver_run();

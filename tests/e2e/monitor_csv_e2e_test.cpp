@@ -65,12 +65,10 @@ protected:
         fs::current_path(before_);
         fs::remove_all(dir_);
         app::reset_shell_state();
-        commands::ResetMemoryDialogs();
     }
 
     int run(std::vector<std::string> args) {
         app::reset_shell_state();
-        commands::ResetMemoryDialogs();
         testing_support::CliResult r = testing_support::RunCliInProcess(std::move(args), device_);
         out_ = r.out;
         err_ = r.err;

@@ -70,7 +70,6 @@ const Row kRows[] = {
 class ModuleAdjustAnswersGiven : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetModuleAdjustState();
         ASSERT_TRUE(clock_link_.start()) << clock_link_.open_error();
         dialog_ = host_.open(166, ModuleAdjustDialog);
         ASSERT_NE(dialog_, ui::kNoWindow);
@@ -79,12 +78,12 @@ protected:
     void TearDown() override {
         if (host_.window_exists(dialog_)) host_.click(dialog_, kMaReturn);
         clock_link_.stop();
-        ResetModuleAdjustState();
     }
 
     ui::headless::HeadlessDialog& dlg() { return *host_.dialog(dialog_); }
     bool idle() {
-        return host_.pump_until([] { return module_adjust_state().ma_state == MA_IDLE; }, 10s);
+        return host_.pump_until([this] { return module_adjust_state(host_).ma_state == MA_IDLE; },
+                                10s);
     }
     // Waits until the clock has taken `command` as the last command line, after the
     // `taken` it had taken before.

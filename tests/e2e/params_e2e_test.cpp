@@ -22,7 +22,6 @@ using namespace params;
 class ModuleAdjustOnTheSimulator : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetModuleAdjustState();
         ASSERT_TRUE(clock_link_.start()) << clock_link_.open_error();
 
         dialog_ = host_.open(166, ModuleAdjustDialog);
@@ -33,7 +32,6 @@ protected:
     void TearDown() override {
         if (host_.window_exists(dialog_)) host_.click(dialog_, kMaReturn);
         clock_link_.stop();
-        ResetModuleAdjustState();
     }
 
     std::string text(int control) {
@@ -52,7 +50,8 @@ protected:
 
     // Waits until a read has run to its end (BFlag answered).
     bool read_done() {
-        return host_.pump_until([] { return module_adjust_state().ma_state == MA_IDLE; }, 5s);
+        return host_.pump_until([this] { return module_adjust_state(host_).ma_state == MA_IDLE; },
+                                5s);
     }
     // Reads parameter `number` through.
     bool read(const std::string& number) {
@@ -65,8 +64,8 @@ protected:
     bool set_and_read_back(int button) {
         host_.click(dialog_, button);
         bool set = host_.pump_until(
-            [] {
-                int state = module_adjust_state().ma_state;
+            [this] {
+                int state = module_adjust_state(host_).ma_state;
                 return state != MA_WRITE_TYPE && state != MA_STORE_TYPE && state != MA_WAIT_REFRESH;
             },
             5s);

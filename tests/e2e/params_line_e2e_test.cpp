@@ -25,13 +25,10 @@ protected:
     ~ModuleAdjustWithLinesBetween() override {
         if (host_.window_exists(dialog_)) host_.click(dialog_, kMaReturn);
         clock_link_.stop();
-        ResetModuleAdjustState();
         commands::ResetBeatingOutput();
-        commands::ResetBeatingDialog();
     }
 
     bool start(const sim::Options& options) {
-        ResetModuleAdjustState();
         commands::ResetBeatingOutput();
         return clock_link_.start(options);
     }
@@ -44,7 +41,8 @@ protected:
         return d ? d->text(control) : std::string();
     }
     bool read_done() {
-        return host_.pump_until([] { return module_adjust_state().ma_state == MA_IDLE; }, 10s);
+        return host_.pump_until([this] { return module_adjust_state(host_).ma_state == MA_IDLE; },
+                                10s);
     }
     bool read(const std::string& number) {
         host_.type(dialog_, kMaNumber, number);
@@ -54,8 +52,8 @@ protected:
     bool set_and_read_back(int button) {
         host_.click(dialog_, button);
         bool set = host_.pump_until(
-            [] {
-                int state = module_adjust_state().ma_state;
+            [this] {
+                int state = module_adjust_state(host_).ma_state;
                 return state != MA_WRITE_TYPE && state != MA_STORE_TYPE && state != MA_WAIT_REFRESH;
             },
             10s);

@@ -25,9 +25,6 @@ namespace fs = std::filesystem;
 class SettingsOnSimulator : public ::testing::Test {
 protected:
     void SetUp() override {
-        commands::ResetPulseTrackingDialogs();
-        commands::ResetBeatingDialog();
-        commands::ResetFrequencyDialogs();
         sim::Options options;
         options.beat_interval_ms = 40;
         ASSERT_TRUE(clock_link_.start(options)) << clock_link_.open_error();

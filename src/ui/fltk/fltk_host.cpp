@@ -97,6 +97,11 @@ FltkDialog* FltkHost::find(WindowId id) {
     return it == windows_.end() ? nullptr : it->second.get();
 }
 
+bool FltkHost::window_exists(WindowId window) const {
+    auto it = windows_.find(window);
+    return it != windows_.end() && !it->second->ended();
+}
+
 FltkDialog* FltkHost::dialog_of(const Fl_Window* window) {
     if (!window) return nullptr;
     for (auto& [id, d] : windows_)

@@ -37,6 +37,7 @@ public:
     std::string main_title() const override { return title_; }
     WindowId main_window() const override { return main_window_; }
     bool ctrl_down() const override;
+    bool window_exists(WindowId window) const override;
     void post(WindowId to, Message message) override;
     void post_task(std::function<void()> task) override;
     unsigned long long now_ms() const override;

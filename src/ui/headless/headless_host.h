@@ -155,7 +155,7 @@ public:
     // The most recently opened dialog that has not ended (not the main window or panel).
     HeadlessDialog* top_dialog();
     HeadlessDialog* panel() { return dialog(panel_); }
-    bool window_exists(WindowId id) const;
+    bool window_exists(WindowId id) const override;
     // The result an ended dialog passed to end(); -1 while it is open or unknown.
     int result_of(WindowId id) const;
 

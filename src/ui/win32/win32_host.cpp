@@ -141,6 +141,11 @@ Win32Dialog* Win32Host::find(WindowId id) const {
     return it == windows_.end() ? nullptr : it->second.get();
 }
 
+bool Win32Host::window_exists(WindowId window) const {
+    Win32Dialog* d = find(window);
+    return d && !d->ended();
+}
+
 HWND Win32Host::window_handle(WindowId id) const {
     Win32Dialog* d = find(id);
     return d ? d->hwnd() : nullptr;
