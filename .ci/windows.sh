@@ -217,7 +217,8 @@ done
 
 step "the desktop program under Wine in Xvfb"
 python3 tests/win32/gui_under_wine.py --wineprefix "$WINEPREFIX" --zelmon "$PWD/$win/zelmon.exe" \
-  --sim "$sim" --prefix-script .ci/wine_prefix.sh --out "$out/screenshots"
+  --sim "$sim" --prefix-script .ci/wine_prefix.sh --dpi-script .ci/wine_dpi.sh \
+  --out "$out/screenshots"
 
 step "the zip and the installer"
 bash .ci/wine_prefix.sh /dev/null  # no COM number left leading to a simulator that is gone

@@ -56,13 +56,13 @@ constexpr ControlTemplate kFreqSaveControls[] = {
 // word wrap puts each on its own line.
 constexpr ControlTemplate kFreezeControls[] = {
     {1001, ControlKind::Edit, "", 10, 13, 20, 13, ui::kBorder},
-    // Wide enough that the first phrase and the run of blanks after it make the first line in
-    // each host's dialog font, so that the label shows its two lines.
+    // Room for three lines: where the dialog font's blanks are wide, the run of them takes a
+    // line of its own between the two phrases.
     {-1, ControlKind::Static, "0: normal                                       1: frequency frozen",
-     38, 11, 124, 20, ui::kMultiLine},
-    {1, ControlKind::PushButton, "Read", 10, 40, 45, 14, 0},
-    {202, ControlKind::PushButton, "Write", 61, 40, 45, 14, 0},
-    {2, ControlKind::PushButton, "Return", 112, 40, 45, 14, 0},
+     38, 11, 90, 30, ui::kMultiLine},
+    {1, ControlKind::PushButton, "Read", 10, 46, 45, 14, 0},
+    {202, ControlKind::PushButton, "Write", 61, 46, 45, 14, 0},
+    {2, ControlKind::PushButton, "Return", 112, 46, 45, 14, 0},
     {203, ControlKind::DefaultButton, "bid", 130, 8, 24, 12, ui::kHidden},
 };
 
@@ -91,7 +91,7 @@ const ui::DialogTemplate kFreqSave = {
     template_id::kFreqSave, "FS Frequency save mode", 276, 116, kFreqSaveControls, ui::kModalFrame,
 };
 const ui::DialogTemplate kFreeze = {
-    template_id::kFreeze, "FREEZE frequency", 167, 62, kFreezeControls, ui::kModalFrame,
+    template_id::kFreeze, "FREEZE frequency", 167, 68, kFreezeControls, ui::kModalFrame,
 };
 const ui::DialogTemplate kViewSigma = {
     template_id::kViewSigma, "VS View Sigma", 220, 77, kViewSigmaControls, ui::kModalFrame,

@@ -2,7 +2,8 @@
 // simulated clock, on a display with a window manager, and for each: checks that it is framed
 // as a dialog of the main window (transient for it; the manager offers no minimise or
 // maximise; wide enough for its caption) and keeps a screenshot of its frame. The screenshots
-// are joined into one sheet by dialog_sheet.py. Exit code: the number of failed checks.
+// are joined into one sheet by dialog_sheet.py. The monitor's plot window, which it opens
+// beside itself, is shot too. Exit code: the number of failed checks.
 //
 // Usage: zelmon_dialog_sheet OUTDIR
 #include <FL/Fl.H>
@@ -36,6 +37,7 @@ struct Sheet {
     std::size_t next = 0;
     int shot = 0;
     int failures = 0;
+    bool plot_shot = false;
 };
 Sheet g;
 
@@ -125,34 +127,8 @@ bool asks_for_no_minimise_or_maximise(::Window xid) {
     }
 }
 
-void capture(void* tries_left) {
-    Fl_Window* w = Fl::modal();
-    if (!w || !w->shown()) {
-        // On a loaded machine the window may take a while to come.
-        auto left = reinterpret_cast<std::intptr_t>(tries_left);
-        if (left > 0)
-            Fl::add_timeout(0.5, capture, reinterpret_cast<void*>(left - 1));
-        else
-            fail("no modal window for step " + std::to_string(g.shot));
-        return;
-    }
-    std::string caption = w->label() ? w->label() : "";
-    XSync(fl_display, False);
-    ::Window xid = fl_xid(w);
-    ::Window owner = 0;
-    if (!XGetTransientForHint(fl_display, xid, &owner) || owner == 0)
-        fail("\"" + caption + "\" is transient for no window");
-    if (w->w() < ui::fltk::caption_frame_width(caption))
-        fail("\"" + caption + "\" is narrower than its caption");
-    if (!asks_for_no_minimise_or_maximise(xid))
-        fail("\"" + caption + "\" does not ask for a frame without minimise and maximise");
-    // What the manager draws is its own choice; it must at least not offer to maximise.
-    if (window_manager_running()) {
-        std::set<std::string> actions = allowed_actions(xid);
-        if (actions.count("_NET_WM_ACTION_MAXIMIZE_HORZ") ||
-            actions.count("_NET_WM_ACTION_MAXIMIZE_VERT"))
-            fail("\"" + caption + "\" can be maximised");
-    }
+// Screenshot of the frame around `xid`, as the next numbered file.
+void shoot(::Window xid, const std::string& caption, int w, int h) {
     char name[64];
     std::snprintf(name, sizeof name, "%02d.png", g.shot++);
     // The manager may still be putting its frame around a window it has just taken on.
@@ -165,7 +141,76 @@ void capture(void* tries_left) {
         kept = std::system(command.c_str()) == 0;
     }
     if (!kept) fail("no screenshot of \"" + caption + "\"");
-    std::cout << name << ": " << caption << " (" << w->w() << "x" << w->h() << ")\n";
+    std::cout << name << ": " << caption << " (" << w << "x" << h << ")\n";
+}
+
+// The plot window beside the monitor: shot, then closed by its close box.
+void capture_plot(void*) {
+    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
+        if (!w->label() || std::string(w->label()) != "M Command Plot" || !w->shown()) continue;
+        shoot(fl_xid(w), w->label(), w->w(), w->h());
+        Fl::e_number = FL_NO_EVENT;
+        w->do_callback();
+        return;
+    }
+    fail("no plot window beside the monitor");
+}
+
+void capture(void* tries_left);
+
+// In the monitor: its Plot button pressed, the plot shot, then the monitor itself.
+bool open_plot(Fl_Window& monitor) {
+    if (g.plot_shot || !monitor.label() || std::string(monitor.label()) != "M Command")
+        return false;
+    for (int i = 0; i < monitor.children(); ++i) {
+        Fl_Widget* c = monitor.child(i);
+        if (c->label() && std::string(c->label()) == "Plot") {
+            g.plot_shot = true;
+            c->do_callback();
+            Fl::add_timeout(2.0, capture_plot);
+            Fl::add_timeout(3.0, capture, kCaptureTries);
+            return true;
+        }
+    }
+    fail("no Plot button in the monitor");
+    return false;
+}
+
+double screen_scale() {
+    const char* factor = std::getenv("FLTK_SCALING_FACTOR");
+    return factor ? std::atof(factor) : 1.0;
+}
+
+void capture(void* tries_left) {
+    Fl_Window* w = Fl::modal();
+    if (!w || !w->shown()) {
+        // On a loaded machine the window may take a while to come.
+        auto left = reinterpret_cast<std::intptr_t>(tries_left);
+        if (left > 0)
+            Fl::add_timeout(0.5, capture, reinterpret_cast<void*>(left - 1));
+        else
+            fail("no modal window for step " + std::to_string(g.shot));
+        return;
+    }
+    std::string caption = w->label() ? w->label() : "";
+    if (open_plot(*w)) return;
+    XSync(fl_display, False);
+    ::Window xid = fl_xid(w);
+    ::Window owner = 0;
+    if (!XGetTransientForHint(fl_display, xid, &owner) || owner == 0)
+        fail("\"" + caption + "\" is transient for no window");
+    if (w->w() < ui::fltk::caption_frame_width(caption, screen_scale()))
+        fail("\"" + caption + "\" is narrower than its caption");
+    if (!asks_for_no_minimise_or_maximise(xid))
+        fail("\"" + caption + "\" does not ask for a frame without minimise and maximise");
+    // What the manager draws is its own choice; it must at least not offer to maximise.
+    if (window_manager_running()) {
+        std::set<std::string> actions = allowed_actions(xid);
+        if (actions.count("_NET_WM_ACTION_MAXIMIZE_HORZ") ||
+            actions.count("_NET_WM_ACTION_MAXIMIZE_VERT"))
+            fail("\"" + caption + "\" can be maximised");
+    }
+    shoot(xid, caption, w->w(), w->h());
     // The close box: a dialog ends, a box answers OK or No. The callbacks tell the close box
     // from Escape by the event being handled, which here is none.
     Fl::e_number = FL_NO_EVENT;

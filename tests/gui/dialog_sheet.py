@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""A screenshot sheet of every dialog: the desktop program's dialogs and a message box under a
-virtual X server with a window manager (icewm or openbox, when installed), each checked for its frame by
-zelmon_dialog_sheet and kept as a PNG; then joined into sheet.png.
+"""A screenshot sheet of every dialog: the desktop program's dialogs, the monitor's plot window
+and a message box under a virtual X server with a window manager (icewm or openbox, when
+installed), each checked for its frame by zelmon_dialog_sheet and kept as a PNG; then joined
+into sheet.png. A second page, sheet_144dpi.png, shows them on a screen of scale 1.5 (144 dpi,
+FLTK_SCALING_FACTOR=1.5) from the 144dpi folder.
 
 Usage: dialog_sheet.py XVFB ZELMON_DIALOG_SHEET OUTDIR
 """
@@ -30,7 +32,8 @@ def main():
     for name in os.listdir(out):
         if name.endswith(".png"):
             os.remove(os.path.join(out, name))
-    display = smoke.Display(xvfb)
+    # Large enough for the biggest dialog at scale 1.5.
+    display = smoke.Display(xvfb, "2560x1600x24")
     manager = None
     try:
         wm = next((w for w in WINDOW_MANAGERS if shutil.which(w)), None)
@@ -41,13 +44,23 @@ def main():
             print("window manager", wm)
         else:
             print("no window manager: the frames are not checked")
-        code = subprocess.run([helper, out], env=display.env, timeout=240).returncode
-        shots = sorted(n for n in os.listdir(out) if n.endswith(".png"))
-        if shots and shutil.which("montage"):
-            subprocess.run(["montage"] + [os.path.join(out, n) for n in shots] +
-                           ["-tile", "4x", "-geometry", "+6+6", "-background", "#808080",
-                            os.path.join(out, "sheet.png")], check=False)
-            print("sheet", os.path.join(out, "sheet.png"))
+        code = 0
+        for folder, sheet, scale in ((out, "sheet.png", None),
+                                     (os.path.join(out, "144dpi"), "sheet_144dpi.png", "1.5")):
+            os.makedirs(folder, exist_ok=True)
+            for name in os.listdir(folder):
+                if name.endswith(".png"):
+                    os.remove(os.path.join(folder, name))
+            env = dict(display.env)
+            if scale:
+                env["FLTK_SCALING_FACTOR"] = scale
+            code += subprocess.run([helper, folder], env=env, timeout=240).returncode
+            shots = sorted(n for n in os.listdir(folder) if n.endswith(".png"))
+            if shots and shutil.which("montage"):
+                subprocess.run(["montage"] + [os.path.join(folder, n) for n in shots] +
+                               ["-tile", "4x", "-geometry", "+6+6", "-background", "#808080",
+                                os.path.join(out, sheet)], check=False)
+                print("sheet", os.path.join(out, sheet))
         return code
     finally:
         if manager:

@@ -7,7 +7,10 @@ over its "ID" and another typed over what stood in the field after Shift+Tab and
 checks that the clock received each alone with CR LF; then it ends the program through
 File / Exit and checks that it ends after the link stopped. A second run on a port that does
 not exist checks the open error box and that the program runs on with the port closed.
-Screenshots of the main window, the Terminal and the error box are kept as PNG files.
+A third run on a screen of scale 1.5 works the program from the keyboard alone (menus by
+their letters, the focus passed on by buttons that disable themselves, Escape in the plot
+window, Ctrl+Q). Screenshots of the main window, the Terminal, the error box and the windows
+at scale 1.5 are kept as PNG files.
 
 Standard library only; needs Xvfb, xdotool and ImageMagick's import.
 """
@@ -264,6 +267,100 @@ def port_that_does_not_open(display, zelmon, out_dir):
             print(output, end="")
 
 
+def keys_to(display, window, *keys):
+    """Gives `window` the keyboard (there is no window manager to do it), then types `keys`."""
+    display.run("xdotool", "windowfocus", window)
+    time.sleep(0.2)
+    display.keys(*keys)
+
+
+def close_with_escape(display, window, title):
+    """Escape until the window has gone (a dialog that is reading takes no Return)."""
+    for attempt in range(4):
+        keys_to(display, window, "Escape")
+        try:
+            wait_for(title + " to close", lambda: display.window(title) is None, 4)
+            return
+        except Failure:
+            if attempt == 3:
+                raise
+
+
+def keyboard_at_scale_1_5(display, zelmon, out_dir):
+    """On a screen of scale 1.5 (FLTK_SCALING_FACTOR), worked from the keyboard only: the main
+    window is 825 x 300; Alt+S opens the Serial Port dialog, where Close Port and Open Port
+    pressed with Space disable themselves and pass the focus on (the clock sees each reopening
+    as a new "ID"; Tab then reaches Close Port again), and Escape closes it; Alt+U and Alt+T Z
+    open the update and FREEZE dialogs; Alt+C and M the monitor, whose Plot (two Tabs from the
+    interval field) opens the plot window, which Escape closes; Ctrl+Q ends the program.
+    Screenshots of each at this scale."""
+    clock = ScriptedClock()
+    env = dict(display.env, FLTK_SCALING_FACTOR="1.5")
+    program = subprocess.Popen([zelmon, "--port", clock.slave_path], env=env,
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    ids = lambda: clock.lines.count("ID")  # noqa: E731
+    try:
+        main = wait_for("the identified main window", lambda: display.window(HALVORN_TITLE), 15)
+        wait_for("the status answer", lambda: "ST" in clock.lines, 5)
+        _, _, w, h = display.geometry(main)
+        if (w, h) != (825, 300):
+            raise Failure("main window is %dx%d at scale 1.5" % (w, h))
+        time.sleep(0.3)
+        display.screenshot(main, os.path.join(out_dir, "main_window_1.5.png"))
+
+        keys_to(display, main, "alt+s")
+        serial = wait_for("the Serial Port dialog", lambda: display.window("Serial Port Dialog"),
+                          5)
+        time.sleep(0.3)
+        display.screenshot(serial, os.path.join(out_dir, "serial_port_1.5.png"))
+        keys_to(display, serial, "Tab", "space")  # Close Port, which disables itself
+        time.sleep(0.5)
+        display.keys("space")  # the focus went on to Open Port
+        wait_for("the reopened port's ID", lambda: ids() == 2, 5)
+        time.sleep(0.5)
+        display.keys("Tab", "Tab", "space")  # from Return round to Close Port
+        time.sleep(0.5)
+        display.keys("space")
+        wait_for("the port's ID after Tab", lambda: ids() == 3, 5)
+        close_with_escape(display, serial, "Serial Port Dialog")
+
+        for name, keys, title in (("update", ["alt+u"], "Update Halvorn 2017-06-19"),
+                                  ("freeze", ["alt+t", "z"], "FREEZE frequency")):
+            keys_to(display, main, keys[0])
+            time.sleep(0.4)
+            if len(keys) > 1:
+                display.keys(*keys[1:])
+            dialog = wait_for(title, lambda: display.window(title), 5)
+            time.sleep(0.5)
+            display.screenshot(dialog, os.path.join(out_dir, name + "_1.5.png"))
+            close_with_escape(display, dialog, title)
+
+        keys_to(display, main, "alt+c")
+        time.sleep(0.4)
+        display.keys("m")
+        monitor = wait_for("M Command", lambda: display.window("M Command"), 5)
+        time.sleep(0.3)
+        keys_to(display, monitor, "Tab", "Tab", "space")
+        plot = wait_for("M Command Plot", lambda: display.window("M Command Plot"), 5)
+        time.sleep(1.0)
+        display.screenshot(plot, os.path.join(out_dir, "monitor_plot_1.5.png"))
+        keys_to(display, plot, "Escape")
+        wait_for("Escape to close the plot", lambda: display.window("M Command Plot") is None, 5)
+        close_with_escape(display, monitor, "M Command")
+
+        keys_to(display, main, "ctrl+q")
+        wait_for("Ctrl+Q to end the program", lambda: program.poll() is not None, 5)
+        if program.returncode != 1:
+            raise Failure("exit code %d after a normal end" % program.returncode)
+    finally:
+        if program.poll() is None:
+            program.kill()
+        output = program.communicate()[0]
+        if output:
+            print(output, end="")
+        clock.close()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--zelmon", required=True)
@@ -279,7 +376,8 @@ def main():
         return 1
     failures = 0
     try:
-        for check in (identification_and_terminal, port_that_does_not_open):
+        checks = (identification_and_terminal, port_that_does_not_open, keyboard_at_scale_1_5)
+        for check in checks:
             try:
                 check(display, args.zelmon, args.out)
                 print("PASS", check.__name__)
@@ -288,7 +386,7 @@ def main():
                 print("FAIL", check.__name__ + ":", failure)
     finally:
         display.close()
-    print("%d passed, %d failed" % (2 - failures, failures))
+    print("%d passed, %d failed" % (len(checks) - failures, failures))
     return 1 if failures else 0
 
 
