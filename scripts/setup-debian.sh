@@ -15,6 +15,8 @@ packages=(
   # dialog (tests/gui/dialog_sheet.py).
   icewm
   clang clang-format libclang-rt-14-dev
+  # lld links the command-line program with its start-up code placed together (CMakeLists.txt).
+  lld
   # The desktop icon files are written with libpng at build time; cpack's .deb finds its
   # dependencies with dpkg-shlibdeps (dpkg-dev), which needs file; CI checks the desktop entry.
   libpng-dev dpkg-dev file desktop-file-utils
