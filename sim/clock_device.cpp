@@ -150,6 +150,7 @@ void ClockDevice::pass_through_byte(std::uint8_t byte, TimePoint now) {
     }
     if (++at_run_ < 4) return;
     at_run_ = 0;
+    if (faults_.ignore_switch_back) return;
     mode_ = Mode::kClock;
     counters_.mode = mode_;
     line_.clear();

@@ -80,6 +80,9 @@ int main(int argc, char** argv) {
     app.add_flag("--mute", options.faults.mute, "Fault: every command line is lost");
     app.add_flag("--mute-switch-back", options.faults.mute_switch_back,
                  "Fault: the switch back out of pass-through is not answered");
+    app.add_flag("--ignore-switch-back", options.faults.ignore_switch_back,
+                 "Fault: the switch back out of pass-through is ignored: the port stays passed "
+                 "through to the receiver");
     app.add_flag("--noise-after-start", options.faults.noise_after_start,
                  "Fault: a freshly programmed firmware puts a line of noise before its first "
                  "answer");

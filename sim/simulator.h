@@ -66,6 +66,9 @@ struct Faults {
     int noise_interval_ms = 0;  // a line of noise every so often in command mode (0: off)
     // The clock takes its port back from the receiver on "@@@@" but says nothing.
     bool mute_switch_back = false;
+    // The clock does not take its port back on "@@@@": the port stays passed through, and the
+    // receiver gets every byte that follows (the "@@@@" too).
+    bool ignore_switch_back = false;
     // A freshly programmed firmware, once started, puts a line of noise before its first
     // answer.
     bool noise_after_start = false;

@@ -188,6 +188,22 @@ TEST_F(SimPassThrough, AMutedSwitchBackGivesThePortBackWithoutAWord) {
     EXPECT_EQ(line_->read_until("\r\n"), "QENDYV-002/00/2.10 2017-06-19\r\n");
 }
 
+TEST_F(SimPassThrough, AnIgnoredSwitchBackLeavesThePortWithTheReceiver) {
+    sim::Options options;
+    options.faults.ignore_switch_back = true;
+    start(options);
+    line_->write("@@@@ID\r\n");
+    ASSERT_TRUE(simulator_->wait_for(
+        [](const sim::Summary& s) { return s.bytes_received >= 6 + 9 + 8; }, 2s));
+    EXPECT_EQ(line_->read_for(200ms), "") << "neither the clock nor the receiver answers";
+    EXPECT_EQ(simulator_->summary().mode, sim::Mode::kPassThrough);
+    // The text passed on changed nothing for the receiver.
+    line_->write(kMonVerPoll);
+    std::string version = read_frame();
+    ASSERT_GE(version.size(), 4u);
+    EXPECT_EQ(version.substr(2, 2), bytes({0x0A, 0x04}));
+}
+
 TEST_F(SimPassThrough, BeatingPausesWhileThePortIsPassedThrough) {
     sim::Options options;
     options.beat_interval_ms = 20;

@@ -296,6 +296,7 @@ void ScriptedPeer::Clock::firmware_byte(char c, Time now) {
 
 void ScriptedPeer::Clock::command(const std::string& text, Time now) {
     ++summary.commands;
+    summary.last_command = text;
     if (text == "ID") {
         say(now, kIdentification);
     } else if (text == "SN") {
@@ -454,7 +455,7 @@ void ScriptedPeer::Clock::prompt(Time now) {
 
 void ScriptedPeer::Clock::pass_through_byte(std::uint8_t b, Time now) {
     // "@@@@" between frames ends the pass-through; the clock takes its own commands again.
-    if (ubx_state_ == 0 && b == '@') {
+    if (ubx_state_ == 0 && b == '@' && !manner_.ignore_switch_back) {
         if (++at_signs_ == 4) {
             at_signs_ = 0;
             mode_ = Mode::kFirmware;

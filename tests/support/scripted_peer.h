@@ -35,6 +35,9 @@ struct PeerManner {
     bool stray_lines = false;
     // The clock takes its port back on "@@@@" without a word (it otherwise answers "Pelta").
     bool mute_switch_back = false;
+    // The clock ignores "@@@@" in pass-through: its port stays with the receiver, which gets
+    // the bytes that follow.
+    bool ignore_switch_back = false;
     // A short unrequested line (a time of day) every 300 ms while the firmware runs.
     bool beats = false;
     // Extra empty lines and texts around the boot loader's banner, identification and menu.
@@ -64,6 +67,7 @@ struct PeerManner {
 
 struct PeerSummary {
     unsigned commands = 0;             // command lines the firmware took
+    std::string last_command;          // ... the last of them
     unsigned monitor_answers = 0;      // answers to "M"
     unsigned resets = 0;               // "RESET" commands
     unsigned escapes = 0;              // ESC caught by the boot loader
