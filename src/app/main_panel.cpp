@@ -33,6 +33,7 @@ void pass_to_active_dialog(ui::Dialog& panel, const ui::Message& m) {
 
 void on_line(ui::Dialog& panel, const std::string& line) {
     PanelState& s = panel_state();
+    ++s.lines_received;
     panel.set_text(kTrace, line);
     switch (s.ident_step) {
         case 3:

@@ -10,6 +10,9 @@ namespace app {
 struct PanelState {
     int ident_step = 0;       // 3 awaiting the ID answer, 2 SN, 1 ST, 0 idle
     int close_requested = 0;  // set when the main window is closed with the port open
+    // Text lines the link has given the panel; each one shows in the trace field as it comes
+    // (which also shows the link starting and stopping).
+    unsigned lines_received = 0;
 };
 PanelState& panel_state();
 

@@ -5,10 +5,10 @@
 // opens, and the opening's start runs it. configure-receiver then presses CONTINUE (datum,
 // configuration messages, save) and, with --verify, polls back every setting the script set;
 // receiver-dump instead polls the version record and the settings and writes them as a
-// configuration file. Return switches the clock back and closes the dialog. Every history
-// line is printed as it completes. From the opening until the dialog has closed the step
-// runner holds the signals off, and a run that fails meanwhile ends only after Return has
-// switched the clock back.
+// configuration file. Return switches the clock back and closes the dialog; a clock that did
+// not answer the switch back is asked "ID" then. Every history line is printed as it
+// completes. From the opening until the dialog has closed the step runner holds the signals
+// off, and a run that fails meanwhile ends only after Return has switched the clock back.
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -26,9 +26,11 @@
 #include "gnss/config_polls.h"
 #include "gnss/receiver_config_dialog.h"
 #include "gnss/receiver_controls.h"
+#include "gnss/receiver_poll.h"
 #include "gnss/receiver_run.h"
 #include "gnss/receiver_scripts.h"
 #include "gnss/receiver_state.h"
+#include "link/link_api.h"
 #include "resources/resource_ids.h"
 #include "ui/templates.h"
 
@@ -61,6 +63,15 @@ constexpr std::chrono::seconds kIdentificationLimit{5};
 // Controls of the main panel (dialog 102).
 constexpr int kPanelIdentification = 1042;
 constexpr int kPanelSerialNumber = 1043;
+constexpr int kPanelTrace = 1034;  // every line received, as it comes
+
+// What the clock answers to the switch back "@@@@" is its own affair, and a clock may take its
+// port back without a word. When no answer came within the dialog's wait, the job asks "ID",
+// as the dialog's Test Pelta does after its "@@@@", and waits this long for a line of the
+// clock's: twice the dialog's own wait after a clock command.
+constexpr int kIdAnswerTicks = 2 * gnss::RCV_SWITCH_TICKS;
+constexpr unsigned long long kIdAnswerMs = kIdAnswerTicks * gnss::RCV_TICK_MS;
+static_assert(kIdAnswerTicks == 4 && kIdAnswerMs == 1000, "the job's texts say 4 ticks (1 s)");
 
 struct ReceiverWatch {
     HistoryFollower history;
@@ -76,6 +87,12 @@ struct ReceiverWatch {
     unsigned long long identification_until = 0;
     std::string end_line;  // the bottom history line when the run was over
     std::string failure;   // why CONTINUE was not pressed
+    // The "ID" asked after an unanswered switch back: whether it is out and awaited, until
+    // when, the panel's line count as it went out, and the clock's answer once one came.
+    bool asking_id = false;
+    unsigned long long id_until = 0;
+    unsigned lines_before_id = 0;
+    std::optional<std::string> id_answer;
 };
 
 bool ends_with(const std::string& text, std::string_view end) {
@@ -97,7 +114,20 @@ void print_lines(Reporter& r, const std::vector<std::string>& lines) {
     for (const std::string& line : lines) r.line("  " + printable(line));
 }
 
+// A line received while "ID" is awaited, as the main panel shows it: the clock's answer when
+// it is text of the clock's own by the rule of the switch back's answer (an NMEA sentence or
+// the bytes of a receiver frame are not).
+void watch_id_answer(RunContext& ctx, ReceiverWatch& w, const HeadlessDialog& d, int control) {
+    if (!w.asking_id || w.id_answer || &d != ctx.host().panel() || control != kPanelTrace) return;
+    // The trace also shows the link starting and stopping: only a line received counts.
+    if (app::panel_state().lines_received == w.lines_before_id) return;
+    const std::string line = d.text(control);
+    if (std::optional<std::string_view> answer = gnss::SwitchBackAnswer(line))
+        w.id_answer = std::string(*answer);
+}
+
 void watch_history(RunContext& ctx, ReceiverWatch& w, const HeadlessDialog& d, int control) {
+    watch_id_answer(ctx, w, d, control);
     if (d.template_id() != kReceiverDialog || control != gnss::kRcvHistory) return;
     print_lines(ctx.reporter(), w.history.follow(d.text(control)));
     const std::string& bottom = w.history.bottom();
@@ -201,6 +231,48 @@ void add_identification_if_answered(std::vector<Step>& steps, const std::string&
                 "the clock did not answer \"ID\" (a clock left in pass-through answers "
                 "nothing); the dialog's start switches it back first");
         }
+        return std::nullopt;
+    }));
+}
+
+// After the dialog has closed with its switch back unanswered: "ID" with CR LF, on the link
+// as every send of the run, and a line of the clock's within kIdAnswerTicks confirms that it
+// has its port back. It goes out only once the run is over, Return has sent "@@@@" and no poll
+// is out; nothing is sent when the answer came. A clock that ignored the switch back passes
+// "ID" CR LF on to its receiver, which takes it as plain text: a UBX receiver acts only on
+// frames that begin with its two sync bytes and hold a right checksum, and answers no text
+// line.
+void add_id_after_unanswered_switch_back(std::vector<Step>& steps,
+                                         std::shared_ptr<ReceiverWatch> watch) {
+    steps.push_back(call([watch](RunContext& ctx) -> std::optional<Ending> {
+        if (gnss::SwitchBackOutcome(gnss::receiver_run()) != gnss::SwitchBack::kUnanswered ||
+            receiver_dialog(ctx) || gnss::PollsUnderWay())
+            return std::nullopt;
+        const unsigned lines = app::panel_state().lines_received;
+        if (!comm::has_current() || !comm::current().send_command(gnss::kClockId))
+            return std::nullopt;
+        ctx.reporter().line(
+            "asking the clock \"ID\", as Test Pelta does: the switch back went "
+            "unanswered, and a clock back in its own command mode answers it");
+        watch->asking_id = true;
+        watch->lines_before_id = lines;
+        watch->id_until = ctx.host().now_ms() + kIdAnswerMs;
+        return std::nullopt;
+    }));
+    // The runner looks again at the wait's limit at the latest, when the time is up.
+    steps.push_back(wait_for(
+        "", std::chrono::milliseconds(kIdAnswerMs + gnss::RCV_TICK_MS),
+        [watch](RunContext& ctx) {
+            return !watch->asking_id || watch->id_answer || ctx.host().now_ms() >= watch->id_until;
+        },
+        [](RunContext&) { return std::string(); }));
+    steps.push_back(call([watch](RunContext& ctx) -> std::optional<Ending> {
+        if (!watch->asking_id) return std::nullopt;
+        watch->asking_id = false;
+        if (watch->id_answer)
+            ctx.reporter().line("  the clock's answer to \"ID\": " + quoted(*watch->id_answer));
+        else
+            ctx.reporter().line("  no answer to \"ID\" within 4 ticks (1 s)");
         return std::nullopt;
     }));
 }
@@ -407,18 +479,23 @@ std::vector<Step> receiver_job(const std::string& device, const ReceiverOptions&
         "waiting for the dialog to close", kCloseLimit,
         [](RunContext& ctx) { return receiver_dialog(ctx) == nullptr; },
         [](RunContext&) { return std::string("the dialog is still open"); }));
+    add_id_after_unanswered_switch_back(steps, watch);
 
     steps.push_back(call([watch, o, dump, device](RunContext& ctx) -> std::optional<Ending> {
         Reporter& r = ctx.reporter();
         gnss::GiveScript("");
         // Every verdict ends with where the clock was left: back in its own command mode only
-        // when its answer to the switch back was seen.
-        const bool back =
+        // when its answer to the switch back, or to the "ID" asked after it, was seen.
+        const bool answered =
             gnss::SwitchBackOutcome(gnss::receiver_run()) == gnss::SwitchBack::kAnswered;
+        const bool back = answered || watch->id_answer.has_value();
         // A send the port took only part of never reached the receiver whole.
         const std::string cut = sends_cut_note();
-        const std::string left = cut + (back ? "; the clock is back in its own command mode"
-                                             : "; " + switch_back_missing(device));
+        const std::string left =
+            cut + (answered ? "; the clock is back in its own command mode"
+                   : back   ? "; the clock is back in its own command mode: it answered \"ID\" "
+                              "after the switch back"
+                            : "; " + switch_back_missing(device));
         const int back_code = back && cut.empty() ? kExitOk : kExitFailed;
         if (!watch->failure.empty()) {
             r.plain("Verdict: " + watch->failure + left);

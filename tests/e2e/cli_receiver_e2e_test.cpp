@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -50,36 +51,119 @@ TEST_F(ReceiverJobsOnSimulator, AWholeRunPrintsEveryHistoryLineOnceAndSwitchesTh
     EXPECT_TRUE(said("; the clock is back in its own command mode\n")) << out;
 }
 
-// The clock takes its port back without a word: no receiver job claims that it is back; each
-// says the answer was missing, names the command that switches the clock back, and fails.
-TEST_F(ReceiverJobsOnSimulator, AnUnansweredSwitchBackFailsEveryReceiverJobWithTheRemedy) {
-    sim::Options options;
-    options.faults.mute_switch_back = true;
-    start(options);
-    testing_support::ScratchDir scratch("zelmon-mute-switch-back-");
-    ASSERT_FALSE(scratch.path().empty());
-    const std::string dump = (scratch.path() / "dump.txt").string();
-    const std::vector<std::vector<std::string>> jobs = {
-        {"configure-receiver", "--port", "DEVICE", "--script", "1"},
-        {"configure-receiver", "--port", "DEVICE", "--script", "1", "--verify"},
-        {"receiver-dump", "--port", "DEVICE", "-o", dump},
-    };
-    for (const std::vector<std::string>& job : jobs) {
-        SCOPED_TRACE(job.back());
-        EXPECT_EQ(run(job), cli::kExitFailed) << out << err;
-        EXPECT_TRUE(said("  no answer to \"@@@@\" within the 2 ticks")) << out;
-        EXPECT_TRUE(
-            said("the clock's answer to the switch back \"@@@@\" was missing, so the "
-                 "clock may still be in pass-through to its receiver: zelmon "
-                 "configure-receiver --port " +
-                 device + " switches it back first"))
-            << out;
-        EXPECT_FALSE(said("back in its own command mode")) << out;
-        EXPECT_TRUE(switched_back()) << "the clock did take its port back, silently";
+// How the clock meets the switch back "@@@@" at the end of a receiver job, and what every
+// receiver job then says and sends: "ID" goes out only when the answer was missing, after the
+// "@@@@" as the last bytes of the run, and only an answer to it lets the job say that the
+// clock is back.
+struct SwitchBackCase {
+    const char* name;
+    std::function<void(sim::Faults&)> clock;
+    int exit_code;
+    const char* verdict_end;  // DEVICE stands for the clock's device
+    const char* id_said;      // what the job says of its "ID"; nullptr: it asks none
+    sim::Mode left_in;
+};
+
+void PrintTo(const SwitchBackCase& c, std::ostream* os) { *os << c.name; }
+
+class SwitchBacks : public ReceiverJobsOnSimulator,
+                    public ::testing::WithParamInterface<SwitchBackCase> {};
+
+// The program's bytes in the clock's transcript, escaped ("ID\r\n").
+std::string program_bytes(const std::string& transcript) {
+    std::ifstream in(transcript);
+    std::string all;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t mark = line.find(" >> \"");
+        if (mark == std::string::npos) continue;
+        const std::size_t from = mark + 5;
+        const std::size_t to = line.rfind('"');
+        if (to > from) all += line.substr(from, to - from);
     }
-    // The dump itself is whole and written: only the verdict's claim changed.
+    return all;
+}
+
+TEST_P(SwitchBacks, DecideWhatEveryReceiverJobSaysOfTheClockAndWhetherItAsksId) {
+    const SwitchBackCase& c = GetParam();
+    testing_support::ScratchDir scratch("zelmon-switch-back-");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string transcript = (scratch.path() / "transcript.txt").string();
+    const std::string dump = (scratch.path() / "dump.txt").string();
+    sim::Options options;
+    options.transcript_path = transcript;
+    c.clock(options.faults);
+    start(options);
+    std::string verdict_end = c.verdict_end;
+    if (std::size_t at = verdict_end.find("DEVICE"); at != std::string::npos)
+        verdict_end.replace(at, 6, device);
+    // The dump follows a configuration: a fresh receiver holds none of the settings.
+    struct Job {
+        std::vector<std::string> args;
+        std::string verdict;
+    };
+    const std::vector<Job> jobs = {
+        {{"configure-receiver", "--port", "DEVICE", "--script", "1"},
+         "Verdict: SUCCESS 0 Errors: script 1 configured and saved in flash"},
+        {{"configure-receiver", "--port", "DEVICE", "--script", "1", "--verify"},
+         "Verdict: SUCCESS 0 Errors: script 1 configured and saved in flash, every setting "
+         "verified by poll"},
+        {{"receiver-dump", "--port", "DEVICE", "-o", dump},
+         "Verdict: the version record and 85 settings written to " + dump},
+    };
+    std::size_t sent_before = 0;
+    for (const Job& job : jobs) {
+        SCOPED_TRACE(job.args.back());
+        EXPECT_EQ(run(job.args), c.exit_code) << out << err;
+        // The same verdict whatever the clock did, ended by where the job saw the clock left.
+        EXPECT_TRUE(said(job.verdict + verdict_end + "\n")) << out;
+        EXPECT_EQ(said("the clock is back in its own command mode"), c.left_in == sim::Mode::kClock)
+            << out;
+        EXPECT_EQ(said("  no answer to \"@@@@\" within the 2 ticks"), c.id_said != nullptr) << out;
+        EXPECT_EQ(said("asking the clock \"ID\""), c.id_said != nullptr) << out;
+        if (c.id_said) {
+            EXPECT_TRUE(said(c.id_said)) << out;
+        }
+        EXPECT_EQ(clock->summary().mode, c.left_in);
+
+        // What the job put on the line ends with Return's "@@@@", then "ID" when it asked.
+        ASSERT_TRUE(clock->wait_for([](const sim::Summary& s) { return s.line_quiet; }, 30s));
+        const std::string sent = program_bytes(transcript);
+        ASSERT_GT(sent.size(), sent_before);
+        const std::string job_sent = sent.substr(sent_before);
+        sent_before = sent.size();
+        const std::string last = c.id_said ? "@@@@ID\\r\\n" : "@@@@";
+        EXPECT_TRUE(job_sent.ends_with(last))
+            << "not " << last << " at the end of ..."
+            << job_sent.substr(job_sent.size() - std::min<std::size_t>(job_sent.size(), 40));
+    }
+    // A receiver passed "@@@@" and "ID" CR LF took them as text it ignores: it still answered
+    // every poll of the jobs after, and the dump is whole and written.
+    EXPECT_EQ(clock->summary().ubx_checksum_errors, 0u);
     EXPECT_TRUE(std::ifstream(dump).good());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, SwitchBacks,
+    ::testing::Values(
+        SwitchBackCase{"AnsweredAsksNoId", [](sim::Faults&) {}, cli::kExitOk,
+                       "; the clock is back in its own command mode", nullptr, sim::Mode::kClock},
+        // The clock takes its port back without a word: its answer to "ID" shows that it has.
+        SwitchBackCase{"MutedIsConfirmedByTheAnswerToId",
+                       [](sim::Faults& f) { f.mute_switch_back = true; }, cli::kExitOk,
+                       "; the clock is back in its own command mode: it answered \"ID\" after "
+                       "the switch back",
+                       "  the clock's answer to \"ID\": \"QENDYV-002/00/2.10 2017-06-19\"\n",
+                       sim::Mode::kClock},
+        // The clock keeps its port with the receiver: nothing answers "ID", and every job
+        // says the answer was missing, names the remedy and fails.
+        SwitchBackCase{"IgnoredIsMissingWithTheRemedy",
+                       [](sim::Faults& f) { f.ignore_switch_back = true; }, cli::kExitFailed,
+                       "; the clock's answer to the switch back \"@@@@\" was missing, so the "
+                       "clock may still be in pass-through to its receiver: zelmon "
+                       "configure-receiver --port DEVICE switches it back first (or send "
+                       "\"@@@@\" in the Terminal)",
+                       "  no answer to \"ID\" within 4 ticks (1 s)\n", sim::Mode::kPassThrough}),
+    [](const ::testing::TestParamInfo<SwitchBackCase>& info) { return info.param.name; });
 
 TEST_F(ReceiverJobsOnSimulator, ScriptTwoIsTickedAndStartedAgainAndNoSaveLeavesTheFlashAlone) {
     start();

@@ -135,6 +135,7 @@ void stray_acknowledgements(PeerManner& m) { m.stray_acknowledgements = true; }
 void streaming_receiver(PeerManner& m) { m.streaming_receiver = true; }
 void menu_at_reset(PeerManner& m) { m.menu_at_reset = true; }
 void mute_switch_back(PeerManner& m) { m.mute_switch_back = true; }
+void ignore_switch_back(PeerManner& m) { m.ignore_switch_back = true; }
 // A version record of ten extensions, 340 bytes: longer than the 290 the link keeps.
 void long_version_record(PeerManner& m) { m.extra_extensions = 3; }
 // One byte a millisecond, as the clock's 9600 baud put them on the line.
@@ -170,8 +171,13 @@ const ForeignCase kCases[] = {
      "Verdict: the run stopped at \"SAVE CFG ? NAK ERROR_S\""},
     {"ConfigureWithTheThirdMessageRefused", Job::kConfigure, manner({refuses_third_message}),
      cli::kExitFailed, "Verdict: the run stopped at \"CFG-INF NAK ERROR\""},
-    // The clock takes its port back without a word: nothing proves that it has.
+    // The clock takes its port back without a word: its answer to "ID" shows that it has.
     {"ConfigureWithTheSwitchBackUnanswered", Job::kConfigure, manner({mute_switch_back}),
+     cli::kExitOk,
+     "Verdict: SUCCESS 0 Errors: script 1 configured and saved in flash; the clock is back in "
+     "its own command mode: it answered \"ID\" after the switch back\n"},
+    // The clock keeps its port with the receiver: "ID" reaches the receiver and nothing answers.
+    {"ConfigureWithTheSwitchBackIgnored", Job::kConfigure, manner({ignore_switch_back}),
      cli::kExitFailed,
      "and saved in flash; the clock's answer to the switch back \"@@@@\" was missing, so the "
      "clock may still be in pass-through to its receiver: zelmon configure-receiver --port "},
@@ -243,14 +249,29 @@ TEST_P(JobsOnAForeignClock, EndWithTheirVerdictAndLeaveTheClockAsTheySay) {
             EXPECT_EQ(s.new_firmware_starts, 1u);
             EXPECT_EQ(s.copies_stored, 5u) << "each FLASH value stored into EEPROM as read";
             break;
-        case Job::kConfigure:
+        case Job::kConfigure: {
             EXPECT_EQ(s.pass_throughs, 1u);
-            EXPECT_FALSE(s.in_pass_through) << "Return switches the clock back";
-            // Back in its command mode is said when, and only when, the clock said so.
-            EXPECT_EQ(said("the clock is back in its own command mode"), !c.manner.mute_switch_back)
+            EXPECT_EQ(s.in_pass_through, c.manner.ignore_switch_back)
+                << "Return switches the clock back, unless the clock ignores it";
+            // Back in its command mode is said when, and only when, the clock answered the
+            // switch back, or "ID" after it; "ID" is asked only when the answer was missing,
+            // and its answer is shown as received.
+            const bool unanswered = c.manner.mute_switch_back || c.manner.ignore_switch_back;
+            EXPECT_EQ(said("the clock is back in its own command mode"),
+                      !c.manner.ignore_switch_back)
                 << out;
+            EXPECT_EQ(said("asking the clock \"ID\""), unanswered) << out;
+            EXPECT_EQ(s.last_command == "ID", c.manner.mute_switch_back) << s.last_command;
+            if (c.manner.mute_switch_back) {
+                EXPECT_TRUE(said(std::string("  the clock's answer to \"ID\": \"") +
+                                 ScriptedPeer::kIdentification + "\"\n"))
+                    << out;
+            }
+            if (c.manner.ignore_switch_back) {
+                EXPECT_TRUE(said("  no answer to \"ID\" within 4 ticks (1 s)\n")) << out;
+            }
             // A streaming receiver's last frame may leave a printable byte before the answer.
-            if (!c.manner.mute_switch_back) {
+            if (!unanswered) {
                 std::size_t answer = out.find("  the clock's answer to \"@@@@\": \"");
                 ASSERT_NE(answer, std::string::npos) << out;
                 EXPECT_LT(out.find("Pelta\"\n", answer), out.find('\n', answer)) << out;
@@ -269,6 +290,7 @@ TEST_P(JobsOnAForeignClock, EndWithTheirVerdictAndLeaveTheClockAsTheySay) {
                 EXPECT_FALSE(s.saved) << "a run stopped on an error saves nothing";
             }
             break;
+        }
         case Job::kMonitor: {
             // Each recorded line holds the values of a monitor answer, never a stray or
             // unrequested line's.
