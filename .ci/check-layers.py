@@ -46,7 +46,6 @@ ALLOWED = {
 
 # Includes that run against the layers today: (including file, included header).
 KNOWN_DEBTS = {
-    ("src/link/link_api.h", "ui/message.h"),
     ("src/link/link_dialogs.h", "ui/dialog.h"),
     ("src/params/ma_exchange.cpp", "commands/command_pattern.h"),
     ("src/params/module_adjust_dialog.cpp", "commands/command_pattern.h"),

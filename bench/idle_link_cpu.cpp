@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return 1;
     std::string slave = ptsname(master);
 
-    comm::SerialLink link([](ui::WindowId, ui::Message) {},
+    comm::SerialLink link([](comm::Addressee, comm::LinkEvent) {},
                           [](const std::string& text, const std::string&) {
                               std::fprintf(stderr, "%s\n", text.c_str());
                           },

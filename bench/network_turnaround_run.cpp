@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/link_messages.h"
 #include "link/platform_serial.h"
 #include "link/serial_link.h"
 #include "ui/dialog.h"
@@ -113,7 +114,9 @@ bool measure(const std::string& label, const std::string& port_name, int far, in
              int rounds) {
     ui::headless::HeadlessHost host;
     host.use_real_clock(true);
-    comm::SerialLink link([&host](ui::WindowId to, ui::Message m) { host.post(to, std::move(m)); },
+    comm::SerialLink link(app::AsWindowMessages([&host](ui::WindowId to, ui::Message m) {
+                              host.post(to, std::move(m));
+                          }),
                           nullptr, comm::make_platform_serial_port);
     link.set_after_handler(
         [&host](std::function<void()> task) { host.post_task(std::move(task)); });

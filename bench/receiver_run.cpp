@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/link_messages.h"
 #include "gnss/receiver_config_dialog.h"
 #include "gnss/receiver_controls.h"
 #include "gnss/receiver_state.h"
@@ -58,7 +59,9 @@ int main() {
         std::fprintf(stderr, "no pseudo-terminal for the simulator\n");
         return 1;
     }
-    comm::SerialLink link([&host](ui::WindowId to, ui::Message m) { host.post(to, std::move(m)); },
+    comm::SerialLink link(app::AsWindowMessages([&host](ui::WindowId to, ui::Message m) {
+                              host.post(to, std::move(m));
+                          }),
                           nullptr, [] { return comm::make_posix_serial_port(); });
     link.set_after_handler(
         [&host](std::function<void()> task) { host.post_task(std::move(task)); });

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/link_messages.h"
 #include "link/serial_link.h"
 #include "link/serial_posix.h"
 #include "ui/dialog.h"
@@ -83,7 +84,9 @@ int main(int argc, char** argv) {
 
     ui::headless::HeadlessHost host;
     host.use_real_clock(true);
-    comm::SerialLink link([&host](ui::WindowId to, ui::Message m) { host.post(to, std::move(m)); },
+    comm::SerialLink link(app::AsWindowMessages([&host](ui::WindowId to, ui::Message m) {
+                              host.post(to, std::move(m));
+                          }),
                           nullptr, comm::make_posix_serial_port);
     link.set_after_handler(
         [&host](std::function<void()> task) { host.post_task(std::move(task)); });

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "app/link_messages.h"
 #include "link/serial_link.h"
 #include "link/serial_posix.h"
 #include "sim/simulator.h"
@@ -56,7 +57,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no pseudo-terminal for the simulator\n");
         return 1;
     }
-    comm::SerialLink link([&host](ui::WindowId to, ui::Message m) { host.post(to, std::move(m)); },
+    comm::SerialLink link(app::AsWindowMessages([&host](ui::WindowId to, ui::Message m) {
+                              host.post(to, std::move(m));
+                          }),
                           nullptr, [] { return comm::make_posix_serial_port(); });
     link.set_after_handler(
         [&host](std::function<void()> task) { host.post_task(std::move(task)); });

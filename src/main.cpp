@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/link_messages.h"
 #include "app/shell.h"
 #include "cli/command_line.h"
 #include "cli/core_dumps.h"
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
     }
     ui::Host& h = *host;
     comm::SerialLink link(
-        [&h](ui::WindowId to, ui::Message m) { h.post(to, std::move(m)); },
+        app::AsWindowMessages([&h](ui::WindowId to, ui::Message m) { h.post(to, std::move(m)); }),
         [&h](const std::string& text, const std::string& caption) {
             h.message_box(text, caption, ui::kMbOk | ui::kMbIconError);
         },

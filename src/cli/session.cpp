@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "app/link_messages.h"
 #include "app/shell.h"
 #include "cli/exit_codes.h"
 #include "cli/port_names.h"
@@ -24,7 +25,8 @@ int run_program_with_steps(const std::string& device, std::vector<Step> steps, R
     {
         // Declared after the host, so the link thread has stopped before the host goes.
         comm::SerialLink link(
-            [&host](ui::WindowId to, ui::Message m) { host.post(to, std::move(m)); },
+            app::AsWindowMessages(
+                [&host](ui::WindowId to, ui::Message m) { host.post(to, std::move(m)); }),
             [&host](const std::string& text, const std::string& caption) {
                 host.message_box(text, caption, ui::kMbOk | ui::kMbIconError);
             },

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/message.h"
+#include "link/link_events.h"
 
 namespace comm {
 
@@ -58,7 +58,7 @@ public:
     virtual bool send_pending() const { return false; }
 
     // Sends that the port took only part of, since the link was made, and the last of them.
-    // Each is also announced to the active dialog (ui::kSendCut).
+    // Each is also announced to the active dialog (LinkEventKind::kSendCut).
     virtual unsigned sends_cut() const { return 0; }
     virtual SendCut last_send_cut() const { return {}; }
 
@@ -67,13 +67,14 @@ public:
     virtual int prompt_switch() const = 0;
     virtual void set_prompt_switch(int value) = 0;
 
-    virtual ui::WindowId active_dialog() const = 0;
-    virtual void set_active_dialog(ui::WindowId dialog) = 0;
-    virtual ui::WindowId main_panel() const = 0;
-    virtual void set_main_panel(ui::WindowId panel) = 0;
+    // Whom the link addresses its events to: the window ids the program registered.
+    virtual Addressee active_dialog() const = 0;
+    virtual void set_active_dialog(Addressee dialog) = 0;
+    virtual Addressee main_panel() const = 0;
+    virtual void set_main_panel(Addressee panel) = 0;
 
     // The port counts as open from a successful open until the main panel has handled link
-    // stopped (1027) and called mark_closed().
+    // stopped and called mark_closed().
     virtual bool port_open() const = 0;
     virtual std::string port_name() const = 0;
     virtual void set_port_name(std::string_view name) = 0;

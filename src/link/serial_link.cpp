@@ -36,10 +36,10 @@ constexpr std::size_t kReadChunk = 256;
 
 }  // namespace
 
-SerialLink::SerialLink(Poster poster, ErrorBox error_box,
+SerialLink::SerialLink(EventSink events, ErrorBox error_box,
                        std::function<std::unique_ptr<SerialPort>()> make_port, LinkTiming timing)
     : timing_(timing),
-      poster_(std::move(poster)),
+      events_(std::move(events)),
       error_box_(std::move(error_box)),
       make_port_(std::move(make_port)) {}
 
@@ -204,8 +204,8 @@ void SerialLink::join_thread() {
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
-void SerialLink::post(ui::WindowId to, ui::Message message) {
-    if (to != ui::kNoWindow && poster_) poster_(to, std::move(message));
+void SerialLink::post(Addressee to, LinkEvent event) {
+    if (to != kNobody && events_) events_(to, std::move(event));
 }
 
 void SerialLink::transmit() {
@@ -233,8 +233,8 @@ void SerialLink::transmit() {
                             std::memory_order_release);
             sends_cut_.fetch_add(1, std::memory_order_acq_rel);
             post(active_dialog(),
-                 ui::Message{ui::kSendCut, w.count, static_cast<std::intptr_t>(bytes.size()),
-                             thread_port_name_});
+                 LinkEvent{LinkEventKind::kSendCut, static_cast<std::uint32_t>(w.count),
+                           static_cast<std::uint32_t>(bytes.size()), thread_port_name_});
         }
     }
     WipeBytes(bytes);
@@ -256,7 +256,7 @@ std::int64_t SerialLink::write_due(std::int64_t last_byte_us, bool answer_comple
 void SerialLink::thread_main() {
     TextFramer text;
     UbxRecogniser ubx;
-    post(main_panel(), ui::Message{ui::kLinkStarted, 0, 0, {}});
+    post(main_panel(), LinkEvent{LinkEventKind::kStarted, 0, 0, {}});
 
     // The line counts as silent since before the open.
     std::int64_t last_byte_us = steady_us() - silence_.count();
@@ -314,10 +314,11 @@ void SerialLink::thread_main() {
         // As Close Port would: the run flag drops, and the port counts as open until the
         // main panel has handled link stopped.
         run_.store(false, std::memory_order_release);
-        post(main_panel(), ui::Message{ui::kPortLost, 0, 0, operator_port_name(thread_port_name_)});
+        post(main_panel(),
+             LinkEvent{LinkEventKind::kPortLost, 0, 0, operator_port_name(thread_port_name_)});
     }
     finished_.store(true, std::memory_order_release);
-    post(main_panel(), ui::Message{ui::kLinkStopped, 0, 0, {}});
+    post(main_panel(), LinkEvent{LinkEventKind::kStopped, 0, 0, {}});
 }
 
 SerialLink::ByteEffect SerialLink::receive(std::uint8_t b, TextFramer& text, UbxRecogniser& ubx) {
@@ -325,9 +326,12 @@ SerialLink::ByteEffect SerialLink::receive(std::uint8_t b, TextFramer& text, Ubx
     if (mode == kRxUbx) {
         auto ev = ubx.feed(b, unpack(filter_.load(std::memory_order_acquire)));
         if (!ev) return ByteEffect::kContinues;
-        ui::Message m{ev->matched ? ui::kReplyFrame : ui::kOtherFrame, ev->cls, ev->id, {}};
-        if (ev->matched) m.text.assign(reinterpret_cast<const char*>(ev->data), ev->length);
-        post(active_dialog(), std::move(m));
+        LinkEvent e{ev->matched ? LinkEventKind::kReplyFrame : LinkEventKind::kOtherFrame,
+                    ev->cls,
+                    ev->id,
+                    {}};
+        if (ev->matched) e.data.assign(reinterpret_cast<const char*>(ev->data), ev->length);
+        post(active_dialog(), std::move(e));
         return ByteEffect::kCompletes;
     }
     if (mode != kRxText) return ByteEffect::kContinues;
@@ -337,15 +341,16 @@ SerialLink::ByteEffect SerialLink::receive(std::uint8_t b, TextFramer& text, Ubx
     // Both addressees as the line ends: the main panel may take the line and a dialog open
     // and register before the second post, and that dialog must not take a line that
     // answered the panel (the identification's last answer as the update's "ID" answer).
-    const ui::WindowId panel = main_panel();
-    const ui::WindowId active = active_dialog();
+    const Addressee panel = main_panel();
+    const Addressee active = active_dialog();
     for (std::size_t i = 0; i < evs.count; ++i) {
         const TextEvent& ev = evs.events[i];
-        unsigned id = ev.kind == TextEvent::kPrompt ? ui::kPromptReceived : ui::kLineReceived;
-        post(panel, ui::Message{id, 0, 0, ev.line});
+        LinkEventKind kind =
+            ev.kind == TextEvent::kPrompt ? LinkEventKind::kPrompt : LinkEventKind::kLine;
+        post(panel, LinkEvent{kind, 0, 0, ev.line});
         // A line cut at the length limit goes to the main panel alone, and is no answer's end.
         if (ev.kind != TextEvent::kCutLine) {
-            post(active, ui::Message{id, 0, 0, ev.line});
+            post(active, LinkEvent{kind, 0, 0, ev.line});
             effect = ByteEffect::kCompletes;
         } else if (effect == ByteEffect::kKeeps) {
             effect = ByteEffect::kContinues;

@@ -1,7 +1,6 @@
 // The link: the serial port, the link thread that owns every read and write on it, and the
 // shared state through which the GUI thread hands over what to send and learns what arrived.
-// Notifications go out through a poster that the host provides; the link never touches a
-// window.
+// Its events go out through a sink that the host provides; the link never touches a window.
 #pragma once
 
 #include <atomic>
@@ -50,7 +49,6 @@ struct LinkTiming {
 
 class SerialLink final : public LinkApi {
 public:
-    using Poster = std::function<void(ui::WindowId, ui::Message)>;  // must be thread-safe
     // Shows the open failure; called on the GUI thread with the box's text and caption.
     using ErrorBox = std::function<void(const std::string& text, const std::string& caption)>;
     // Runs a task on the GUI thread after the handler that is running now has returned.
@@ -59,7 +57,7 @@ public:
     // did not confirm a setting), with the port's name.
     using OpenNote = std::function<void(const std::string& port_name, const std::string& note)>;
 
-    SerialLink(Poster poster, ErrorBox error_box,
+    SerialLink(EventSink events, ErrorBox error_box,
                std::function<std::unique_ptr<SerialPort>()> make_port, LinkTiming timing = {});
     ~SerialLink() override;
 
@@ -79,10 +77,10 @@ public:
     void set_rx_mode(int mode) override { rx_mode_.store(mode, std::memory_order_release); }
     int prompt_switch() const override { return prompt_.load(std::memory_order_acquire); }
     void set_prompt_switch(int v) override { prompt_.store(v, std::memory_order_release); }
-    ui::WindowId active_dialog() const override { return active_.load(std::memory_order_acquire); }
-    void set_active_dialog(ui::WindowId d) override { active_.store(d, std::memory_order_release); }
-    ui::WindowId main_panel() const override { return panel_.load(std::memory_order_acquire); }
-    void set_main_panel(ui::WindowId p) override { panel_.store(p, std::memory_order_release); }
+    Addressee active_dialog() const override { return active_.load(std::memory_order_acquire); }
+    void set_active_dialog(Addressee d) override { active_.store(d, std::memory_order_release); }
+    Addressee main_panel() const override { return panel_.load(std::memory_order_acquire); }
+    void set_main_panel(Addressee p) override { panel_.store(p, std::memory_order_release); }
     // GUI thread: also true for a send of the running handler not yet handed over.
     bool send_pending() const override {
         return staged_text_ || staged_binary_ || pending_.load(std::memory_order_acquire);
@@ -113,7 +111,7 @@ private:
     ByteEffect receive(std::uint8_t byte, TextFramer& text, UbxRecogniser& ubx);
     std::int64_t write_due(std::int64_t last_byte_us, bool answer_complete) const;
     void transmit();
-    void post(ui::WindowId to, ui::Message message);
+    void post(Addressee to, LinkEvent event);
     void wake_thread();
     void pause_after_failure();
     void join_thread();
@@ -122,7 +120,7 @@ private:
     void release_staged();
 
     LinkTiming timing_;
-    Poster poster_;
+    EventSink events_;
     ErrorBox error_box_;
     std::function<std::unique_ptr<SerialPort>()> make_port_;
     AfterHandler after_handler_;
@@ -150,8 +148,8 @@ private:
     std::atomic<std::int64_t> pending_since_us_{0};  // steady clock, when the send was made
     std::atomic<int> rx_mode_{kRxText};
     std::atomic<int> prompt_{0};
-    std::atomic<ui::WindowId> active_{ui::kNoWindow};
-    std::atomic<ui::WindowId> panel_{ui::kNoWindow};
+    std::atomic<Addressee> active_{kNobody};
+    std::atomic<Addressee> panel_{kNobody};
     std::atomic<unsigned long long> writes_{0};
     // The last send cut short, written and total packed (written << 32 | total), published
     // before the count.

@@ -71,8 +71,8 @@ TEST(LinkOnANetworkPort, ASendWaitsForTheEndOfAnAnswerDeliveredInSegments) {
     Segments server;
     std::atomic<int> lines{0};
     comm::SerialLink link(
-        [&lines](ui::WindowId, ui::Message m) {
-            if (m.id == ui::kLineReceived) ++lines;
+        [&lines](comm::Addressee, comm::LinkEvent e) {
+            if (e.kind == comm::LinkEventKind::kLine) ++lines;
         },
         nullptr, [] { return comm::make_platform_serial_port(); });
     link.set_main_panel(7);

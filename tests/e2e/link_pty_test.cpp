@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/link_messages.h"
 #include "link/serial_link.h"
 #include "link/serial_posix.h"
 #include "support/pty_peer.h"
@@ -103,7 +104,8 @@ protected:
 
     std::unique_ptr<comm::SerialLink> make_link(comm::LinkTiming timing = {}) {
         auto link = std::make_unique<comm::SerialLink>(
-            [this](ui::WindowId to, ui::Message m) { inbox.post(to, std::move(m)); },
+            app::AsWindowMessages(
+                [this](ui::WindowId to, ui::Message m) { inbox.post(to, std::move(m)); }),
             [this](const std::string& text, const std::string& caption) {
                 boxes.push_back(caption + ": " + text);
             },

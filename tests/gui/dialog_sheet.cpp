@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/link_messages.h"
 #include "app/shell.h"
 #include "cli/simulated_clock.h"
 #include "link/serial_link.h"
@@ -248,11 +249,13 @@ int main(int argc, char** argv) {
     std::unique_ptr<ui::Host> host = ui::fltk::make_host(argc, argv);
     if (!host) return 2;
     g.host = host.get();
-    comm::SerialLink link([&](ui::WindowId to, ui::Message m) { host->post(to, std::move(m)); },
-                          [&](const std::string& text, const std::string& caption) {
-                              host->message_box(text, caption, ui::kMbOk | ui::kMbIconError);
-                          },
-                          comm::make_posix_serial_port);
+    comm::SerialLink link(
+        app::AsWindowMessages(
+            [&](ui::WindowId to, ui::Message m) { host->post(to, std::move(m)); }),
+        [&](const std::string& text, const std::string& caption) {
+            host->message_box(text, caption, ui::kMbOk | ui::kMbIconError);
+        },
+        comm::make_posix_serial_port);
     link.set_port_name(clock->device());
     comm::set_current(&link);
     // One of each dialog and box of the menu (the commands that open the same dialog once).

@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "app/link_messages.h"
 #include "link/serial_posix.h"
 
 namespace testing_support {
@@ -16,7 +17,8 @@ bool SimulatedClockLink::start(const sim::Options& options) {
         return false;
     }
     link_ = std::make_unique<comm::SerialLink>(
-        [this](ui::WindowId to, ui::Message m) { host_.post(to, std::move(m)); },
+        app::AsWindowMessages(
+            [this](ui::WindowId to, ui::Message m) { host_.post(to, std::move(m)); }),
         [this](const std::string& text, const std::string&) { open_error_ = text; },
         comm::make_posix_serial_port);
     link_->set_after_handler(
