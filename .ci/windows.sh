@@ -95,7 +95,7 @@ for dpi in 96 120 144; do
   ZELMON_TEST_DPI=$dpi timeout 300 python3 tests/gui/with_xvfb.py --screen 2560x1600x24 Xvfb \
     wine "$PWD/$win/tests/zelmon_win32_layout_tests.exe" >"$layout_log" 2>&1 </dev/null ||
     { grep -E '^\[  FAILED|Failure|trace|Which is|actual' "$layout_log" | head -n 40; exit 1; }
-  echo "$dpi dpi: $(tail -n 1 "$layout_log")"
+  echo "$dpi dpi: $(grep -E '^\[  PASSED' "$layout_log")"
 done
 bash .ci/wine_dpi.sh 96
 
