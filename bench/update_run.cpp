@@ -31,9 +31,9 @@ double wire_seconds() {
     std::size_t bytes = 0;
     update::SrecWalk walk;
     std::span<const std::uint8_t> image = update::firmware_image();
-    update::srec_emit(image, walk, 0);
+    update::srec_rewind(walk);
     bool first = true;
-    while (update::srec_emit(image, walk, 1) == 1) {
+    while (update::srec_emit(image, walk)) {
         bytes += walk.srec_line.size() + (first ? 2 : 0);
         if (!first) bytes += 1;  // the '*' that asked for it
         first = false;
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     ui::WindowId dialog = host.open(132, update::FirmwareUpdateDialog);
-    auto state = [] { return update::update_run().upd_state; };
+    auto state = [&] { return update::EngineOf(*host.dialog(dialog))->upd_state(); };
     if (!host.pump_until([&] { return state() == update::UPD_IDLE; }, 10s) ||
         !host.click(dialog, update::kUpdUpdate)) {
         std::fprintf(stderr, "the clock did not offer the update\n");

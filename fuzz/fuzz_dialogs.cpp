@@ -25,7 +25,6 @@
 #include "support/fake_link.h"
 #include "ui/headless/headless_host.h"
 #include "ui/templates.h"
-#include "update/srec_lines.h"
 #include "update/update_dialog.h"
 
 namespace {
@@ -40,8 +39,6 @@ void reset_program_state() {
     commands::ResetBeatingDialog();
     commands::ResetFrequencyDialogs();
     params::ResetModuleAdjustState();
-    update::reset_update_run();
-    update::reset_srec_walk();
     gnss::reset_receiver_run();
     gnss::reset_script_walk();
 }

@@ -38,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         std::size_t counted = update::srec_record_count(image);
         update::SrecWalk walk;
-        update::srec_emit(image, walk, 0);
+        update::srec_rewind(walk);
         std::size_t emitted = 0;
-        while (update::srec_emit(image, walk, 1) == 1) {
+        while (update::srec_emit(image, walk)) {
             if (walk.srec_line.size() + 1 > update::kSrecLineCapacity) std::abort();
             if (++emitted > image.size()) std::abort();
         }

@@ -25,9 +25,9 @@ constexpr char kReceiverNotice[] =
     "pass-through to its receiver; it goes on and ends by itself";
 
 // The update dialog's conversation is under way: past the identification, not yet idle.
-bool updating() {
-    int code = update::update_run().upd_state;
-    return code != update::UPD_IDLE && code != update::UPD_READ_ID;
+bool updating(ui::headless::HeadlessDialog& d) {
+    const update::UpdateEngine* engine = update::EngineOf(d);
+    return engine && engine->updating();
 }
 
 // The receiver run waits for nothing and moves on by nothing, and no poll of its settings is
@@ -44,7 +44,7 @@ bool receiver_settled() {
 Phase phase_of(ui::headless::HeadlessHost& host) {
     ui::headless::HeadlessDialog* d = host.top_dialog();
     if (!d) return Phase::kNone;
-    if (d->template_id() == kUpdateDialog && updating()) return Phase::kUpdate;
+    if (d->template_id() == kUpdateDialog && updating(*d)) return Phase::kUpdate;
     if (d->template_id() == resources::template_id::kReceiverConfig) return Phase::kPassThrough;
     return Phase::kNone;
 }

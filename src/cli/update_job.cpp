@@ -42,6 +42,7 @@ struct UpdateWatch {
     int records = 0;        // the most records the progress bar has shown
     double pressed_at = 0;  // when Update was pressed
     std::string final_status;
+    update::UpdOutcome outcome;  // how the dialog's engine ended the sequence
 };
 
 void watch_dialog(RunContext& ctx, UpdateWatch& w, const ui::headless::HeadlessDialog& d,
@@ -177,6 +178,8 @@ std::vector<Step> update_job(const std::string& device, bool force) {
     steps.push_back(call([watch](RunContext& ctx) -> std::optional<Ending> {
         ui::headless::HeadlessDialog* d = ctx.open_dialog(kUpdateDialog);
         watch->final_status = text_of(d, update::kUpdStatus);
+        if (const update::UpdateEngine* engine = d ? update::EngineOf(*d) : nullptr)
+            watch->outcome = engine->outcome();
         // The count the dialog ended with, shown once more if the bar last showed another: a
         // run that stopped between two tenths would otherwise leave an older count on screen.
         if (const ui::headless::ControlState* bar =
@@ -192,7 +195,7 @@ std::vector<Step> update_job(const std::string& device, bool force) {
 
     steps.push_back(call([watch, device](RunContext& ctx) -> std::optional<Ending> {
         Reporter& r = ctx.reporter();
-        const update::UpdateRun& run = update::update_run();
+        const update::UpdOutcome& run = watch->outcome;
         double took = r.elapsed_seconds() - watch->pressed_at;
         // What the started firmware answered "ID" with, as received, and whether that is the
         // image's version: any line is taken as the answer.

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "srec/binary_records.h"
-#include "update/firmware_image.h"
 
 namespace update {
 
@@ -21,22 +20,11 @@ bool sendable(const srec::Record& record) {
 
 }  // namespace
 
-SrecWalk& srec_walk() {
-    static SrecWalk walk;
-    return walk;
-}
+void srec_rewind(SrecWalk& walk) { walk.srec_cursor = 0; }
 
-void reset_srec_walk() { srec_walk() = SrecWalk{}; }
-
-int srec_emit(int next) { return srec_emit(firmware_image(), srec_walk(), next); }
-
-int srec_emit(std::span<const std::uint8_t> image, SrecWalk& walk, int next) {
-    if (next == 0) {
-        walk.srec_cursor = 0;
-        return 1;
-    }
+std::optional<std::string> srec_emit(std::span<const std::uint8_t> image, SrecWalk& walk) {
     std::optional<srec::Record> record = srec::read_record(image, walk.srec_cursor);
-    if (!record || !sendable(*record)) return 0;
+    if (!record || !sendable(*record)) return std::nullopt;
     char buf[kSrecLineCapacity];
     // The type digit is written with "%x" (one digit for the types in use), the count and every
     // following byte as two upper-case hex digits.
@@ -46,7 +34,7 @@ int srec_emit(std::span<const std::uint8_t> image, SrecWalk& walk, int next) {
         n += std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), "%02X", byte);
     walk.srec_line.assign(buf, static_cast<std::size_t>(n));
     walk.srec_cursor = record->end_offset();
-    return 1;
+    return walk.srec_line;
 }
 
 std::size_t srec_record_count(std::span<const std::uint8_t> image) {

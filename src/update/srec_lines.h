@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -14,25 +15,21 @@ namespace update {
 // (its header record) is 96 characters; a record's line is 4 + 2 * count characters.
 inline constexpr std::size_t kSrecLineCapacity = 200;
 
-// State of the walk. It lives as long as the program and survives closing the update dialog;
-// only a rewind sets the cursor back to 0.
+// State of the walk. The program object keeps the walk of the embedded image, so it survives
+// closing the update dialog; only a rewind sets the cursor back to 0.
 struct SrecWalk {
     std::size_t srec_cursor = 0;  // offset of the next record to read
     std::string srec_line;        // the line produced last, kept when the walk reports the end
 };
 
-// The walk of the embedded image, and its reset to the state at program start (for tests).
-SrecWalk& srec_walk();
-void reset_srec_walk();
+// Rewind: the cursor back to 0, the line untouched.
+void srec_rewind(SrecWalk& walk);
 
-// next = 0: rewind (cursor to 0, the line untouched), returns 1. next != 0: if a record starts
-// at the cursor, writes its line into srec_line, moves the cursor past it and returns 1;
-// otherwise returns 0 and changes nothing.
-int srec_emit(int next);
-
-// The same over any image. A record that would run past the end of the image, or whose line
-// would not fit the line buffer, counts as the end of the walk: a cut record is never sent.
-int srec_emit(std::span<const std::uint8_t> image, SrecWalk& walk, int next);
+// If a record of `image` starts at the cursor, returns its line (also kept in srec_line) and
+// moves the cursor past it; otherwise returns nothing and changes nothing. A record that would
+// run past the end of the image, or whose line would not fit the line buffer, counts as the
+// end of the walk: a cut record is never sent.
+std::optional<std::string> srec_emit(std::span<const std::uint8_t> image, SrecWalk& walk);
 
 // The number of records the walk of `image` yields (read over the binary form; no text made).
 std::size_t srec_record_count(std::span<const std::uint8_t> image);

@@ -82,7 +82,6 @@ TEST(FocusAfterLosing, GoesToTheNextTabStopRoundTheEndAndNowhereWithoutOne) {
 class DialogKeys : public DialogTest {
 protected:
     ~DialogKeys() override {
-        update::reset_update_run();
         gnss::reset_receiver_run();
         gnss::reset_script_walk();
     }

@@ -13,7 +13,6 @@
 #include "commands/command_dialogs.h"
 #include "gnss/receiver_run.h"
 #include "support/dialog_fixture.h"
-#include "update/srec_lines.h"
 #include "update/update_dialog.h"
 
 namespace {
@@ -22,15 +21,7 @@ using testing_support::DialogTest;
 
 class StepRunnerTest : public DialogTest {
 public:
-    StepRunnerTest() {
-        host.use_real_clock(true);
-        update::reset_update_run();
-        update::reset_srec_walk();
-    }
-    ~StepRunnerTest() override {
-        update::reset_update_run();
-        update::reset_srec_walk();
-    }
+    StepRunnerTest() { host.use_real_clock(true); }
 
     // Steps read from a script; line numbers count from 1 in each piece.
     StepRunnerTest& script(const std::string& text) {
@@ -284,7 +275,9 @@ TEST_P(StepsDuringAnUpdate, EndTheRunOnlyOnceTheUpdateHasEnded) {
     EXPECT_TRUE(said("the run ends once the update has ended")) << out.str();
     ASSERT_FALSE(statuses.empty());
     EXPECT_EQ(statuses.back(), "WJOR1 time out error");
-    EXPECT_EQ(update::update_run().upd_state, update::UPD_IDLE);
+    ASSERT_NE(host.top_dialog(), nullptr);
+    ASSERT_NE(update::EngineOf(*host.top_dialog()), nullptr);
+    EXPECT_EQ(update::EngineOf(*host.top_dialog())->upd_state(), update::UPD_IDLE);
     EXPECT_FALSE(said("1042: "));  // no step after the failing one
     // ESC went out after the failure: the sequence was not cut short.
     EXPECT_EQ(link.last_text(), "\x1b");

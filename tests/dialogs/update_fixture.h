@@ -1,5 +1,5 @@
 // The fixture of the update dialog tests: dialog 132 open on the headless host with the
-// recording link, the update state and the image walk reset, and steps that drive the boot
+// recording link, and steps that drive the boot
 // loader's side of the conversation to any state. What was sent is read back as it goes on
 // the wire, with the access sequence replaced by a marker so that no log ever holds the key.
 #pragma once
@@ -20,18 +20,11 @@ inline constexpr const char* kHalvornId = "QENDYV-002/00/2.10 2017-06-19";
 
 class UpdateDialogTest : public DialogTest {
 protected:
-    UpdateDialogTest() {
-        update::reset_update_run();
-        update::reset_srec_walk();
-    }
-    ~UpdateDialogTest() override {
-        update::reset_update_run();
-        update::reset_srec_walk();
-    }
-
     void open_dialog() { open(132, update::FirmwareUpdateDialog); }
 
-    int state() const { return update::update_run().upd_state; }
+    // The open dialog's engine.
+    const update::UpdateEngine& engine() { return *update::EngineOf(dlg()); }
+    int state() { return engine().upd_state(); }
     void tick(int count = 1) { ticks(count, update::UPD_TICK_MS); }
     void line(const std::string& text) { link.deliver_line(text); }
     void prompt() { link.deliver_prompt(); }
@@ -57,6 +50,14 @@ public:
     // Drivers to each state of the conversation, along the ordinary path.
     void to_read_id() {
         open_dialog();
+        sent();
+    }
+    // Read device pressed with Ctrl held: Update is offered at once, before any answer.
+    void to_read_id_with_ctrl() {
+        open_dialog();
+        host.set_ctrl(true);
+        click(update::kUpdReadDevice);
+        host.set_ctrl(false);
         sent();
     }
     // Opened, identified as the Halvorn clock, Update pressed: waiting after "RESET".

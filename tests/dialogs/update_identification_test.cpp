@@ -1,5 +1,6 @@
 // The update dialog before an update: the identification it asks for when it opens and on
-// Read device, which answers offer the Update button, the Ctrl override, and the ways out.
+// Read device, the Update button as the answer and the Ctrl key leave it, and the ways out.
+// Which answers offer the update, and the time-outs, are the engine's.
 #include "commands/command_dialogs.h"
 #include "commands/command_pattern.h"
 #include "dialogs/update_fixture.h"
@@ -29,23 +30,18 @@ TEST_F(UpdateDialogTest, OpeningAsksForTheIdentificationWithUpdateDisabled) {
         << "a build with the placeholder image must say so";
 }
 
-TEST_F(UpdateDialogTest, OnlyALongerAnswerWithTheVersionPrefixOffersTheUpdate) {
+TEST_F(UpdateDialogTest, TheUpdateButtonFollowsTheAnswer) {
     struct Case {
         const char* answer;
         bool offered;
     };
+    // Which answers offer it is the engine's; the button follows.
     const Case cases[] = {
         {"QENDYV-002/00/2.10 2017-06-19", true},
-        {"QENDYV-002/00/2.10x", true},
-        {"QENDYV-002/00/2.10", false},  // exactly the prefix: more is needed
-        {"QENDYV-002/00/2.09 2016-01-01", false},
-        {"qendyv-002/00/2.10 2017-06-19", false},
-        {"JORZEL-100/00/2.10 2017-06-19", false},
-        {"", false},
+        {"QENDYV-002/00/2.10", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        update::reset_update_run();
         open_dialog();
         line(c.answer);
         EXPECT_EQ(status(), "Update possible");
@@ -86,25 +82,6 @@ TEST_F(UpdateDialogTest, CtrlOnReadDeviceOffersTheUpdateAtOnceUntilTheTimeOutTak
     EXPECT_FALSE(dlg().enabled(kUpdUpdate));
 }
 
-TEST_F(UpdateDialogTest, NoAnswerTimesOutOnThe11thTickAndReadDeviceTriesAgain) {
-    open_dialog();
-    sent();
-    tick(10);
-    EXPECT_EQ(status(), "Reading device");
-    tick();
-    EXPECT_EQ(status(), "ID1 time out error");
-    EXPECT_EQ(state(), update::UPD_IDLE);
-    EXPECT_FALSE(dlg().timer_running(1));
-    EXPECT_EQ(sent(), Wire{});
-    EXPECT_TRUE(dlg().enabled(kUpdReadDevice));
-
-    click(kUpdReadDevice);
-    EXPECT_EQ(sent(), Wire{"ID\r\n"});
-    EXPECT_TRUE(dlg().timer_running(1));
-    line(kHalvornId);
-    EXPECT_TRUE(dlg().enabled(kUpdUpdate));
-}
-
 TEST_F(UpdateDialogTest, ReturnAndTheCloseBoxWaitForTheIdentificationToEnd) {
     open_dialog();
     click(kUpdReturn);
@@ -115,17 +92,6 @@ TEST_F(UpdateDialogTest, ReturnAndTheCloseBoxWaitForTheIdentificationToEnd) {
     host.press_close_box(opened_);
     EXPECT_FALSE(is_open());
     EXPECT_EQ(host.result_of(opened_), 1);
-}
-
-TEST_F(UpdateDialogTest, APromptOutsideProgrammingOnlyShowsReceiveStar) {
-    open_dialog();
-    line(kHalvornId);
-    sent();
-    host.post(opened_, ui::Message{ui::kPromptReceived, 0, 0, {}});
-    host.pump();
-    EXPECT_EQ(text(kUpdTrace), "Receive *");
-    EXPECT_EQ(sent(), Wire{});
-    EXPECT_EQ(state(), update::UPD_IDLE);
 }
 
 TEST_F(UpdateDialogTest, WithThePortClosedNothingIsSentAndTheWaitTimesOut) {

@@ -1,7 +1,9 @@
-// A whole update through the dialog with the boot loader played by the test: every item sent,
-// in order and in its form (command line or raw), every status text, the record counter and
-// the progress bar; the shortcut when the boot loader's menu comes early; the parameter copy's
-// answer checks; and that the dialog stays open while a sequence runs.
+// A whole update through the dialog with the boot loader played by the test: every item the
+// engine asks for reaches the link in its form (command line or raw, the prompt switch on
+// before the header record), every field and button shows what the engine says, the record
+// counter and the progress bar; a prompt while the link still holds a record; and that the
+// dialog stays open while a sequence runs. The conversation's own cases are the engine's
+// (tests/unit/update_engine_test.cpp).
 #include "dialogs/update_fixture.h"
 
 namespace testing_support {
@@ -161,29 +163,6 @@ TEST_F(UpdateDialogTest, TheAccessSequenceIsTheBuildKeyWithCarriageReturnOnly) {
     EXPECT_EQ(status().find(build_settings::kLoaderKey), std::string::npos);
 }
 
-TEST_F(UpdateDialogTest, TheMenuLineBeforeTheThirdTickGoesStraightToErasing) {
-    to_after_reset();
-    tick(2);
-    line(kMenu);
-    EXPECT_EQ(status(), "!!! FLASHING IN PROGRESS !!!- ERASING");
-    EXPECT_EQ(sent(), Wire{"E"});
-    EXPECT_EQ(state(), update::UPD_ERASING);
-    tick(20);
-    EXPECT_EQ(sent(), Wire{}) << "neither ESC nor the access sequence";
-}
-
-TEST_F(UpdateDialogTest, APromptAfterTheEndRecordCountsButSendsNothing) {
-    to_sending();
-    for (int i = 1; i < 973; ++i) prompt();
-    EXPECT_EQ(sent().back(), "S9030000FC");
-    prompt();
-    EXPECT_EQ(text(kUpdTrace), "974");
-    EXPECT_EQ(sent(), Wire{});
-    EXPECT_EQ(dlg().control(kUpdProgress)->progress, 973);
-    line("Programmed");
-    EXPECT_EQ(state(), update::UPD_WAIT_MENU3);
-}
-
 TEST_F(UpdateDialogTest, APromptWhileTheRecordBeforeIsStillUnwrittenHandsOverNothing) {
     to_sending();
     prompt();
@@ -204,35 +183,6 @@ TEST_F(UpdateDialogTest, APromptWhileTheRecordBeforeIsStillUnwrittenHandsOverNot
     EXPECT_EQ(text(kUpdTrace), "3");
 }
 
-TEST_F(UpdateDialogTest, AnUnexpectedLineOnlyShowsInTheTrace) {
-    to_erasing();
-    line("Erasing...");
-    EXPECT_EQ(text(kUpdTrace), "Erasing...");
-    EXPECT_EQ(state(), update::UPD_ERASING);
-    EXPECT_EQ(sent(), Wire{});
-    line("erased");  // the comparison is case-sensitive
-    EXPECT_EQ(state(), update::UPD_ERASING);
-}
-
-TEST_F(UpdateDialogTest, TheParameterCopyTakesOnlyTwoCharactersAndOnlyAnEmptyAcknowledgement) {
-    to_copy(0, false);
-    for (const char* wrong : {"3", "3AB", "", "MAF05"}) {
-        line(wrong);
-        EXPECT_EQ(state(), update::UPD_COPY_READ_05) << '"' << wrong << '"';
-    }
-    EXPECT_EQ(sent(), Wire{});
-    line("3A");
-    EXPECT_EQ(sent(), Wire{"MAS053A\r\n"});
-    for (const char* wrong : {"3A", " ", "OK"}) {
-        line(wrong);
-        EXPECT_EQ(state(), update::UPD_COPY_STORE_05) << '"' << wrong << '"';
-    }
-    EXPECT_EQ(sent(), Wire{});
-    line("");
-    EXPECT_EQ(sent(), Wire{"MAF0E\r\n"});
-    EXPECT_EQ(state(), update::UPD_COPY_READ_0E);
-}
-
 TEST_F(UpdateDialogTest, ReturnTheCloseBoxAndEscapeDoNothingWhileASequenceRuns) {
     to_erasing();
     EXPECT_FALSE(host.click(opened_, kUpdReturn)) << "Return is disabled";
@@ -242,28 +192,6 @@ TEST_F(UpdateDialogTest, ReturnTheCloseBoxAndEscapeDoNothingWhileASequenceRuns) 
     EXPECT_TRUE(is_open());
     EXPECT_EQ(state(), update::UPD_ERASING);
     EXPECT_EQ(sent(), Wire{});
-}
-
-TEST_F(UpdateDialogTest, TheImageWalkIsRewoundForEveryProgrammingRun) {
-    to_sending();
-    for (int i = 0; i < 10; ++i) prompt();
-    tick(11);
-    ASSERT_EQ(status(), "AST time out error");
-    line(kHalvornId);  // nothing is awaited now
-    click(update::kUpdReadDevice);
-    line(kHalvornId);
-    click(kUpdUpdate);
-    tick(3);
-    line("Bootloader V1.4");
-    line(kMenu);
-    line("Erased");
-    line(kMenu);
-    sent();
-    tick(5);
-    Wire first = sent();
-    ASSERT_EQ(first.size(), 1u);
-    EXPECT_EQ(first[0].substr(0, 8), "S02E0000");
-    EXPECT_EQ(text(kUpdTrace), "1");
 }
 
 }  // namespace

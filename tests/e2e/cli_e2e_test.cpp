@@ -29,7 +29,6 @@
 #include "support/child_process.h"
 #include "support/cli_in_process.h"
 #include "support/stable_device_name.h"
-#include "update/srec_lines.h"
 #include "update/update_dialog.h"
 
 extern char** environ;
@@ -38,11 +37,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void reset_program_state() {
-    app::reset_shell_state();
-    update::reset_update_run();
-    update::reset_srec_walk();
-}
+void reset_program_state() { app::reset_shell_state(); }
 
 class CommandLineOnSimulator : public ::testing::Test {
 protected:

@@ -20,7 +20,6 @@
 #include "sim/simulator.h"
 #include "support/child_process.h"
 #include "support/cli_in_process.h"
-#include "update/srec_lines.h"
 #include "update/update_dialog.h"
 
 namespace {
@@ -34,11 +33,7 @@ constexpr char kUpdateNotice[] =
     "an update is in progress: stopping now would leave the clock without firmware; it goes on "
     "and ends by itself";
 
-void reset_program_state() {
-    app::reset_shell_state();
-    update::reset_update_run();
-    update::reset_srec_walk();
-}
+void reset_program_state() { app::reset_shell_state(); }
 
 // A scratch folder for scripts and the clock's transcript.
 class GuardedRuns : public ::testing::Test {

@@ -16,7 +16,6 @@
 #include "cli/session.h"
 #include "e2e/receiver_jobs_fixture.h"
 #include "link/serial_posix.h"
-#include "update/srec_lines.h"
 #include "update/update_dialog.h"
 
 namespace {
@@ -48,16 +47,9 @@ private:
 
 class HeldUpLine : public testing_support::ReceiverJobsOnSimulator {
 protected:
-    ~HeldUpLine() override {
-        update::reset_update_run();
-        update::reset_srec_walk();
-    }
-
     // Runs `steps` on the simulated clock with the `cut`-th write held up.
     int run_held_up(std::vector<cli::Step> steps, unsigned cut) {
         testing_support::reset_receiver_program_state();
-        update::reset_update_run();
-        update::reset_srec_walk();
         std::ostringstream o, e;
         cli::Reporter reporter(o, e, false);
         int code =

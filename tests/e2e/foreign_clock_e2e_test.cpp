@@ -21,7 +21,6 @@
 #include "link/link_dialogs.h"
 #include "support/cli_in_process.h"
 #include "support/scripted_peer.h"
-#include "update/srec_lines.h"
 #include "update/update_dialog.h"
 
 namespace {
@@ -33,8 +32,6 @@ using testing_support::ScriptedPeer;
 void reset_program_state() {
     app::reset_shell_state();
     comm::reset_link_dialog_state();
-    update::reset_update_run();
-    update::reset_srec_walk();
     gnss::reset_receiver_run();
     gnss::reset_script_walk();
     gnss::reset_receiver_polls();

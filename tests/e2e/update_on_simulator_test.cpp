@@ -62,15 +62,9 @@ private:
 
 class UpdateOnSimulator : public ::testing::Test {
 protected:
-    ~UpdateOnSimulator() override {
-        clock_link.stop();
-        update::reset_update_run();
-        update::reset_srec_walk();
-    }
+    ~UpdateOnSimulator() override { clock_link.stop(); }
 
     void start(sim::Options options) {
-        update::reset_update_run();
-        update::reset_srec_walk();
         ASSERT_TRUE(clock_link.start(options)) << clock_link.open_error();
         clock = clock_link.clock();
         link = clock_link.link();
@@ -85,7 +79,7 @@ protected:
         return d ? d->text(control) : std::string();
     }
     std::string status() { return text(update::kUpdStatus); }
-    bool idle() { return update::update_run().upd_state == update::UPD_IDLE; }
+    bool idle() { return update::EngineOf(*host.dialog(dialog))->upd_state() == update::UPD_IDLE; }
 
     // The identification has come back and offers the update; Update is pressed.
     void identify_and_update() {
@@ -97,7 +91,8 @@ protected:
     // Runs until the sequence has ended, whichever way.
     void run_to_end(std::chrono::seconds limit) {
         ASSERT_TRUE(host.pump_until([&] { return idle(); }, limit))
-            << "still running: " << status() << " in state " << update::update_run().upd_state;
+            << "still running: " << status() << " in state "
+            << update::EngineOf(*host.dialog(dialog))->upd_state();
     }
 
     // After the end nothing more goes out, and Return closes the dialog.
@@ -154,7 +149,8 @@ TEST_P(WholeUpdateOnSimulator, AWholeUpdateProgramsEveryRecordAndCopiesTheParame
     EXPECT_EQ(s.mode, sim::Mode::kClock);
     EXPECT_EQ(text(update::kUpdCurrent), s.id_text);
     EXPECT_EQ(counting->stores(), 5);
-    EXPECT_EQ(update::update_run().upd_records_sent, 0) << "the copy starts the counter afresh";
+    EXPECT_EQ(update::EngineOf(*host.dialog(dialog))->upd_records_sent(), 0)
+        << "the copy starts the counter afresh";
     expect_quiet_then_closes();
 }
 

@@ -11,8 +11,18 @@
 
 namespace {
 
-using update::srec_emit;
-using update::srec_walk;
+// One step of the walk over `image` with `walk`: 0 rewinds, anything else emits. Returns 1
+// when a line came, and checks that the line handed back is the one kept in srec_line.
+int emit_over(std::span<const std::uint8_t> image, update::SrecWalk& walk, int next) {
+    if (next == 0) {
+        update::srec_rewind(walk);
+        return 1;
+    }
+    std::optional<std::string> line = update::srec_emit(image, walk);
+    if (!line) return 0;
+    EXPECT_EQ(*line, walk.srec_line);
+    return 1;
+}
 
 int hex_byte(const std::string& line, std::size_t at) {
     return std::stoi(line.substr(at, 2), nullptr, 16);
@@ -27,8 +37,10 @@ std::vector<int> line_bytes(const std::string& line) {
 
 class SrecWalkTest : public ::testing::Test {
 protected:
-    SrecWalkTest() { update::reset_srec_walk(); }
-    ~SrecWalkTest() override { update::reset_srec_walk(); }
+    // The same over the embedded image and the walk of the test.
+    int srec_emit(int next) { return emit_over(update::firmware_image(), walk_, next); }
+    update::SrecWalk& srec_walk() { return walk_; }
+    update::SrecWalk walk_;
 
     std::vector<std::string> walk_all() {
         std::vector<std::string> lines;
@@ -120,12 +132,12 @@ TEST_F(SrecWalkTest, AnEmitWithoutARewindContinuesWhereTheLastWalkStopped) {
 TEST(SrecEmitOverAnyImage, ATypeWithoutLeadingZerosAndACountOfZeroEndTheLineEarly) {
     std::vector<std::uint8_t> image = {0x0A, 0x00, 0x09, 0x03, 0x00, 0x00, 0xFC};
     update::SrecWalk walk;
-    ASSERT_EQ(update::srec_emit(image, walk, 1), 1);
+    ASSERT_EQ(emit_over(image, walk, 1), 1);
     EXPECT_EQ(walk.srec_line, "Sa00");
     EXPECT_EQ(walk.srec_cursor, 2u);
-    ASSERT_EQ(update::srec_emit(image, walk, 1), 1);
+    ASSERT_EQ(emit_over(image, walk, 1), 1);
     EXPECT_EQ(walk.srec_line, "S9030000FC");
-    EXPECT_EQ(update::srec_emit(image, walk, 1), 0);
+    EXPECT_EQ(emit_over(image, walk, 1), 0);
 }
 
 TEST(SrecEmitOverAnyImage, ACutOrOversizedRecordIsNeverTurnedIntoALine) {
@@ -144,7 +156,7 @@ TEST(SrecEmitOverAnyImage, ACutOrOversizedRecordIsNeverTurnedIntoALine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         update::SrecWalk walk{0, "previous"};
-        EXPECT_EQ(update::srec_emit(c.image, walk, 1), 0);
+        EXPECT_EQ(emit_over(c.image, walk, 1), 0);
         EXPECT_EQ(walk.srec_line, "previous");
         EXPECT_EQ(walk.srec_cursor, 0u);
         EXPECT_EQ(update::srec_record_count(c.image), 0u);
@@ -155,7 +167,7 @@ TEST(SrecEmitOverAnyImage, TheLongestLineThatFitsTheBufferIsEmittedWhole) {
     std::vector<std::uint8_t> image = {0x01, 97};
     image.resize(2 + 97, 0xAB);
     update::SrecWalk walk;
-    ASSERT_EQ(update::srec_emit(image, walk, 1), 1);
+    ASSERT_EQ(emit_over(image, walk, 1), 1);
     EXPECT_EQ(walk.srec_line.size(), 198u);
 }
 
