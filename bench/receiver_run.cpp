@@ -48,8 +48,6 @@ struct Mark {
 int main() {
     sim::Options options;
     options.paced = true;
-    gnss::reset_receiver_run();
-    gnss::reset_script_walk();
 
     ui::headless::HeadlessHost host;
     host.use_real_clock(true);
@@ -82,7 +80,7 @@ int main() {
     };
     host.set_control_observer([&](const ui::headless::HeadlessDialog& d, int control) {
         if (control != gnss::kRcvHistory) return;
-        const std::string& last = gnss::receiver_run().history.back();
+        const std::string& last = gnss::receiver_run(host).history.back();
         (void)d;
         if (last.starts_with("swVERSION ?")) mark(poll);
         if (last.starts_with("Extension ? ")) mark(version_done);

@@ -245,8 +245,9 @@ void add_identification_if_answered(std::vector<Step>& steps, const std::string&
 void add_id_after_unanswered_switch_back(std::vector<Step>& steps,
                                          std::shared_ptr<ReceiverWatch> watch) {
     steps.push_back(call([watch](RunContext& ctx) -> std::optional<Ending> {
-        if (gnss::SwitchBackOutcome(gnss::receiver_run()) != gnss::SwitchBack::kUnanswered ||
-            receiver_dialog(ctx) || gnss::PollsUnderWay())
+        if (gnss::SwitchBackOutcome(gnss::receiver_run(ctx.host())) !=
+                gnss::SwitchBack::kUnanswered ||
+            receiver_dialog(ctx) || gnss::PollsUnderWay(ctx.host()))
             return std::nullopt;
         const unsigned lines = app::panel_state().lines_received;
         if (!comm::has_current() || !comm::current().send_command(gnss::kClockId))
@@ -278,8 +279,9 @@ void add_id_after_unanswered_switch_back(std::vector<Step>& steps,
 }
 
 // The end of a verdict whose switch back went unanswered: what may be left, and the remedy.
-std::string switch_back_missing(const std::string& device) {
-    const bool sent = gnss::SwitchBackOutcome(gnss::receiver_run()) != gnss::SwitchBack::kNotSent;
+std::string switch_back_missing(ui::Host& host, const std::string& device) {
+    const bool sent =
+        gnss::SwitchBackOutcome(gnss::receiver_run(host)) != gnss::SwitchBack::kNotSent;
     return std::string(sent ? "the clock's answer to the switch back \"@@@@\" was missing"
                             : "the switch back \"@@@@\" was not sent") +
            ", so the clock may still be in pass-through to its receiver: " +
@@ -302,12 +304,12 @@ std::vector<Step> receiver_job(const std::string& device, const ReceiverOptions&
                                 " settings of script " + std::to_string(o.script) + " " +
                                 quoted(script_title(o.script)) + " to " + o.dump_to);
             // The version check is made against the script whose settings are dumped.
-            gnss::GiveScript(script_text(o));
+            gnss::GiveScript(ctx.host(), script_text(o));
         } else if (!o.file.empty()) {
             ctx.reporter().line("configuration file " + o.file + ", " +
                                 std::to_string(o.file_script.size()) +
                                 " characters as a script; it is given to the run");
-            if (!gnss::GiveScript(o.file_script))
+            if (!gnss::GiveScript(ctx.host(), o.file_script))
                 return Ending{kExitUsage, "the configuration file does not fit the script buffer"};
         } else {
             ctx.reporter().line(
@@ -316,7 +318,8 @@ std::vector<Step> receiver_job(const std::string& device, const ReceiverOptions&
                 std::to_string(gnss::BuiltinScript(o.script).size()) + " characters" +
                 (given_to_the_run(o) ? "; its radio button is hidden, so it is given to the run"
                                      : ""));
-            if (given_to_the_run(o)) gnss::GiveScript(std::string(gnss::BuiltinScript(o.script)));
+            if (given_to_the_run(o))
+                gnss::GiveScript(ctx.host(), std::string(gnss::BuiltinScript(o.script)));
         }
         RunContext* context = &ctx;
         ctx.set_control_watch([context, watch](const HeadlessDialog& d, int control) {
@@ -483,11 +486,11 @@ std::vector<Step> receiver_job(const std::string& device, const ReceiverOptions&
 
     steps.push_back(call([watch, o, dump, device](RunContext& ctx) -> std::optional<Ending> {
         Reporter& r = ctx.reporter();
-        gnss::GiveScript("");
+        gnss::GiveScript(ctx.host(), "");
         // Every verdict ends with where the clock was left: back in its own command mode only
         // when its answer to the switch back, or to the "ID" asked after it, was seen.
         const bool answered =
-            gnss::SwitchBackOutcome(gnss::receiver_run()) == gnss::SwitchBack::kAnswered;
+            gnss::SwitchBackOutcome(gnss::receiver_run(ctx.host())) == gnss::SwitchBack::kAnswered;
         const bool back = answered || watch->id_answer.has_value();
         // A send the port took only part of never reached the receiver whole.
         const std::string cut = sends_cut_note();
@@ -495,7 +498,7 @@ std::vector<Step> receiver_job(const std::string& device, const ReceiverOptions&
             cut + (answered ? "; the clock is back in its own command mode"
                    : back   ? "; the clock is back in its own command mode: it answered \"ID\" "
                               "after the switch back"
-                            : "; " + switch_back_missing(device));
+                            : "; " + switch_back_missing(ctx.host(), device));
         const int back_code = back && cut.empty() ? kExitOk : kExitFailed;
         if (!watch->failure.empty()) {
             r.plain("Verdict: " + watch->failure + left);

@@ -32,9 +32,9 @@ bool updating(ui::headless::HeadlessDialog& d) {
 
 // The receiver run waits for nothing and moves on by nothing, and no poll of its settings is
 // out: a press of Return now cuts no exchange with the receiver short.
-bool receiver_settled() {
-    if (gnss::PollsUnderWay()) return false;  // each poll has its limit
-    const gnss::ReceiverRun& run = gnss::receiver_run();
+bool receiver_settled(ui::Host& host) {
+    if (gnss::PollsUnderWay(host)) return false;  // each poll has its limit
+    const gnss::ReceiverRun& run = gnss::receiver_run(host);
     if (run.rcv_state == gnss::RCV_IDLE) return true;
     return run.reply_handled && !run.auto_run && run.rcv_state != gnss::RCV_CLOSING;
 }
@@ -94,8 +94,8 @@ std::string pass_through_remedy(const std::string& device) {
            " switches it back first (or send \"@@@@\" in the Terminal)";
 }
 
-std::string switch_back_report() {
-    const gnss::ReceiverRun& run = gnss::receiver_run();
+std::string switch_back_report(ui::Host& host) {
+    const gnss::ReceiverRun& run = gnss::receiver_run(host);
     switch (gnss::SwitchBackOutcome(run)) {
         case gnss::SwitchBack::kAnswered:
             return "  the clock's answer to \"@@@@\": " + quoted(run.switch_back_answer);
@@ -116,7 +116,8 @@ void wind_down(Phase phase, ui::headless::HeadlessHost& host, Reporter& reporter
     // An update ends by itself: every one of its waits has a limit.
     if (phase != Phase::kPassThrough || returned) return;
     ui::headless::HeadlessDialog* d = host.top_dialog();
-    if (!d || d->template_id() != resources::template_id::kReceiverConfig || !receiver_settled())
+    if (!d || d->template_id() != resources::template_id::kReceiverConfig ||
+        !receiver_settled(host))
         return;
     if (!d->checked(gnss::kRcvBackToClock)) {
         reporter.line("ticking \"Back to Pelta on Return\"");

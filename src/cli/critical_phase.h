@@ -33,7 +33,7 @@ std::string phase_end(Phase phase);
 
 // Said when the receiver dialog has closed, as the last line of its history: the clock's
 // answer to the switch back "@@@@", or why there was none.
-std::string switch_back_report();
+std::string switch_back_report(ui::Host& host);
 
 // What brings a clock on `device` out of a pass-through it may have been left in: "zelmon
 // configure-receiver --port DEVICE switches it back first (...)".

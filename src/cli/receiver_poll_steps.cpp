@@ -38,16 +38,16 @@ void add_polls(std::vector<Step>& steps, std::string words, std::function<bool()
     steps.push_back(wait_for(
         "waiting for the answers to the polls",
         std::chrono::duration_cast<std::chrono::milliseconds>(limit),
-        [](RunContext&) { return !gnss::PollsUnderWay(); },
-        [](RunContext&) {
-            const gnss::ReceiverPolls& p = gnss::receiver_polls();
+        [](RunContext& ctx) { return !gnss::PollsUnderWay(ctx.host()); },
+        [](RunContext& ctx) {
+            const gnss::ReceiverPolls& p = gnss::receiver_polls(ctx.host());
             return "poll " + std::to_string(p.next + 1) + " of " +
                    std::to_string(p.results.size()) + " is still out";
         }));
-    steps.push_back(call([wanted, outcome, count](RunContext&) -> std::optional<Ending> {
+    steps.push_back(call([wanted, outcome, count](RunContext& ctx) -> std::optional<Ending> {
         if (*count == 0) return std::nullopt;
         outcome->polled = true;
-        outcome->results = gnss::receiver_polls().results;
+        outcome->results = gnss::receiver_polls(ctx.host()).results;
         return std::nullopt;
     }));
 }

@@ -161,7 +161,7 @@ void StepRunner::leave_phase() {
     const Phase was = phase_;
     phase_ = Phase::kNone;
     returned_ = false;
-    if (was == Phase::kPassThrough) reporter_.line(switch_back_report());
+    if (was == Phase::kPassThrough) reporter_.line(switch_back_report(host_));
     if (!held.empty())
         reporter_.line(signal_names(held) + " came " + phase_during(was) + " and " +
                        (held.size() == 1 ? "was" : "were") + " held off");

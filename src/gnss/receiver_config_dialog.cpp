@@ -26,7 +26,7 @@ void OnInit(ui::Dialog& d) {
 }
 
 void OnReturn(ui::Dialog& d) {
-    StopPolls();
+    StopPolls(d.host());
     if (d.checked(kRcvBackToClock)) {
         CloseAfterSwitchBack(d);
         return;
@@ -123,7 +123,7 @@ bool ReceiverConfigDialog(ui::Dialog& d, const ui::Message& m) {
             OnLineReceived(d, m.text);
             return true;
         case ui::kReplyFrame:
-            if (PollsUnderWay())
+            if (PollsUnderWay(d.host()))
                 OnPollReply(d, m);
             else
                 OnReplyFrame(d, m);

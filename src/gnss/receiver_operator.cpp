@@ -44,7 +44,7 @@ bool AdvancePastPause(ui::Dialog& d, ReceiverRun& run) {
 // CFG-RST controlled stop or start of the GNSS part; no reply is awaited, so filter and state
 // stay as they are.
 void SendReset(ui::Dialog& d, const UbxFrame& frame) {
-    ReceiverRun& run = receiver_run();
+    ReceiverRun& run = receiver_run(d.host());
     SetReceiveMode(d, comm::kRxUbx);
     run.transmit = frame;
     comm::current().send_frame(run.transmit.wire(), run.filter);
@@ -53,9 +53,9 @@ void SendReset(ui::Dialog& d, const UbxFrame& frame) {
 }  // namespace
 
 void OpenRun(ui::Dialog& d) {
-    ReceiverRun& run = receiver_run();
+    ReceiverRun& run = receiver_run(d.host());
     run.rcv_ticks = 0;
-    LoadScript(1);
+    LoadScript(script_walk(d.host()), 1);
     run.auto_run = false;
     run.stop_on_warning = false;
     run.stop_on_error = true;
@@ -66,7 +66,7 @@ void OpenRun(ui::Dialog& d) {
 }
 
 void ContinueRun(ui::Dialog& d) {
-    ReceiverRun& run = receiver_run();
+    ReceiverRun& run = receiver_run(d.host());
     TakeStopFlags(d, run);
     AdvancePastPause(d, run);
     run.auto_run = true;
@@ -75,7 +75,7 @@ void ContinueRun(ui::Dialog& d) {
 }
 
 void StepRun(ui::Dialog& d) {
-    ReceiverRun& run = receiver_run();
+    ReceiverRun& run = receiver_run(d.host());
     TakeStopFlags(d, run);
     if (!AdvancePastPause(d, run) && run.rcv_state == RCV_AWAIT_SAVE) {
         run.rcv_state = RCV_SUCCESS_DUE;
@@ -87,7 +87,7 @@ void StepRun(ui::Dialog& d) {
 }
 
 void RepeatStep(ui::Dialog& d) {
-    ReceiverRun& run = receiver_run();
+    ReceiverRun& run = receiver_run(d.host());
     d.set_text(kRcvReplyFrame, "");
     TakeStopFlags(d, run);
     switch (run.rcv_state) {
@@ -110,15 +110,15 @@ void RepeatStep(ui::Dialog& d) {
 }
 
 void StopRun(ui::Dialog& d) {
-    receiver_run().rcv_state = RCV_IDLE;
+    receiver_run(d.host()).rcv_state = RCV_IDLE;
     char text[16];
     std::snprintf(text, sizeof text, "%02d", Selector(d));
     d.set_text(kRcvOtherFrame, text);
 }
 
 void ResetRun(ui::Dialog& d) {
-    ReceiverRun& run = receiver_run();
-    LoadScript(1);
+    ReceiverRun& run = receiver_run(d.host());
+    LoadScript(script_walk(d.host()), 1);
     d.set_text(kRcvOtherFrame, "00");
     run.warnings = run.errors = run.steps = 0;
     ShowCounters(d, run);
@@ -131,12 +131,12 @@ void ResetRun(ui::Dialog& d) {
 
 void WalkByHand(ui::Dialog& d) {
     // Walks without sending; "Send" puts the frame built on the line.
-    WalkToNextEntry(receiver_run());
-    UpdateHistory(d, kHistoryNewLine, script_walk().entry_name);
+    WalkToNextEntry(receiver_run(d.host()), script_walk(d.host()));
+    UpdateHistory(d, kHistoryNewLine, script_walk(d.host()).entry_name);
 }
 
 void SwitchToClock(ui::Dialog& d) {
-    ReceiverRun& run = receiver_run();
+    ReceiverRun& run = receiver_run(d.host());
     SetReceiveMode(d, comm::kRxText);
     run.switch_back_sent = comm::current().send_raw(kLeavePassThrough);
     run.switch_back_answered = false;
@@ -163,7 +163,7 @@ void ToggleReceiveMode(ui::Dialog& d) {
 }
 
 void OnLineReceived(ui::Dialog& d, std::string_view line) {
-    ReceiverRun& run = receiver_run();
+    ReceiverRun& run = receiver_run(d.host());
     if (run.switch_back_sent && !run.switch_back_answered) {
         if (std::optional<std::string_view> answer = SwitchBackAnswer(line)) {
             run.switch_back_answered = true;

@@ -50,20 +50,13 @@ void OnAcknowledgement(ui::Dialog& d, ReceiverPolls& polls, bool refused, unsign
 
 }  // namespace
 
-ReceiverPolls& receiver_polls() {
-    static ReceiverPolls polls;
-    return polls;
-}
-
-void reset_receiver_polls() { receiver_polls() = ReceiverPolls{}; }
-
 void StartPolls(ui::Dialog& d, std::vector<PolledSetting> settings) {
-    ReceiverPolls& polls = receiver_polls();
+    ReceiverPolls& polls = receiver_polls(d.host());
     polls = ReceiverPolls{};
     for (PolledSetting& s : settings) polls.results.push_back({std::move(s), {}, std::nullopt});
     if (polls.results.empty()) return;
     // The run's last configuration message may still be owed acknowledgements of its copies.
-    const ReceiverRun& run = receiver_run();
+    const ReceiverRun& run = receiver_run(d.host());
     if (!run.transmit.empty() && run.copies_sent > run.answers_taken)
         polls.owed[KeyOf(run.transmit.msg_class(), run.transmit.msg_id())] =
             run.copies_sent - run.answers_taken;
@@ -73,12 +66,12 @@ void StartPolls(ui::Dialog& d, std::vector<PolledSetting> settings) {
     SendCurrent(d, polls);
 }
 
-bool PollsUnderWay() { return receiver_polls().under_way; }
+bool PollsUnderWay(ui::Host& host) { return receiver_polls(host).under_way; }
 
-void StopPolls() { receiver_polls().under_way = false; }
+void StopPolls(ui::Host& host) { receiver_polls(host).under_way = false; }
 
 void OnPollTick(ui::Dialog& d) {
-    ReceiverPolls& polls = receiver_polls();
+    ReceiverPolls& polls = receiver_polls(d.host());
     if (!polls.under_way || ++polls.ticks < RCV_ACK_TICKS) return;
     if (polls.copies <= RCV_RETRIES)
         SendCurrent(d, polls);
@@ -87,7 +80,7 @@ void OnPollTick(ui::Dialog& d) {
 }
 
 void OnPollReply(ui::Dialog& d, const ui::Message& m) {
-    ReceiverPolls& polls = receiver_polls();
+    ReceiverPolls& polls = receiver_polls(d.host());
     if (!polls.under_way) return;
     std::string_view payload = ReplyPayload(m.text);
     if (m.wparam == kClassAck) {

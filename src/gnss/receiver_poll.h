@@ -8,8 +8,8 @@
 // acknowledgements still owed by earlier polls of the same class and id are counted off
 // first: a late refusal of an earlier copy is never taken for the poll out now. The
 // command-line verify and dump start the polls; the dialog routes its ticks and reply frames
-// here while they are under way. The poll state lives for the program, like the run's, and
-// tests reset it.
+// here while they are under way. The poll state lives for the program, like the run's, in the
+// program object.
 #pragma once
 
 #include <cstdint>
@@ -47,13 +47,12 @@ struct ReceiverPolls {
     int owed_before = 0;
     std::map<unsigned, int> owed;
 };
-ReceiverPolls& receiver_polls();
-void reset_receiver_polls();
+inline ReceiverPolls& receiver_polls(ui::Host& host) { return host.program().get<ReceiverPolls>(); }
 
 void StartPolls(ui::Dialog& d, std::vector<PolledSetting> settings);
-bool PollsUnderWay();
+bool PollsUnderWay(ui::Host& host);
 // Return: no poll goes out after the clock has been switched back; those not answered stay so.
-void StopPolls();
+void StopPolls(ui::Host& host);
 void OnPollTick(ui::Dialog& d);
 void OnPollReply(ui::Dialog& d, const ui::Message& m);
 

@@ -27,7 +27,7 @@ void SetReceiveMode(ui::Dialog& d, int mode) {
 }
 
 void UpdateHistory(ui::Dialog& d, HistoryMode mode, std::string_view text) {
-    ReceiverRun& run = receiver_run();
+    ReceiverRun& run = receiver_run(d.host());
     switch (mode) {
         case kHistoryClear:
             for (std::string& line : run.history) line.clear();
@@ -48,18 +48,18 @@ void UpdateHistory(ui::Dialog& d, HistoryMode mode, std::string_view text) {
 }
 
 void CountStep(ui::Dialog& d) {
-    ++receiver_run().steps;
-    ShowSteps(d, receiver_run());
+    ++receiver_run(d.host()).steps;
+    ShowSteps(d, receiver_run(d.host()));
 }
 
 void CountError(ui::Dialog& d) {
-    ++receiver_run().errors;
-    ShowErrors(d, receiver_run());
+    ++receiver_run(d.host()).errors;
+    ShowErrors(d, receiver_run(d.host()));
 }
 
 void CountWarning(ui::Dialog& d) {
-    ++receiver_run().warnings;
-    ShowWarnings(d, receiver_run());
+    ++receiver_run(d.host()).warnings;
+    ShowWarnings(d, receiver_run(d.host()));
 }
 
 namespace {
@@ -140,7 +140,7 @@ void OnVersionReply(ui::Dialog& d, ReceiverRun& run, const std::string& reply) {
     run.reply_handled = true;
 
     const VersionRecord received = ReceivedVersion(reply);
-    const VersionRecord& expected = script_walk().expected;
+    const VersionRecord& expected = script_walk(d.host()).expected;
     const std::size_t span = reply.size();  // payload and checksum, as the link counts them
     d.set_text(kRcvDeviceSw, SoftwareText(received));
     if (span > kHardwareOffset) d.set_text(kRcvDeviceHw, HardwareText(received));
@@ -256,8 +256,8 @@ void OnAckWaitOver(ui::Dialog& d, ReceiverRun& run) {
 
 }  // namespace
 
-WalkResult WalkToNextEntry(ReceiverRun& run) {
-    WalkResult result = NextCfgMessage(run.transmit);
+WalkResult WalkToNextEntry(ReceiverRun& run, ScriptWalk& walk) {
+    WalkResult result = NextCfgMessage(walk, run.transmit);
     if (result == WalkResult::kRefused) run.transmit = UbxFrame{};
     return result;
 }
@@ -265,23 +265,24 @@ WalkResult WalkToNextEntry(ReceiverRun& run) {
 // ---- Steps -------------------------------------------------------------------------------------
 
 void SendPoll(ui::Dialog& d, const UbxFrame& frame, comm::ReplyFilter filter) {
-    Request(d, receiver_run(), frame, filter);
+    Request(d, receiver_run(d.host()), frame, filter);
 }
 
-bool GiveScript(std::string script) {
+bool GiveScript(ui::Host& host, std::string script) {
     if (script.size() >= kScriptBufferSize) return false;
-    receiver_run().given_script = std::move(script);
+    receiver_run(host).given_script = std::move(script);
     return true;
 }
 
 void StartRun(ui::Dialog& d) {
-    ReceiverRun& run = receiver_run();
+    ReceiverRun& run = receiver_run(d.host());
+    ScriptWalk& walk = script_walk(d.host());
     if (run.given_script.empty())
-        LoadScript(Selector(d));
+        LoadScript(walk, Selector(d));
     else
-        LoadScriptText(run.given_script);  // it fits: GiveScript took only what does
-    ReadExpectedVersion();
-    d.set_text(kRcvExpectedSw, SoftwareText(script_walk().expected));
+        LoadScriptText(walk, run.given_script);  // it fits: GiveScript took only what does
+    ReadExpectedVersion(walk);
+    d.set_text(kRcvExpectedSw, SoftwareText(walk.expected));
     // Ctrl held at the start opens the service functions until the dialog closes.
     if (d.host().ctrl_down()) {
         for (int c : {kRcvStopGnss, kRcvStartGnss, kRcvSaveInFlash, kRcvBackToClock})
@@ -304,9 +305,9 @@ void StartRun(ui::Dialog& d) {
 }
 
 void VersionStep(ui::Dialog& d) {
-    ReceiverRun& run = receiver_run();
-    ReadExpectedVersion();
-    const VersionRecord& expected = script_walk().expected;
+    ReceiverRun& run = receiver_run(d.host());
+    ReadExpectedVersion(script_walk(d.host()));
+    const VersionRecord& expected = script_walk(d.host()).expected;
     d.set_text(kRcvExpectedSw, SoftwareText(expected));
     d.set_text(kRcvExpectedHw, HardwareText(expected));
     d.set_text(kRcvExpectedExt, ExtensionsText(expected, expected.length));
@@ -319,7 +320,7 @@ void VersionStep(ui::Dialog& d) {
 }
 
 void DatumStep(ui::Dialog& d) {
-    ReceiverRun& run = receiver_run();
+    ReceiverRun& run = receiver_run(d.host());
     Go(run, RCV_AWAIT_DATUM);
     Request(d, run, CfgDatPoll(), kCfgDatFilter);
     CountStep(d);
@@ -329,7 +330,7 @@ void DatumStep(ui::Dialog& d) {
 }
 
 void ConfigurationStep(ui::Dialog& d) {
-    ReceiverRun& run = receiver_run();
+    ReceiverRun& run = receiver_run(d.host());
     DropStaleHold(run);
     if (run.taking_stragglers) {
         // Pressed on while the message is held back: it goes out now.
@@ -337,8 +338,8 @@ void ConfigurationStep(ui::Dialog& d) {
         return;
     }
     const UbxFrame previous = run.transmit;
-    WalkResult result = WalkToNextEntry(run);
-    NewLine(d, script_walk().entry_name);
+    WalkResult result = WalkToNextEntry(run, script_walk(d.host()));
+    NewLine(d, script_walk(d.host()).entry_name);
     d.set_text(kRcvReplyFrame, "");
     switch (result) {
         case WalkResult::kBuilt: {
@@ -386,7 +387,7 @@ void ConfigurationStep(ui::Dialog& d) {
 }
 
 void SaveStep(ui::Dialog& d) {
-    ReceiverRun& run = receiver_run();
+    ReceiverRun& run = receiver_run(d.host());
     Go(run, RCV_AWAIT_SAVE);
     Request(d, run, CfgCfgSaveToFlash(), kAckFilter);
     run.reply_handled = false;
@@ -396,7 +397,7 @@ void SaveStep(ui::Dialog& d) {
 }
 
 void SendAgain(ui::Dialog& d) {
-    ReceiverRun& run = receiver_run();
+    ReceiverRun& run = receiver_run(d.host());
     DropStaleHold(run);
     if (run.taking_stragglers) {
         ReleaseHeld(d, run);
@@ -407,7 +408,7 @@ void SendAgain(ui::Dialog& d) {
 }
 
 void TestClock(ui::Dialog& d) {
-    ReceiverRun& run = receiver_run();
+    ReceiverRun& run = receiver_run(d.host());
     SetReceiveMode(d, comm::kRxText);
     comm::current().send_command(kLeavePassThrough);
     run.rcv_ticks = 0;
@@ -415,7 +416,7 @@ void TestClock(ui::Dialog& d) {
 }
 
 void CloseAfterSwitchBack(ui::Dialog& d) {
-    ReceiverRun& run = receiver_run();
+    ReceiverRun& run = receiver_run(d.host());
     Post(d, kRcvSwitchToClock);
     run.reply_handled = false;
     run.rcv_ticks = 0;
@@ -425,7 +426,7 @@ void CloseAfterSwitchBack(ui::Dialog& d) {
 // ---- Inputs ------------------------------------------------------------------------------------
 
 void OnRunTick(ui::Dialog& d) {
-    ReceiverRun& run = receiver_run();
+    ReceiverRun& run = receiver_run(d.host());
     run.rcv_ticks = run.rcv_ticks > RCV_TICK_WRAP ? 0 : run.rcv_ticks + 1;
     // A wait's limit acts on the tick on which the counter reaches it.
     auto reaches = [&run](int limit) { return run.rcv_ticks == limit; };
@@ -508,7 +509,7 @@ void OnRunTick(ui::Dialog& d) {
 }
 
 void OnReplyFrame(ui::Dialog& d, const ui::Message& m) {
-    ReceiverRun& run = receiver_run();
+    ReceiverRun& run = receiver_run(d.host());
     d.set_text(kRcvReplyFrame, FrameIdText(m.wparam, m.lparam));
     if (run.rcv_state == RCV_AWAIT_ACK) {
         AckVerdict v = CheckAcknowledgement(run.transmit, m.wparam, m.lparam, m.text);

@@ -35,7 +35,7 @@ void SendPoll(ui::Dialog& d, const UbxFrame& frame, comm::ReplyFilter filter);
 // From now on each start loads `script` (the built-in text format) in place of the script
 // whose button is ticked; an empty text gives the buttons back their say. A text that does
 // not fit the script buffer is refused (false) and nothing changes.
-bool GiveScript(std::string script);
+bool GiveScript(ui::Host& host, std::string script);
 
 // Steps (each the handler of the command the run posts for it).
 void StartRun(ui::Dialog& d);              // 19: "@@@@", then "@@@@GPS", then the version step
@@ -64,7 +64,7 @@ void ToggleReceiveMode(ui::Dialog& d);  // 1161 ASCII
 
 // Walks to the next script entry into the transmit buffer (also "Test box"); an entry that is
 // refused leaves the transmit buffer empty, so that nothing stale is sent or acknowledged.
-WalkResult WalkToNextEntry(ReceiverRun& run);
+WalkResult WalkToNextEntry(ReceiverRun& run, ScriptWalk& walk);
 
 // Inputs.
 void OnRunTick(ui::Dialog& d);

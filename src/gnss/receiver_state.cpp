@@ -1,14 +1,7 @@
-// The one receiver run state of the program.
+// How the receiver run's switch back went.
 #include "gnss/receiver_state.h"
 
 namespace gnss {
-
-ReceiverRun& receiver_run() {
-    static ReceiverRun run;
-    return run;
-}
-
-void reset_receiver_run() { receiver_run() = ReceiverRun{}; }
 
 SwitchBack SwitchBackOutcome(const ReceiverRun& run) {
     if (!run.switch_back_sent) return SwitchBack::kNotSent;

@@ -1,5 +1,6 @@
-// The receiver configuration run's state: the state codes and tick limits, and the one run
-// state kept for the life of the program (reset by tests). Only the run (receiver_run.h)
+// The receiver configuration run's state: the state codes and tick limits, and the run state
+// and script walk kept for the life of the program, in the program object the host hands to
+// the dialog and the jobs. Only the run (receiver_run.h)
 // changes it; the view (receiver_view.h) draws from it.
 #pragma once
 
@@ -9,8 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "gnss/script_walker.h"
 #include "gnss/ubx_frame.h"
 #include "link/link_api.h"
+#include "ui/dialog.h"
 
 namespace gnss {
 
@@ -99,7 +102,8 @@ SwitchBack SwitchBackOutcome(const ReceiverRun& run);
 // answer and are left out. A receiver still passed through sends NMEA sentences, and its binary
 // frames read as text give lines that end in other bytes; an empty line proves nothing.
 std::optional<std::string_view> SwitchBackAnswer(std::string_view line);
-ReceiverRun& receiver_run();
-void reset_receiver_run();
+// The run and its script walk in the program object of `host`.
+inline ReceiverRun& receiver_run(ui::Host& host) { return host.program().get<ReceiverRun>(); }
+inline ScriptWalk& script_walk(ui::Host& host) { return host.program().get<ScriptWalk>(); }
 
 }  // namespace gnss

@@ -53,19 +53,11 @@ bool HoldsPayload(std::string_view text, std::size_t blank, std::size_t n) {
 
 }  // namespace
 
-ScriptWalk& script_walk() {
-    static ScriptWalk walk;
-    return walk;
-}
+void LoadScript(ScriptWalk& walk, int selector) { LoadScriptText(walk, BuiltinScript(selector)); }
 
-void reset_script_walk() { script_walk() = ScriptWalk{}; }
-
-void LoadScript(int selector) { LoadScriptText(BuiltinScript(selector)); }
-
-bool LoadScriptText(std::string_view text) {
+bool LoadScriptText(ScriptWalk& w, std::string_view text) {
     text = text.substr(0, std::min(text.find('\0'), text.size()));
     if (text.size() >= kScriptBufferSize) return false;
-    ScriptWalk& w = script_walk();
     std::copy(text.begin(), text.end(), w.buffer.begin());
     w.buffer[text.size()] = '\0';
     w.length = text.size();
@@ -75,8 +67,7 @@ bool LoadScriptText(std::string_view text) {
     return true;
 }
 
-WalkResult NextCfgMessage(UbxFrame& frame) {
-    ScriptWalk& w = script_walk();
+WalkResult NextCfgMessage(ScriptWalk& w, UbxFrame& frame) {
     std::string_view text = Text(w);
     std::size_t found = w.cursor < text.size() ? text.find("CFG", w.cursor) : text.npos;
     if (found == text.npos) {
@@ -112,8 +103,7 @@ WalkResult NextCfgMessage(UbxFrame& frame) {
     return WalkResult::kBuilt;
 }
 
-bool ReadExpectedVersion() {
-    ScriptWalk& w = script_walk();
+bool ReadExpectedVersion(ScriptWalk& w) {
     std::string_view text = Text(w);
     std::size_t found = text.find("MON-VER");
     std::optional<EntryHead> head;

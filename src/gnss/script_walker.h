@@ -1,7 +1,8 @@
 // The script walker: loads a configuration script into the script buffer, turns its CFG
 // entries one after the other into ready UBX frames, and reads the version record that the
-// script's MON-VER entry expects. The buffer, the cursor and the expected record live as long
-// as the program (a new dialog finds the last walk where it was left); tests reset them.
+// script's MON-VER entry expects. The walk (buffer, cursor and expected record) is the
+// caller's: the receiver dialog's lives as long as the program, in its program object, so a
+// new dialog finds the last walk where it was left.
 // The script texts are in receiver_scripts.h; sending the frames is left to the dialog.
 #pragma once
 
@@ -26,15 +27,13 @@ struct ScriptWalk {
     std::string entry_name;        // the entry just produced, or "START", "END", "ERROR"
     std::size_t entry_offset = 0;  // its first character in the script; 0: no message built
 };
-ScriptWalk& script_walk();
-void reset_script_walk();
 
 // Loads built-in script `selector` (2 to 7, anything else script 1): cursor to the start,
 // name "START", offset 0.
-void LoadScript(int selector);
+void LoadScript(ScriptWalk& walk, int selector);
 // Loads a script text of the same format. A text that does not fit the buffer (8,000 bytes
 // with the terminating zero) is refused and nothing changes. A zero byte ends the text.
-bool LoadScriptText(std::string_view text);
+bool LoadScriptText(ScriptWalk& walk, std::string_view text);
 
 enum class WalkResult {
     kBuilt,    // the next CFG entry is in the frame; name and offset tell which
@@ -47,11 +46,11 @@ enum class WalkResult {
 // Produces the next CFG entry after the cursor as a complete frame in `frame` (sync, class,
 // id, length, payload, checksum). The entry is trusted as far as the script holds it: the
 // " - " and the blanks are not checked and a character that is not a hex digit reads as 0.
-WalkResult NextCfgMessage(UbxFrame& frame);
+WalkResult NextCfgMessage(ScriptWalk& walk, UbxFrame& frame);
 
 // Fills the expected record (at most 290 bytes) from the script's MON-VER entry; cursor, name
 // and offset stay. A script without a whole MON-VER entry gives name "ERROR", offset 0 and
 // false, and the record keeps its previous contents.
-bool ReadExpectedVersion();
+bool ReadExpectedVersion(ScriptWalk& walk);
 
 }  // namespace gnss

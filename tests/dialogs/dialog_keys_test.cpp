@@ -79,13 +79,7 @@ TEST(FocusAfterLosing, GoesToTheNextTabStopRoundTheEndAndNowhereWithoutOne) {
     EXPECT_EQ(ui::focus_after_losing(alone, 1), 0);
 }
 
-class DialogKeys : public DialogTest {
-protected:
-    ~DialogKeys() override {
-        gnss::reset_receiver_run();
-        gnss::reset_script_walk();
-    }
-};
+class DialogKeys : public DialogTest {};
 
 TEST_F(DialogKeys, EveryDialogOpensWithTheFocusWhereTheTypingGoes) {
     std::map<int, const Opening*> rows;

@@ -91,7 +91,7 @@ TEST_P(AckStragglers, EveryVerdictLandsOnItsOwnMessage) {
     datum(0);  // CFG-ANT of script 1 is out: its answer comes late too
     scheduled = link.sent().size();
     ack();
-    ASSERT_TRUE(gnss::LoadScriptText(SameClassAndIdScript()));
+    ASSERT_TRUE(gnss::LoadScriptText(gnss::script_walk(host), SameClassAndIdScript()));
     sent();
     // CFG-ANT was answered: the next step walks the loaded script.
     tick();
@@ -123,6 +123,7 @@ TEST_F(ReceiverDialogTest, AMessageHeldForStragglersIsDroppedWhenTheRunIsStopped
     click(gnss::kRcvStep);
     datum(0);
     ASSERT_TRUE(gnss::LoadScriptText(
+        gnss::script_walk(host),
         "MON-VER - 0A 04 00 00  CFG-MSGA - 06 01 08 00 01 02 00 01 00 00 00 00  "
         "CFG-MSGB - 06 01 08 00 01 03 00 01 00 00 00 00  "
         "CFG-MSGC - 06 01 08 00 01 04 00 01 00 00 00 00  "));

@@ -4,6 +4,7 @@
 // usual points of a run. What was sent is read back incrementally.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,13 +48,11 @@ inline std::string Frame(const Bytes& b) { return std::string(b.begin(), b.end()
 
 class ReceiverDialogTest : public DialogTest {
 protected:
-    ReceiverDialogTest() { reset(); }
-    ~ReceiverDialogTest() override { reset(); }
-
-    static void reset() {
-        gnss::reset_receiver_run();
-        gnss::reset_script_walk();
-        gnss::reset_receiver_polls();
+    // A new program object for the host: the run, its walk and its polls start afresh, as
+    // they do when the program starts.
+    void reset() {
+        program_ = std::make_unique<ui::ProgramState>();
+        host.use_program(*program_);
     }
 
     // Opens the dialog and lets the posted start run.
@@ -62,7 +61,7 @@ protected:
         host.pump();
     }
 
-    const gnss::ReceiverRun& run() { return gnss::receiver_run(); }
+    const gnss::ReceiverRun& run() { return gnss::receiver_run(host); }
     int state() { return run().rcv_state; }
     void tick(int count = 1) { ticks(count, gnss::RCV_TICK_MS); }
     void post(int command) {
@@ -159,6 +158,7 @@ protected:
 
 private:
     std::size_t seen_ = 0;
+    std::unique_ptr<ui::ProgramState> program_;
 };
 
 }  // namespace testing_support

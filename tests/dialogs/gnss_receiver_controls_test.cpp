@@ -231,8 +231,8 @@ TEST_F(ReceiverDialogTest, ResetCfgClearsTheCountersAndReloadsTheFirstScript) {
     EXPECT_EQ(text(gnss::kRcvOtherFrame), "00");
     EXPECT_FALSE(dlg().enabled(gnss::kRcvContinue));
     EXPECT_EQ(state(), gnss::RCV_IDLE);
-    EXPECT_EQ(gnss::script_walk().entry_name, "START");
-    const gnss::ScriptWalk& w = gnss::script_walk();
+    EXPECT_EQ(gnss::script_walk(host).entry_name, "START");
+    const gnss::ScriptWalk& w = gnss::script_walk(host);
     EXPECT_EQ(std::string_view(w.buffer.data(), w.length), gnss::BuiltinScript(1))
         << "whatever button is ticked";
 }

@@ -16,7 +16,7 @@ protected:
         to_version_checked();
         gnss::StartPolls(dlg(), {kPort1, kRate});
     }
-    const gnss::ReceiverPolls& polls() { return gnss::receiver_polls(); }
+    const gnss::ReceiverPolls& polls() { return gnss::receiver_polls(host); }
     // A reply of class 06 and `id` with its true checksum behind the payload.
     static std::string reply(std::uint8_t id, std::initializer_list<std::uint8_t> bytes) {
         std::string payload(bytes.begin(), bytes.end());
@@ -34,7 +34,7 @@ protected:
 
 TEST_F(ReceiverPollsTest, EachPollGoesOutWithItsFilterAndItsAnswerIsKept) {
     start_polls();
-    ASSERT_TRUE(gnss::PollsUnderWay());
+    ASSERT_TRUE(gnss::PollsUnderWay(host));
     std::vector<Sent> out = sent();
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].bytes, Frame({0xB5, 0x62, 0x06, 0x00, 0x01, 0x00, 0x01, 0x08, 0x22}));
@@ -52,7 +52,7 @@ TEST_F(ReceiverPollsTest, EachPollGoesOutWithItsFilterAndItsAnswerIsKept) {
     link.deliver_frame(0x06, 0x00, reply(0x00, {0x01, 0x00}));  // a late second answer to port 1
     EXPECT_FALSE(polls().results[1].reply);
     link.deliver_frame(0x06, 0x08, reply(0x08, {0xE8, 0x03}));
-    EXPECT_FALSE(gnss::PollsUnderWay());
+    EXPECT_FALSE(gnss::PollsUnderWay(host));
     ASSERT_TRUE(polls().results[0].reply);
     EXPECT_EQ(*polls().results[0].reply, (std::vector<std::uint8_t>{0x01, 0x00}));
     EXPECT_EQ(*polls().results[1].reply, (std::vector<std::uint8_t>{0xE8, 0x03}));
@@ -74,7 +74,7 @@ TEST_F(ReceiverPollsTest, AnUnansweredPollIsSentThreeTimesThenGivenUp) {
     EXPECT_EQ(static_cast<std::uint8_t>(out[0].bytes[3]), 0x08) << "given up: the next poll";
     EXPECT_FALSE(polls().results[0].reply);
     tick(18);
-    EXPECT_FALSE(gnss::PollsUnderWay());
+    EXPECT_FALSE(gnss::PollsUnderWay(host));
     EXPECT_FALSE(polls().results[1].reply);
 }
 
@@ -106,7 +106,7 @@ TEST_F(ReceiverPollsTest, AnAckNakOfThePollRefusesItAtOnce) {
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(static_cast<std::uint8_t>(out[0].bytes[3]), 0x08);
     ack_for(0x06, 0x08, false);
-    EXPECT_FALSE(gnss::PollsUnderWay());
+    EXPECT_FALSE(gnss::PollsUnderWay(host));
     EXPECT_EQ(polls().results[1].fate, gnss::PollFate::kRefused);
 }
 

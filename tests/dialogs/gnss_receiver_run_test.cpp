@@ -382,7 +382,8 @@ TEST_F(ReceiverRunTest, AnEndReachedWithFiveStepsOrFewerEndsQuietly) {
     post(gnss::kRcvResetCfg);
     EXPECT_EQ(text(gnss::kRcvOtherFrame), "00");
     EXPECT_EQ(text(gnss::kRcvSteps), "Steps: 0");
-    ASSERT_TRUE(gnss::LoadScriptText("MON-VER - 0A 04 00 00  CFG-RXM - 06 11 02 00 48 00  "));
+    ASSERT_TRUE(gnss::LoadScriptText(gnss::script_walk(host),
+                                     "MON-VER - 0A 04 00 00  CFG-RXM - 06 11 02 00 48 00  "));
     post(gnss::kRcvNextCfg);
     EXPECT_EQ(bottom(), "CFG-RXM");
     ack();
@@ -404,7 +405,8 @@ TEST_F(ReceiverRunTest, AnEntryTooLongForTheTransmitBufferIsNotSentAndCountsAsAn
     std::string huge = "CFG-HUGE - 06 30 79 00 ";
     for (int i = 0; i < 121; ++i) huge += "11 ";
     ASSERT_TRUE(
-        gnss::LoadScriptText("MON-VER - 0A 04 00 00  " + huge + " CFG-RXM - 06 11 02 00 48 00  "));
+        gnss::LoadScriptText(gnss::script_walk(host),
+                             "MON-VER - 0A 04 00 00  " + huge + " CFG-RXM - 06 11 02 00 48 00  "));
     sent();
     click(gnss::kRcvStep);
     EXPECT_EQ(bottom(), "CFG-HUGE LENGTH ERROR");
@@ -433,7 +435,7 @@ TEST_F(ReceiverRunTest, ARefusedEntryInAnAutomaticRunPausesWithStopOnErrorAndGoe
         if (!stop) stop_on_error_off();
         click(gnss::kRcvContinue);
         datum(0);
-        ASSERT_TRUE(gnss::LoadScriptText(script));
+        ASSERT_TRUE(gnss::LoadScriptText(gnss::script_walk(host), script));
         ack();  // CFG-ANT: the run goes on with the loaded text
         EXPECT_EQ(history()[stop ? 3 : 2], "CFG-HUGE LENGTH ERROR");
         EXPECT_EQ(run_buttons_enabled(), stop);

@@ -304,7 +304,6 @@ class StepsInPassThrough : public StepRunnerTest,
 
 TEST_P(StepsInPassThrough, EndTheRunOnlyOnceReturnHasSwitchedTheClockBack) {
     const PhaseCase& c = GetParam();
-    gnss::reset_receiver_run();
     script(c.script);
     EXPECT_EQ(run(), c.exit_code) << err.str();
     if (*c.named) {

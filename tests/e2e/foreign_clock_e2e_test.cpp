@@ -32,9 +32,6 @@ using testing_support::ScriptedPeer;
 void reset_program_state() {
     app::reset_shell_state();
     comm::reset_link_dialog_state();
-    gnss::reset_receiver_run();
-    gnss::reset_script_walk();
-    gnss::reset_receiver_polls();
 }
 
 enum class Job { kIdentify, kUpdate, kConfigure, kMonitor };

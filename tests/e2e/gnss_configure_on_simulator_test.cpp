@@ -33,16 +33,16 @@ sim::CfgFrame as_taken(const gnss::UbxFrame& f) {
 // The CFG frames of built-in script `number` in sending order, as the program's walker builds
 // them. Call it before a run starts: the walk is the dialog's once it runs.
 std::vector<sim::CfgFrame> script_frames(int number) {
-    gnss::LoadScript(number);
+    gnss::ScriptWalk walk;
+    gnss::LoadScript(walk, number);
     std::vector<sim::CfgFrame> frames;
     gnss::UbxFrame frame;
     for (;;) {
-        const gnss::WalkResult r = gnss::NextCfgMessage(frame);
+        const gnss::WalkResult r = gnss::NextCfgMessage(walk, frame);
         if (r == gnss::WalkResult::kEnd) break;
-        EXPECT_EQ(r, gnss::WalkResult::kBuilt) << gnss::script_walk().entry_name;
+        EXPECT_EQ(r, gnss::WalkResult::kBuilt) << walk.entry_name;
         if (r == gnss::WalkResult::kBuilt) frames.push_back(as_taken(frame));
     }
-    gnss::reset_script_walk();
     return frames;
 }
 
@@ -95,16 +95,10 @@ void expect_holds(const sim::ReceiverConfig& record, const std::vector<sim::CfgF
 
 class ConfigureOnSimulator : public ::testing::Test {
 protected:
-    ~ConfigureOnSimulator() override {
-        clock_link.stop();
-        gnss::reset_receiver_run();
-        gnss::reset_script_walk();
-    }
+    ~ConfigureOnSimulator() override { clock_link.stop(); }
 
     // Opens the link on the simulator's pty and the dialog, which starts at once.
     void start(sim::Options options, int script = 1) {
-        gnss::reset_receiver_run();
-        gnss::reset_script_walk();
         ASSERT_TRUE(clock_link.start(options)) << clock_link.open_error();
         clock = clock_link.clock();
         link = clock_link.link();
@@ -118,7 +112,7 @@ protected:
     }
 
     ui::headless::HeadlessDialog& d() { return *host.dialog(dialog); }
-    const gnss::ReceiverRun& run() { return gnss::receiver_run(); }
+    const gnss::ReceiverRun& run() { return gnss::receiver_run(host); }
     std::string bottom() { return run().history.back(); }
     std::string history() {
         std::string all;

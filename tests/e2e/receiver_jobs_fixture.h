@@ -17,12 +17,7 @@
 
 namespace testing_support {
 
-inline void reset_receiver_program_state() {
-    app::reset_shell_state();
-    gnss::reset_receiver_run();
-    gnss::reset_script_walk();
-    gnss::reset_receiver_polls();
-}
+inline void reset_receiver_program_state() { app::reset_shell_state(); }
 
 class ReceiverJobsOnSimulator : public ::testing::Test {
 protected:

@@ -392,17 +392,16 @@ struct Walked {
     Bytes frame;
 };
 
-std::vector<Walked> WalkAll(int script) {
-    gnss::LoadScript(script);
+std::vector<Walked> WalkAll(gnss::ScriptWalk& walk, int script) {
+    gnss::LoadScript(walk, script);
     std::vector<Walked> out;
     gnss::UbxFrame frame;
-    while (gnss::NextCfgMessage(frame) == gnss::WalkResult::kBuilt) {
-        EXPECT_NE(gnss::script_walk().entry_offset, 0u);
-        out.push_back(
-            {gnss::script_walk().entry_name, Bytes(frame.wire().begin(), frame.wire().end())});
+    while (gnss::NextCfgMessage(walk, frame) == gnss::WalkResult::kBuilt) {
+        EXPECT_NE(walk.entry_offset, 0u);
+        out.push_back({walk.entry_name, Bytes(frame.wire().begin(), frame.wire().end())});
         if (out.size() > 200) break;
     }
-    EXPECT_EQ(gnss::script_walk().entry_name, "END");
+    EXPECT_EQ(walk.entry_name, "END");
     return out;
 }
 
@@ -415,13 +414,12 @@ struct WalkCase {
 
 class ScriptWalk : public ::testing::TestWithParam<WalkCase> {
 protected:
-    ScriptWalk() { gnss::reset_script_walk(); }
-    ~ScriptWalk() override { gnss::reset_script_walk(); }
+    gnss::ScriptWalk walk;
 };
 
 TEST_P(ScriptWalk, YieldsEveryCfgMessageAsAWholeFrameThenEnd) {
     const WalkCase& c = GetParam();
-    std::vector<Walked> frames = WalkAll(c.script);
+    std::vector<Walked> frames = WalkAll(walk, c.script);
     ASSERT_EQ(frames.size(), c.messages);
     EXPECT_EQ(frames.front().name, c.first_name);
     EXPECT_EQ(HexOf(frames.front().frame), c.first_frame);
@@ -442,8 +440,8 @@ TEST_P(ScriptWalk, YieldsEveryCfgMessageAsAWholeFrameThenEnd) {
     }
     // The walk starts over after its end.
     gnss::UbxFrame frame;
-    ASSERT_EQ(gnss::NextCfgMessage(frame), gnss::WalkResult::kBuilt);
-    EXPECT_EQ(gnss::script_walk().entry_name, c.first_name);
+    ASSERT_EQ(gnss::NextCfgMessage(walk, frame), gnss::WalkResult::kBuilt);
+    EXPECT_EQ(walk.entry_name, c.first_name);
 }
 
 constexpr const char* kAntFrame = "B5 62 06 13 04 00 1B 00 F0 B9 E1 D2";
@@ -459,48 +457,45 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "Script" + std::to_string(info.param.script); });
 
 TEST(ScriptWalkEdges, ScriptOneEndsOnTheEightySixthCallAndStartsOverOnTheNext) {
-    gnss::reset_script_walk();
-    gnss::LoadScript(1);
+    gnss::ScriptWalk walk;
+    gnss::LoadScript(walk, 1);
     gnss::UbxFrame frame;
     for (int call = 1; call <= 84; ++call)
-        ASSERT_EQ(gnss::NextCfgMessage(frame), gnss::WalkResult::kBuilt);
-    ASSERT_EQ(gnss::NextCfgMessage(frame), gnss::WalkResult::kBuilt);
-    EXPECT_EQ(gnss::script_walk().entry_name, "CFG-USB");
+        ASSERT_EQ(gnss::NextCfgMessage(walk, frame), gnss::WalkResult::kBuilt);
+    ASSERT_EQ(gnss::NextCfgMessage(walk, frame), gnss::WalkResult::kBuilt);
+    EXPECT_EQ(walk.entry_name, "CFG-USB");
     EXPECT_EQ(frame.length, 116u);
     EXPECT_EQ(frame.bytes[4], 0x6C);
-    EXPECT_EQ(gnss::NextCfgMessage(frame), gnss::WalkResult::kEnd);
-    EXPECT_EQ(gnss::script_walk().entry_offset, 0u);
-    ASSERT_EQ(gnss::NextCfgMessage(frame), gnss::WalkResult::kBuilt);
-    EXPECT_EQ(gnss::script_walk().entry_name, "CFG-ANT");
-    gnss::reset_script_walk();
+    EXPECT_EQ(gnss::NextCfgMessage(walk, frame), gnss::WalkResult::kEnd);
+    EXPECT_EQ(walk.entry_offset, 0u);
+    ASSERT_EQ(gnss::NextCfgMessage(walk, frame), gnss::WalkResult::kBuilt);
+    EXPECT_EQ(walk.entry_name, "CFG-ANT");
 }
 
 TEST(ScriptWalkEdges, TheTestScriptSendsCfgDatSecond) {
-    gnss::reset_script_walk();
-    gnss::LoadScript(4);
+    gnss::ScriptWalk walk;
+    gnss::LoadScript(walk, 4);
     gnss::UbxFrame frame;
-    gnss::NextCfgMessage(frame);
-    ASSERT_EQ(gnss::NextCfgMessage(frame), gnss::WalkResult::kBuilt);
-    EXPECT_EQ(gnss::script_walk().entry_name, "CFG-DAT");
+    gnss::NextCfgMessage(walk, frame);
+    ASSERT_EQ(gnss::NextCfgMessage(walk, frame), gnss::WalkResult::kBuilt);
+    EXPECT_EQ(walk.entry_name, "CFG-DAT");
     EXPECT_EQ(HexOf(Bytes(frame.wire().begin(), frame.wire().end())),
               "B5 62 06 06 02 00 00 00 0E 4A");
-    gnss::reset_script_walk();
 }
 
 TEST(ScriptWalkEdges, TheExpectedRecordsAre250And220Bytes) {
-    gnss::reset_script_walk();
+    gnss::ScriptWalk walk;
     for (int n : {1, 2, 3, 4, 5, 6, 7}) {
-        gnss::LoadScript(n);
-        ASSERT_TRUE(gnss::ReadExpectedVersion());
-        const gnss::VersionRecord& r = gnss::script_walk().expected;
+        gnss::LoadScript(walk, n);
+        ASSERT_TRUE(gnss::ReadExpectedVersion(walk));
+        const gnss::VersionRecord& r = walk.expected;
         EXPECT_EQ(r.length, n <= 4 ? 250u : 220u) << n;
         std::string sw(reinterpret_cast<const char*>(r.bytes.data()));
         EXPECT_EQ(sw, n == 4   ? "EXT DORE 3.01 (111141)"
                       : n <= 3 ? "EXT CORE 3.01 (111141)"
                                : "2.30 (93796)");
-        EXPECT_EQ(gnss::script_walk().entry_name, "START") << "reading the record moves nothing";
+        EXPECT_EQ(walk.entry_name, "START") << "reading the record moves nothing";
     }
-    gnss::reset_script_walk();
 }
 
 }  // namespace

@@ -24,11 +24,9 @@ const std::string kRate = "06 08 06 00 E8 03 01 00 01 00";
 
 class ScriptWalkerTest : public ::testing::Test {
 protected:
-    ScriptWalkerTest() { gnss::reset_script_walk(); }
-    ~ScriptWalkerTest() override { gnss::reset_script_walk(); }
-
-    void load(const std::string& text) { ASSERT_TRUE(gnss::LoadScriptText(text)); }
-    const gnss::ScriptWalk& walk() { return gnss::script_walk(); }
+    void load(const std::string& text) { ASSERT_TRUE(gnss::LoadScriptText(walk_, text)); }
+    const gnss::ScriptWalk& walk() { return walk_; }
+    gnss::ScriptWalk walk_;
     gnss::UbxFrame frame;
 };
 
@@ -44,31 +42,31 @@ TEST_F(ScriptWalkerTest, BuildsTheEntryAfterTheVersionRecordAndThenEndsAndStarts
                        Entry("CFG-RXM", "06 11 02 00 48 00");
     load(text);
 
-    ASSERT_EQ(gnss::NextCfgMessage(frame), gnss::WalkResult::kBuilt);
+    ASSERT_EQ(gnss::NextCfgMessage(walk_, frame), gnss::WalkResult::kBuilt);
     EXPECT_EQ(walk().entry_name, "CFG-RATE");
     EXPECT_EQ(walk().entry_offset, text.find("CFG-RATE"));
     EXPECT_EQ(Wire(frame), (Bytes{0xB5, 0x62, 0x06, 0x08, 0x06, 0x00, 0xE8, 0x03, 0x01, 0x00, 0x01,
                                   0x00, 0x01, 0x39}));
 
-    ASSERT_EQ(gnss::NextCfgMessage(frame), gnss::WalkResult::kBuilt);
+    ASSERT_EQ(gnss::NextCfgMessage(walk_, frame), gnss::WalkResult::kBuilt);
     EXPECT_EQ(walk().entry_name, "CFG-RXM");
     EXPECT_EQ(Wire(frame), (Bytes{0xB5, 0x62, 0x06, 0x11, 0x02, 0x00, 0x48, 0x00, 0x61, 0x11}));
 
     gnss::UbxFrame kept = frame;
-    EXPECT_EQ(gnss::NextCfgMessage(frame), gnss::WalkResult::kEnd);
+    EXPECT_EQ(gnss::NextCfgMessage(walk_, frame), gnss::WalkResult::kEnd);
     EXPECT_EQ(walk().entry_name, "END");
     EXPECT_EQ(walk().entry_offset, 0u);
     EXPECT_EQ(walk().cursor, 0u);
     EXPECT_EQ(Wire(frame), Wire(kept)) << "the end leaves the transmit buffer as it was";
 
-    ASSERT_EQ(gnss::NextCfgMessage(frame), gnss::WalkResult::kBuilt);
+    ASSERT_EQ(gnss::NextCfgMessage(walk_, frame), gnss::WalkResult::kBuilt);
     EXPECT_EQ(walk().entry_name, "CFG-RATE") << "the next pass starts with the first message";
 }
 
 TEST_F(ScriptWalkerTest, HexPairsTakeBothCasesAndReadAnythingElseAsZero) {
     // Lower-case digits, a 'G' (0) before a digit, and blanks in place of digits.
     load(std::string(kMonVer2) + " " + Entry("CFG-X", "06 0a 03 00 e8 G7   "));
-    ASSERT_EQ(gnss::NextCfgMessage(frame), gnss::WalkResult::kBuilt);
+    ASSERT_EQ(gnss::NextCfgMessage(walk_, frame), gnss::WalkResult::kBuilt);
     EXPECT_EQ(frame.bytes[3], 0x0A);
     EXPECT_EQ(frame.bytes[6], 0xE8);
     EXPECT_EQ(frame.bytes[7], 0x07);
@@ -79,27 +77,27 @@ TEST_F(ScriptWalkerTest, HexPairsTakeBothCasesAndReadAnythingElseAsZero) {
 TEST_F(ScriptWalkerTest, ReadsFixedPositionsAfterTheNameAndChecksNoSeparator) {
     // Not " - " and no blanks between the bytes: only the positions count.
     load("CFG-RATE x=06|08|06|00|E8|03|01|00|01|00|  ");
-    ASSERT_EQ(gnss::NextCfgMessage(frame), gnss::WalkResult::kBuilt);
+    ASSERT_EQ(gnss::NextCfgMessage(walk_, frame), gnss::WalkResult::kBuilt);
     EXPECT_EQ(Wire(frame), (Bytes{0xB5, 0x62, 0x06, 0x08, 0x06, 0x00, 0xE8, 0x03, 0x01, 0x00, 0x01,
                                   0x00, 0x01, 0x39}));
 }
 
 TEST_F(ScriptWalkerTest, TheLengthFieldAloneDecidesHowManyBytesAreRead) {
     load(Entry("CFG-RXM", "06 11 01 00 48 00 99"));
-    ASSERT_EQ(gnss::NextCfgMessage(frame), gnss::WalkResult::kBuilt);
+    ASSERT_EQ(gnss::NextCfgMessage(walk_, frame), gnss::WalkResult::kBuilt);
     EXPECT_EQ(frame.length, 9u);
     EXPECT_EQ(frame.bytes[6], 0x48);
 }
 
 TEST_F(ScriptWalkerTest, AnEmptyPayloadGivesAnEightByteFrame) {
     load(Entry("CFG-DAT", "06 06 00 00"));
-    ASSERT_EQ(gnss::NextCfgMessage(frame), gnss::WalkResult::kBuilt);
+    ASSERT_EQ(gnss::NextCfgMessage(walk_, frame), gnss::WalkResult::kBuilt);
     EXPECT_EQ(Wire(frame), (Bytes{0xB5, 0x62, 0x06, 0x06, 0x00, 0x00, 0x0C, 0x2A}));
 }
 
 TEST_F(ScriptWalkerTest, ANameLongerThanFifteenCharactersIsCut) {
     load(Entry("CFG-ABCDEFGHIJKLMNOP", "06 30 00 00"));
-    ASSERT_EQ(gnss::NextCfgMessage(frame), gnss::WalkResult::kBuilt);
+    ASSERT_EQ(gnss::NextCfgMessage(walk_, frame), gnss::WalkResult::kBuilt);
     EXPECT_EQ(walk().entry_name, "CFG-ABCDEFGHIJK");
 }
 
@@ -120,17 +118,17 @@ TEST_F(ScriptWalkerTest, APayloadThatFillsTheTransmitBufferIsBuiltAndOneByteMore
     load(Entry("CFG-BIG", "06 01 " + LengthField(120) + " " + Payload(120)) +
          Entry("CFG-HUGE", "06 02 " + LengthField(121) + " " + Payload(121)) +
          Entry("CFG-RXM", "06 11 02 00 48 00"));
-    ASSERT_EQ(gnss::NextCfgMessage(frame), gnss::WalkResult::kBuilt);
+    ASSERT_EQ(gnss::NextCfgMessage(walk_, frame), gnss::WalkResult::kBuilt);
     EXPECT_EQ(frame.length, 128u);
     EXPECT_TRUE(gnss::UbxFrameIsValid(frame.wire()));
 
     gnss::UbxFrame kept = frame;
-    EXPECT_EQ(gnss::NextCfgMessage(frame), gnss::WalkResult::kRefused);
+    EXPECT_EQ(gnss::NextCfgMessage(walk_, frame), gnss::WalkResult::kRefused);
     EXPECT_EQ(walk().entry_name, "CFG-HUGE");
     EXPECT_EQ(walk().entry_offset, 0u) << "no message was built";
     EXPECT_EQ(Wire(frame), Wire(kept));
 
-    ASSERT_EQ(gnss::NextCfgMessage(frame), gnss::WalkResult::kBuilt) << "the walk goes on";
+    ASSERT_EQ(gnss::NextCfgMessage(walk_, frame), gnss::WalkResult::kBuilt) << "the walk goes on";
     EXPECT_EQ(walk().entry_name, "CFG-RXM");
 }
 
@@ -138,22 +136,22 @@ TEST_F(ScriptWalkerTest, AnEntryWhoseBytesRunPastTheEndOfTheScriptIsRefused) {
     // A longer script first, so that its text still lies in the buffer behind the short one.
     load(Entry("CFG-RXM", "06 11 08 00 " + Payload(8)) + std::string(200, 'F'));
     load(Entry("CFG-RXM", "06 11 08 00 48 00"));
-    EXPECT_EQ(gnss::NextCfgMessage(frame), gnss::WalkResult::kRefused);
+    EXPECT_EQ(gnss::NextCfgMessage(walk_, frame), gnss::WalkResult::kRefused);
     EXPECT_EQ(walk().entry_name, "CFG-RXM");
     EXPECT_EQ(frame.length, 0u);
-    EXPECT_EQ(gnss::NextCfgMessage(frame), gnss::WalkResult::kEnd);
+    EXPECT_EQ(gnss::NextCfgMessage(walk_, frame), gnss::WalkResult::kEnd);
 
     for (const char* cut : {"CFG", "CFG-RXM", "CFG-RXM - 06 11 0"}) {
         load(cut);
-        EXPECT_EQ(gnss::NextCfgMessage(frame), gnss::WalkResult::kRefused) << cut;
+        EXPECT_EQ(gnss::NextCfgMessage(walk_, frame), gnss::WalkResult::kRefused) << cut;
     }
 }
 
 TEST_F(ScriptWalkerTest, ATextWithoutCfgEndsAtOnce) {
     load(kMonVer2);
-    EXPECT_EQ(gnss::NextCfgMessage(frame), gnss::WalkResult::kEnd);
+    EXPECT_EQ(gnss::NextCfgMessage(walk_, frame), gnss::WalkResult::kEnd);
     load("");
-    EXPECT_EQ(gnss::NextCfgMessage(frame), gnss::WalkResult::kEnd);
+    EXPECT_EQ(gnss::NextCfgMessage(walk_, frame), gnss::WalkResult::kEnd);
 }
 
 TEST_F(ScriptWalkerTest, ATextMustFitTheBufferWithItsTerminatingZero) {
@@ -162,8 +160,8 @@ TEST_F(ScriptWalkerTest, ATextMustFitTheBufferWithItsTerminatingZero) {
     load(fits);
     std::string too_long = Entry("CFG-RATE", kRate);
     too_long.resize(gnss::kScriptBufferSize, ' ');
-    EXPECT_FALSE(gnss::LoadScriptText(too_long));
-    ASSERT_EQ(gnss::NextCfgMessage(frame), gnss::WalkResult::kBuilt);
+    EXPECT_FALSE(gnss::LoadScriptText(walk_, too_long));
+    ASSERT_EQ(gnss::NextCfgMessage(walk_, frame), gnss::WalkResult::kBuilt);
     EXPECT_EQ(walk().entry_name, "CFG-RXM") << "a refused text leaves the loaded one";
 }
 
@@ -171,9 +169,9 @@ TEST_F(ScriptWalkerTest, ATextMustFitTheBufferWithItsTerminatingZero) {
 
 TEST_F(ScriptWalkerTest, TheVersionRecordIsReadFromTheStartWhateverTheCursor) {
     load(Entry("CFG-RXM", "06 11 02 00 48 00") + std::string(kMonVer2) + " ");
-    ASSERT_EQ(gnss::NextCfgMessage(frame), gnss::WalkResult::kBuilt);
+    ASSERT_EQ(gnss::NextCfgMessage(walk_, frame), gnss::WalkResult::kBuilt);
     std::size_t cursor = walk().cursor;
-    ASSERT_TRUE(gnss::ReadExpectedVersion());
+    ASSERT_TRUE(gnss::ReadExpectedVersion(walk_));
     EXPECT_EQ(walk().expected.length, 2u);
     EXPECT_EQ(walk().expected.bytes[0], 'A');
     EXPECT_EQ(walk().expected.bytes[1], 'B');
@@ -183,18 +181,18 @@ TEST_F(ScriptWalkerTest, TheVersionRecordIsReadFromTheStartWhateverTheCursor) {
 
 TEST_F(ScriptWalkerTest, AVersionRecordLongerThan290IsCutTo290) {
     load("MON-VER - 0A 04 2C 01 " + Payload(300) + " ");
-    ASSERT_TRUE(gnss::ReadExpectedVersion());
+    ASSERT_TRUE(gnss::ReadExpectedVersion(walk_));
     EXPECT_EQ(walk().expected.length, 290u);
     EXPECT_EQ(walk().expected.bytes[289], 0xA5);
 }
 
 TEST_F(ScriptWalkerTest, AScriptWithoutAWholeVersionRecordGivesErrorAndKeepsTheOldRecord) {
     load(std::string(kMonVer2) + " ");
-    ASSERT_TRUE(gnss::ReadExpectedVersion());
+    ASSERT_TRUE(gnss::ReadExpectedVersion(walk_));
     for (std::string text :
          {Entry("CFG-RXM", "06 11 02 00 48 00"), std::string("MON-VER - 0A 04 10 00 41 42 43 ")}) {
         load(text);
-        EXPECT_FALSE(gnss::ReadExpectedVersion()) << text;
+        EXPECT_FALSE(gnss::ReadExpectedVersion(walk_)) << text;
         EXPECT_EQ(walk().entry_name, "ERROR");
         EXPECT_EQ(walk().entry_offset, 0u);
         EXPECT_EQ(walk().expected.length, 2u);
