@@ -43,6 +43,9 @@ int main(int argc, char** argv) {
     std::string port = simulated ? simulated->device() : options.port;
     bool headless = options.headless;
 
+    // What outlives a closed dialog, for as long as the program runs; made before the host,
+    // so it goes after it.
+    ui::ProgramState program;
     std::unique_ptr<ui::Host> host;
 #ifdef ZELMON_WITH_FLTK
     if (!headless) {
@@ -66,6 +69,7 @@ int main(int argc, char** argv) {
         host = std::move(headless_host);
     }
     ui::Host& h = *host;
+    h.use_program(program);
     comm::SerialLink link(
         app::AsWindowMessages([&h](ui::WindowId to, ui::Message m) { h.post(to, std::move(m)); }),
         [&h](const std::string& text, const std::string& caption) {

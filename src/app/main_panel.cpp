@@ -32,7 +32,7 @@ void pass_to_active_dialog(ui::Dialog& panel, const ui::Message& m) {
 }
 
 void on_line(ui::Dialog& panel, const std::string& line) {
-    PanelState& s = panel_state();
+    PanelState& s = panel_state(panel.host());
     ++s.lines_received;
     panel.set_text(kTrace, line);
     switch (s.ident_step) {
@@ -77,7 +77,7 @@ bool MainPanelProc(ui::Dialog& panel, const ui::Message& m) {
                                                  ui::kMbOk | ui::kMbIconError);
                         return true;
                     }
-                    panel_state().ident_step = 3;
+                    panel_state(panel.host()).ident_step = 3;
                     link.send_command("ID");
                     return true;
                 case kOpenComm:
@@ -98,7 +98,7 @@ bool MainPanelProc(ui::Dialog& panel, const ui::Message& m) {
             // stays on screen while this one is asked.
             show_unknown(panel);
             pass_to_active_dialog(panel, m);
-            panel_state().ident_step = 3;
+            panel_state(panel.host()).ident_step = 3;
             link.send_command("ID");
             return true;
         case ui::kPortLost:
@@ -111,7 +111,8 @@ bool MainPanelProc(ui::Dialog& panel, const ui::Message& m) {
             panel.set_text(kTrace, "Stop COM");
             link.mark_closed();
             pass_to_active_dialog(panel, m);
-            if (panel_state().close_requested) panel.host().post(panel.host().main_window(), m);
+            if (panel_state(panel.host()).close_requested)
+                panel.host().post(panel.host().main_window(), m);
             return true;
         default:
             return false;

@@ -20,7 +20,7 @@ bool MainWindowProc(ui::Dialog& window, const ui::Message& m) {
             } else {
                 // The window stays until the link thread has stopped and link stopped (1027)
                 // has come back through the main panel.
-                panel_state().close_requested = 1;
+                panel_state(host).close_requested = 1;
                 comm::current().close_link();
             }
             return true;

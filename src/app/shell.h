@@ -14,10 +14,8 @@ struct PanelState {
     // (which also shows the link starting and stopping).
     unsigned lines_received = 0;
 };
-PanelState& panel_state();
-
-// Back to the state of a freshly started program, the link's dialogs included.
-void reset_shell_state();
+// The shell's state in the program object of `host`.
+inline PanelState& panel_state(ui::Host& host) { return host.program().get<PanelState>(); }
 
 bool MainWindowProc(ui::Dialog& window, const ui::Message& message);
 bool MainPanelProc(ui::Dialog& panel, const ui::Message& message);

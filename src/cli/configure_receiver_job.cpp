@@ -120,7 +120,7 @@ void print_lines(Reporter& r, const std::vector<std::string>& lines) {
 void watch_id_answer(RunContext& ctx, ReceiverWatch& w, const HeadlessDialog& d, int control) {
     if (!w.asking_id || w.id_answer || &d != ctx.host().panel() || control != kPanelTrace) return;
     // The trace also shows the link starting and stopping: only a line received counts.
-    if (app::panel_state().lines_received == w.lines_before_id) return;
+    if (app::panel_state(ctx.host()).lines_received == w.lines_before_id) return;
     const std::string line = d.text(control);
     if (std::optional<std::string_view> answer = gnss::SwitchBackAnswer(line))
         w.id_answer = std::string(*answer);
@@ -198,7 +198,7 @@ std::string script_title(int script) {
 
 // The main panel has the clock's three answers (its step is back at 0 once the status came).
 bool identified(HeadlessDialog* panel) {
-    return panel && app::panel_state().ident_step == 0 &&
+    return panel && app::panel_state(panel->host()).ident_step == 0 &&
            text_of(panel, kPanelIdentification) != "?";
 }
 
@@ -249,7 +249,7 @@ void add_id_after_unanswered_switch_back(std::vector<Step>& steps,
                 gnss::SwitchBack::kUnanswered ||
             receiver_dialog(ctx) || gnss::PollsUnderWay(ctx.host()))
             return std::nullopt;
-        const unsigned lines = app::panel_state().lines_received;
+        const unsigned lines = app::panel_state(ctx.host()).lines_received;
         if (!comm::has_current() || !comm::current().send_command(gnss::kClockId))
             return std::nullopt;
         ctx.reporter().line(

@@ -96,7 +96,7 @@ void add_identification(std::vector<Step>& steps, const std::string& device,
     // once the status has come.
     auto answered = [](RunContext& ctx) {
         ui::headless::HeadlessDialog* panel = ctx.host().panel();
-        return panel && app::panel_state().ident_step == 0 &&
+        return panel && app::panel_state(ctx.host()).ident_step == 0 &&
                text_of(panel, kPanelIdentification) != kAwaited;
     };
     const std::string words = "waiting for the clock's identification on " + device;

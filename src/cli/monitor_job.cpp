@@ -155,11 +155,11 @@ std::vector<Step> monitor_job(const std::string& device, unsigned interval, unsi
     const long long last = static_cast<long long>(samples) - 1;
     std::vector<Step> steps;
 
-    steps.push_back(
-        call([watch, csv, interval, reconnect](RunContext& ctx) -> std::optional<Ending> {
-            RunContext* context = &ctx;
-            ctx.set_control_watch([context, watch, csv, interval](
-                                      const ui::headless::HeadlessDialog& d, int control) {
+    steps.push_back(call([watch, csv, interval,
+                          reconnect](RunContext& ctx) -> std::optional<Ending> {
+        RunContext* context = &ctx;
+        ctx.set_control_watch(
+            [context, watch, csv, interval](const ui::headless::HeadlessDialog& d, int control) {
                 if (d.template_id() != kMonitorDialog) return;
                 if (control == kLostLines) {
                     watch->line_lost = watch->line_lost || (!d.text(control).empty() &&
@@ -185,37 +185,37 @@ std::vector<Step> monitor_job(const std::string& device, unsigned interval, unsi
                 context->reporter().line("sample " + std::to_string(n) + ": " + values +
                                          (to.empty() ? "" : "  -> " + to));
             });
-            if (reconnect)
-                ctx.set_port_lost_watch([watch](RunContext& c, const std::string& lost) {
-                    watch->port_lost = true;
-                    watch->last_reopen = c.reporter().elapsed_seconds();
-                    c.reporter().line("port lost: " + printable(lost) + " at " + wall_time() +
-                                      "; reopening it every second");
-                    return true;
-                });
-            // A clock that falls silent while recording ends the job instead of a long wait.
-            ctx.set_idle_watch([watch](RunContext& c) {
-                if (watch->port_lost) {
-                    reopen_when_due(c, *watch);
-                    return;
-                }
-                if (watch->monitor_dialog != ui::kNoWindow) {
-                    double since = c.reporter().elapsed_seconds() - watch->back_at;
-                    if (app::panel_state().ident_step != 0 && since < kIdentificationSeconds)
-                        return;
-                    comm::current().set_active_dialog(watch->monitor_dialog);
-                    watch->monitor_dialog = ui::kNoWindow;
-                    watch->last_seen = c.reporter().elapsed_seconds();
-                }
-                if (!watch->recording) return;
-                double silent = c.reporter().elapsed_seconds() - watch->last_seen;
-                if (silent < kSilenceSeconds) return;
-                c.reporter().plain("Verdict: the clock stopped answering \"M\" after " +
-                                   std::to_string(watch->last_sample + 1) + " samples");
-                c.stop(Ending{kExitFailed, ""});
+        if (reconnect)
+            ctx.set_port_lost_watch([watch](RunContext& c, const std::string& lost) {
+                watch->port_lost = true;
+                watch->last_reopen = c.reporter().elapsed_seconds();
+                c.reporter().line("port lost: " + printable(lost) + " at " + wall_time() +
+                                  "; reopening it every second");
+                return true;
             });
-            return std::nullopt;
-        }));
+        // A clock that falls silent while recording ends the job instead of a long wait.
+        ctx.set_idle_watch([watch](RunContext& c) {
+            if (watch->port_lost) {
+                reopen_when_due(c, *watch);
+                return;
+            }
+            if (watch->monitor_dialog != ui::kNoWindow) {
+                double since = c.reporter().elapsed_seconds() - watch->back_at;
+                if (app::panel_state(c.host()).ident_step != 0 && since < kIdentificationSeconds)
+                    return;
+                comm::current().set_active_dialog(watch->monitor_dialog);
+                watch->monitor_dialog = ui::kNoWindow;
+                watch->last_seen = c.reporter().elapsed_seconds();
+            }
+            if (!watch->recording) return;
+            double silent = c.reporter().elapsed_seconds() - watch->last_seen;
+            if (silent < kSilenceSeconds) return;
+            c.reporter().plain("Verdict: the clock stopped answering \"M\" after " +
+                               std::to_string(watch->last_sample + 1) + " samples");
+            c.stop(Ending{kExitFailed, ""});
+        });
+        return std::nullopt;
+    }));
     add_identification(steps, device, found);
 
     steps.push_back(menu(kMonitorCommand, "choosing \"M\": the monitor dialog asks once"));

@@ -18,7 +18,10 @@ namespace cli {
 int run_program_with_steps(const std::string& device, std::vector<Step> steps, RunOptions options,
                            Reporter& reporter, PortFactory ports) {
     if (!ports) ports = comm::make_platform_serial_port;
+    // The run's program object: what outlives a closed dialog, for this run only.
+    ui::ProgramState program;
     ui::headless::HeadlessHost host;
+    host.use_program(program);
     host.use_real_clock(true);
     StepRunner runner(host, reporter, std::move(steps), options);
     runner.attach();

@@ -202,7 +202,7 @@ bool StepRunner::identification_settled() {
     if (!operator_script_ || identification_done_) return true;
     ui::headless::HeadlessDialog* panel = host_.panel();
     if (!first_idle_) first_idle_ = now();
-    bool answered = panel && app::panel_state().ident_step == 0 &&
+    bool answered = panel && app::panel_state(host_).ident_step == 0 &&
                     RunContext::shown(panel, kPanelIdentification).value_or("?") != "?";
     bool given_up = now() - *first_idle_ >= kIdentificationSettleMs;
     if (!answered && !given_up) return false;

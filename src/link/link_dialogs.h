@@ -1,6 +1,6 @@
 // The link's own dialogs, Serial Port and Terminal, and the state of the Serial Port dialog
-// that lives as long as the program. The shell opens them from its menu; they need nothing of
-// the shell.
+// that lives as long as the program (in the program object). The shell opens them from its menu;
+// they need nothing of the shell.
 #pragma once
 
 #include <vector>
@@ -16,10 +16,9 @@ struct SerialPortState {
     unsigned port_number = 1;
     std::vector<PresentPort> listed;  // the ports the list shows, as it was filled
 };
-SerialPortState& serial_port_state();
-
-// Back to the state of a freshly started program.
-void reset_link_dialog_state();
+inline SerialPortState& serial_port_state(ui::Host& host) {
+    return host.program().get<SerialPortState>();
+}
 
 bool SerialPortDialog(ui::Dialog& dialog, const ui::Message& message);
 bool TerminalDialog(ui::Dialog& dialog, const ui::Message& message);

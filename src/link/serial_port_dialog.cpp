@@ -12,13 +12,6 @@
 
 namespace comm {
 
-SerialPortState& serial_port_state() {
-    static SerialPortState state;
-    return state;
-}
-
-void reset_link_dialog_state() { serial_port_state() = SerialPortState{}; }
-
 namespace {
 
 enum Control { kPortNumber = 1012, kClosePort = 1, kOpenPort = 202, kReturn = 2 };
@@ -38,8 +31,8 @@ std::string trimmed(const std::string& text) {
 
 // A COM number from the list or the field: the number is kept for the next opening, and the
 // name written as the number asks.
-void open_com(LinkApi& link, unsigned number) {
-    serial_port_state().port_number = number;
+void open_com(ui::Dialog& d, LinkApi& link, unsigned number) {
+    serial_port_state(d.host()).port_number = number;
     std::string name =
         number < 10 ? "COM" + std::to_string(number) : "\\\\.\\COM" + std::to_string(number);
     link.set_port_name(name);
@@ -56,11 +49,11 @@ void open_port(ui::Dialog& d) {
         link.open_link();
         return;
     }
-    SerialPortState& s = serial_port_state();
+    SerialPortState& s = serial_port_state(d.host());
     // An entry of the list opens the port it names.
     if (std::optional<std::string> chosen = chosen_port_name(typed, s.listed)) {
         if (unsigned number = com_number(*chosen)) {
-            open_com(link, number);
+            open_com(d, link, number);
         } else {
             link.set_port_name(*chosen);
             link.open_link();
@@ -88,7 +81,7 @@ void open_port(ui::Dialog& d) {
     }
 #endif
     // Text that is not a number gives port 0, whose open then fails with its box.
-    open_com(link, numbers::ReadWholeUnsigned(typed).value_or(0));
+    open_com(d, link, numbers::ReadWholeUnsigned(typed).value_or(0));
 }
 
 }  // namespace
@@ -97,7 +90,7 @@ bool SerialPortDialog(ui::Dialog& d, const ui::Message& m) {
     LinkApi& link = current();
     switch (m.id) {
         case ui::kInitDialog: {
-            SerialPortState& s = serial_port_state();
+            SerialPortState& s = serial_port_state(d.host());
             s.listed = serial_ports_present();
             for (const std::string& item : port_choices(s.listed)) d.add_item(kPortNumber, item);
             // The port the link has, whoever named it (the command line, or this dialog): an

@@ -21,15 +21,11 @@ enum Control {
 constexpr std::size_t kSentWidth = 46;
 constexpr std::size_t kReceivedWidth = 66;
 
+// Kept by the dialog while it is open.
 struct TerminalHistory {
     std::array<std::string, 4> sent;      // oldest first
     std::array<std::string, 4> received;  // oldest first
 };
-
-TerminalHistory& history() {
-    static TerminalHistory h;
-    return h;
-}
 
 void push(std::array<std::string, 4>& lines, std::string line) {
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) lines[i] = std::move(lines[i + 1]);
@@ -45,7 +41,7 @@ std::string joined(const std::array<std::string, 4>& lines) {
 }  // namespace
 
 bool TerminalDialog(ui::Dialog& d, const ui::Message& m) {
-    TerminalHistory& h = history();
+    TerminalHistory& h = d.state<TerminalHistory>();
     switch (m.id) {
         case ui::kInitDialog:
             // The fixed-pitch font comes with the template's field styles.

@@ -165,7 +165,7 @@ TEST_F(ShellTest, ClosingWithThePortOpenEndsOnlyAfterLinkStoppedCameBackThroughT
     host.press_close_box(host.main_window());
     EXPECT_TRUE(link.stopping());
     EXPECT_FALSE(host.quit_requested()) << "must wait for the link thread";
-    EXPECT_EQ(app::panel_state().close_requested, 1);
+    EXPECT_EQ(app::panel_state(host).close_requested, 1);
     link.deliver_stopped();
     EXPECT_EQ(host.dialog(host.panel() ? host.panel()->id() : 0), nullptr);
     EXPECT_FALSE(link.port_open());

@@ -37,12 +37,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void reset_program_state() { app::reset_shell_state(); }
-
 class CommandLineOnSimulator : public ::testing::Test {
 protected:
-    ~CommandLineOnSimulator() override { reset_program_state(); }
-
     void start(sim::Options options = {}) {
         clock = std::make_unique<sim::Simulator>(std::move(options));
         device = clock->start();
@@ -52,7 +48,6 @@ protected:
     // Runs `zelmon ARGS` in this process, with `input` as standard input; the device of the
     // simulated clock replaces "DEVICE".
     int run(std::vector<std::string> args, const std::string& input = "") {
-        reset_program_state();
         testing_support::CliResult r =
             testing_support::RunCliInProcess(std::move(args), device, input);
         out = r.out;
@@ -406,7 +401,6 @@ TEST_F(CommandLineOnSimulator, MonitorWithReconnectRidesOutAnUnplugAndGoesOnReco
         returned = std::make_unique<sim::Simulator>();
         name.point_at(returned->start());
     });
-    reset_program_state();
     testing_support::CliResult r = testing_support::RunCliInProcess(
         {"monitor", "--port", name.path(), "--samples", "8", "--reconnect"}, device);
     adapter.join();

@@ -33,8 +33,6 @@ constexpr char kUpdateNotice[] =
     "an update is in progress: stopping now would leave the clock without firmware; it goes on "
     "and ends by itself";
 
-void reset_program_state() { app::reset_shell_state(); }
-
 // A scratch folder for scripts and the clock's transcript.
 class GuardedRuns : public ::testing::Test {
 protected:
@@ -44,7 +42,6 @@ protected:
     }
     ~GuardedRuns() override {
         clock.reset();
-        reset_program_state();
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
@@ -63,7 +60,6 @@ protected:
     }
 
     int run(std::vector<std::string> args) {
-        reset_program_state();
         testing_support::CliResult r = testing_support::RunCliInProcess(std::move(args), device);
         out = r.out;
         err = r.err;

@@ -25,10 +25,7 @@ protected:
         first_device_ = first_->start();
         second_device_ = second_->start();
     }
-    ~SerialPortScript() override { app::reset_shell_state(); }
-
     int run(const std::string& script) {
-        app::reset_shell_state();
         testing_support::CliResult r = testing_support::RunCliInProcess(
             {"--headless", "--port", "DEVICE", "--run", "-"}, first_device_, script);
         out_ = r.out;

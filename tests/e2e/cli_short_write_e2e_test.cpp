@@ -49,7 +49,6 @@ class HeldUpLine : public testing_support::ReceiverJobsOnSimulator {
 protected:
     // Runs `steps` on the simulated clock with the `cut`-th write held up.
     int run_held_up(std::vector<cli::Step> steps, unsigned cut) {
-        testing_support::reset_receiver_program_state();
         std::ostringstream o, e;
         cli::Reporter reporter(o, e, false);
         int code =

@@ -29,11 +29,6 @@ using testing_support::PeerManner;
 using testing_support::PeerSummary;
 using testing_support::ScriptedPeer;
 
-void reset_program_state() {
-    app::reset_shell_state();
-    comm::reset_link_dialog_state();
-}
-
 enum class Job { kIdentify, kUpdate, kConfigure, kMonitor };
 
 constexpr unsigned kSamples = 3;
@@ -202,7 +197,6 @@ private:
 
 class JobsOnAForeignClock : public ::testing::TestWithParam<ForeignCase> {
 protected:
-    ~JobsOnAForeignClock() override { reset_program_state(); }
 };
 
 TEST_P(JobsOnAForeignClock, EndWithTheirVerdictAndLeaveTheClockAsTheySay) {
@@ -210,7 +204,6 @@ TEST_P(JobsOnAForeignClock, EndWithTheirVerdictAndLeaveTheClockAsTheySay) {
     ScriptedPeer clock(c.manner);
     ASSERT_FALSE(clock.device().empty());
     InScratchDirectory scratch;
-    reset_program_state();
     testing_support::CliResult r =
         testing_support::RunCliInProcess(arguments(c.job), clock.device());
     const std::string& out = r.out;

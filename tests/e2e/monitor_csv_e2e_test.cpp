@@ -64,11 +64,9 @@ protected:
     ~MonitorCsv() override {
         fs::current_path(before_);
         fs::remove_all(dir_);
-        app::reset_shell_state();
     }
 
     int run(std::vector<std::string> args) {
-        app::reset_shell_state();
         testing_support::CliResult r = testing_support::RunCliInProcess(std::move(args), device_);
         out_ = r.out;
         err_ = r.err;

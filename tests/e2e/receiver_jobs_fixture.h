@@ -17,12 +17,8 @@
 
 namespace testing_support {
 
-inline void reset_receiver_program_state() { app::reset_shell_state(); }
-
 class ReceiverJobsOnSimulator : public ::testing::Test {
 protected:
-    ~ReceiverJobsOnSimulator() override { reset_receiver_program_state(); }
-
     void start(sim::Options options = {}) {
         clock = std::make_unique<sim::Simulator>(std::move(options));
         device = clock->start();
@@ -31,7 +27,6 @@ protected:
 
     // Runs `zelmon ARGS` in this process; "DEVICE" stands for the simulated clock's device.
     int run(std::vector<std::string> args) {
-        reset_receiver_program_state();
         CliResult r = RunCliInProcess(std::move(args), device);
         out = r.out;
         err = r.err;

@@ -7,7 +7,6 @@
 namespace testing_support {
 
 DialogTest::DialogTest() {
-    app::reset_shell_state();
     commands::ResetBeatingOutput();
     comm::set_current(&link);
 }

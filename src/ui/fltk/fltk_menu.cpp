@@ -14,22 +14,18 @@ namespace ui::fltk {
 
 namespace {
 
-struct MenuTarget {
-    MenuChoice choice;
-    void* context;
-};
-
-MenuTarget& target() {
-    static MenuTarget t{nullptr, nullptr};
-    return t;
-}
-
 // The menu bar as the desktop platforms have it: Alt with a title's letter opens that popup
 // (FLTK's own bar does so) or chooses that command of the bar itself, and F10 opens the first
 // popup, from which the arrow keys reach every other.
+// Each bar keeps where its choices go; an item's callback gets the bar as its widget.
 class MainMenuBar final : public Fl_Menu_Bar {
 public:
-    MainMenuBar(int x, int y, int w, int h) : Fl_Menu_Bar(x, y, w, h) {}
+    MainMenuBar(int x, int y, int w, int h, MenuChoice choice, void* context)
+        : Fl_Menu_Bar(x, y, w, h), choice_(choice), context_(context) {}
+
+    void choose(int command) const {
+        if (choice_) choice_(command, context_);
+    }
 
     int handle(int event) override {
         if (event == FL_SHORTCUT && visible_r() && menu()) {
@@ -50,19 +46,22 @@ public:
     void open(const Fl_Menu_Item* title) {
         picked(menu()->pulldown(x(), y(), w(), h(), title, this, nullptr, 1));
     }
+
+private:
+    MenuChoice choice_;
+    void* context_;
 };
 
-void item_chosen(Fl_Widget*, void* command) {
-    MenuTarget& t = target();
-    if (t.choice) t.choice(static_cast<int>(reinterpret_cast<std::intptr_t>(command)), t.context);
+void item_chosen(Fl_Widget* widget, void* command) {
+    if (const auto* bar = dynamic_cast<const MainMenuBar*>(widget))
+        bar->choose(static_cast<int>(reinterpret_cast<std::intptr_t>(command)));
 }
 
 }  // namespace
 
 Fl_Menu_Bar* make_menu_bar(int x, int y, int w, int h, const DialogFonts& fonts, MenuChoice choice,
                            void* context) {
-    target() = MenuTarget{choice, context};
-    auto* bar = new MainMenuBar(x, y, w, h);
+    auto* bar = new MainMenuBar(x, y, w, h, choice, context);
     bar->textfont(fonts.dialog);
     bar->textsize(fonts.dialog_size);
     bar->box(FL_FLAT_BOX);
