@@ -64,6 +64,8 @@ Phase phase_started_by(const Step& step, ui::headless::HeadlessHost& host) {
                            d->default_button() == update::kUpdUpdate
                        ? Phase::kUpdate
                        : Phase::kNone;
+        case StepKind::kCall:
+            return step.starts_update ? Phase::kUpdate : Phase::kNone;
         default:
             return Phase::kNone;
     }

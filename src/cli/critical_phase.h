@@ -19,9 +19,9 @@ enum class Phase { kNone, kUpdate, kPassThrough };
 // The phase the program is in now, from the dialog in front and its conversation state.
 Phase phase_of(ui::headless::HeadlessHost& host);
 
-// The phase that `step` starts when it is performed now: pressing Update in the update dialog,
-// or choosing the receiver configuration (its opening switches the clock into pass-through).
-// kNone for every other step.
+// The phase that `step` starts when it is performed now: pressing Update in the update dialog
+// (or a job's call that starts its update), or choosing the receiver configuration (its
+// opening switches the clock into pass-through). kNone for every other step.
 Phase phase_started_by(const Step& step, ui::headless::HeadlessHost& host);
 
 // The notice written when the first signal is held off in `phase`.

@@ -83,6 +83,8 @@ struct Step {
     std::function<std::string(RunContext&)> why;
     // kCall: returns an ending to stop the run there, nothing to go on.
     std::function<std::optional<Ending>(RunContext&)> call;
+    // kCall: the call starts an update (a job's Update): the signals are held off before it.
+    bool starts_update = false;
 };
 
 struct ScriptError {

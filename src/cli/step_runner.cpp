@@ -183,7 +183,7 @@ void StepRunner::leave_phase() {
 }
 
 void StepRunner::follow_phase() {
-    Phase now_in = phase_of(host_);
+    Phase now_in = phase_now();
     if (now_in != Phase::kNone) {
         enter_phase(now_in);
         phase_announced_ = false;
@@ -482,6 +482,12 @@ void StepRunner::execute(const Step& step) {
     }
 }
 
+Phase RunContext::phase_now() {
+    Phase phase = phase_of(host_);
+    if (phase == Phase::kNone && phase_watch_) phase = phase_watch_();
+    return phase;
+}
+
 bool RunContext::reopen_port() {
     if (!comm::has_current()) return false;
     reopening_ = true;
@@ -496,7 +502,7 @@ void StepRunner::on_port_lost(const std::string& device) {
     reporter_.error(message);
     // Nothing can bring a dialog to its end without the port: the run ends now, and says what
     // recovers a clock that it leaves halfway.
-    Phase phase = phase_ != Phase::kNone ? phase_ : phase_of(host_);
+    Phase phase = phase_ != Phase::kNone ? phase_ : phase_now();
     if (phase == Phase::kUpdate)
         reporter_.error(
             "the clock was being programmed and may be left in its boot loader without "

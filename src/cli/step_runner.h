@@ -56,6 +56,10 @@ public:
         control_watch_ = std::move(watch);
     }
 
+    // Asked whenever the program is idle, for a phase that a job's own conversation is in (an
+    // update the job drives itself): it counts as the windows' phases do.
+    void set_phase_watch(std::function<Phase()> watch) { phase_watch_ = std::move(watch); }
+
     // Called when the device goes away under the open port (the box "Port lost: DEVICE"):
     // true rides the loss out, the job reopening the port itself; otherwise, and without a
     // watch, the run ends with "port lost: DEVICE" and exit 3.
@@ -72,6 +76,9 @@ protected:
     std::function<void(RunContext&)> idle_watch_;
     std::function<void(const ui::headless::HeadlessDialog&, int)> control_watch_;
     std::function<bool(RunContext&, const std::string&)> port_lost_watch_;
+    std::function<Phase()> phase_watch_;
+    // The phase the windows or the job's own conversation are in.
+    Phase phase_now();
     bool reopening_ = false;  // an open failure's box is the job's own business
 };
 

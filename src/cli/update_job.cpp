@@ -1,9 +1,11 @@
-// The update job: the firmware update dialog (132) worked as an operator would. The dialog
-// reads the clock when it opens; Update is pressed when the dialog offers it; the job then
-// prints every status text and the records sent until the dialog is idle again. Meanwhile the
-// step runner holds the signals off. A clock left in its boot loader by an update cut short
-// answers no identification: with --force the job goes on as an operator would, Ctrl held,
-// Read device and Update.
+// The update job: the firmware update's engine (update/update_engine.h) driven directly, on the
+// same link and with the same 250 ms timer as the update dialog, through a window of the job's
+// own that the link posts its lines, prompts and cut sends to. The engine reads the clock;
+// Update goes when the engine offers it; the job prints every status text and the records
+// sent until the engine is idle again, and builds its verdict from the engine's outcome.
+// Meanwhile the step runner holds the signals off. A clock left in its boot loader by an update
+// cut short answers no identification: with --force the job goes on as an operator would, with
+// Ctrl held, Read device and Update.
 #include <memory>
 
 #include "cli/command_name.h"
@@ -11,19 +13,19 @@
 #include "cli/job_steps.h"
 #include "cli/jobs.h"
 #include "cli/progress_bar.h"
-#include "resources/resource_ids.h"
+#include "commands/command_pattern.h"
+#include "link/link_api.h"
 #include "update/firmware_image.h"
 #include "update/srec_lines.h"
 #include "update/update_dialog.h"
+#include "update/update_engine.h"
+#include "update/update_link.h"
 
 namespace cli::jobs {
 
 namespace {
 
-constexpr int kUpdateDialog = resources::template_id::kFirmwareUpdate;
-constexpr int kUpdateCommand = resources::menu_id::kUpdate;
-constexpr char kReading[] = "Reading device";
-constexpr char kEverythingOk[] = "!!! EVERYTHING OK !!!";
+constexpr int kTimer = 1;
 // The boot loader's menu line.
 constexpr char kLoaderMenu[] = "(E)rase (P)rogram";
 // What recovers a clock left in its boot loader, named as the platform runs it.
@@ -31,62 +33,108 @@ std::string rescue_hint() {
     return "; a clock left in its boot loader by an update cut short answers nothing: \"" +
            command_program() + " update --force\" recovers it";
 }
-// The dialog answers within its own 11-tick limit; this only catches a dialog that never came.
+// The engine answers within its own 11-tick limit; this only catches a reading that never
+// came.
 constexpr std::chrono::seconds kReadLimit{10};
-// Every step of the sequence has a limit of its own in the dialog; this one only bounds a
+// Every step of the sequence has a limit of its own in the engine; this one only bounds a
 // clock that keeps prompting without end.
 constexpr std::chrono::hours kSequenceLimit{1};
 
-struct UpdateWatch {
+// The job's side of the update: its engine, the window the link posts to, and what it has
+// shown.
+struct UpdateDrive {
+    std::unique_ptr<update::UpdateEngine> engine;
+    ui::WindowId window = ui::kNoWindow;
+    bool ctrl_held = false;  // --force: the Ctrl key of an operator, until Update is pressed
     std::unique_ptr<RecordProgress> progress;
-    int records = 0;        // the most records the progress bar has shown
     double pressed_at = 0;  // when Update was pressed
-    std::string final_status;
-    update::UpdOutcome outcome;  // how the dialog's engine ended the sequence
 };
 
-void watch_dialog(RunContext& ctx, UpdateWatch& w, const ui::headless::HeadlessDialog& d,
-                  int control) {
-    if (d.template_id() != kUpdateDialog) return;
-    Reporter& r = ctx.reporter();
-    switch (control) {
-        case update::kUpdStatus:
-            r.line("status: " + printable(d.text(control)));
-            break;
-        case update::kUpdCurrent: {
-            std::string current = d.text(control);
-            if (current != "?" && current != "---") r.line("current: " + printable(current));
-            break;
+// What the engine asked for: to the link, the timer, and the job's output as the dialog's
+// fields would show it.
+void apply(RunContext& ctx, UpdateDrive& drive, ui::Dialog* window, const update::UpdReaction& r) {
+    update::PerformOnLink(r, comm::current(), [] { commands::SendCommand("BT0"); });
+    Reporter& rep = ctx.reporter();
+    for (const update::UpdShow& s : r.shows) {
+        switch (s.field) {
+            case update::UpdField::kStatus:
+                rep.line("status: " + printable(s.text));
+                break;
+            case update::UpdField::kCurrent:
+                if (s.text != "?" && s.text != "---") rep.line("current: " + printable(s.text));
+                break;
+            case update::UpdField::kLoader:
+                if (!s.text.empty()) rep.line("boot loader: " + printable(s.text));
+                break;
+            case update::UpdField::kProgress:
+                if (std::optional<std::string> line = drive.progress->update(
+                        std::stoi(s.text), drive.engine->image_records(), rep.elapsed_seconds()))
+                    rep.progress(*line);
+                break;
+            default:
+                break;
         }
-        case update::kUpdLoader:
-            if (!d.text(control).empty()) r.line("boot loader: " + printable(d.text(control)));
+    }
+    if (window && r.timer == update::UpdTimer::kStart)
+        window->set_timer(kTimer, update::UPD_TICK_MS);
+    if (window && r.timer == update::UpdTimer::kStop) window->kill_timer(kTimer);
+}
+
+ui::Dialog* window_of(RunContext& ctx, const UpdateDrive& drive) {
+    return ctx.host().dialog(drive.window);
+}
+
+// The link's notifications and the timer, handed to the engine.
+void on_message(RunContext& ctx, UpdateDrive& drive, ui::Dialog& window, const ui::Message& m) {
+    update::UpdateEngine& e = *drive.engine;
+    switch (m.id) {
+        case ui::kTimer:
+            if (m.wparam == kTimer) apply(ctx, drive, &window, e.tick());
             break;
-        case update::kUpdProgress: {
-            const ui::headless::ControlState* bar = d.control(control);
-            if (!bar) break;
-            if (bar->progress > w.records) w.records = bar->progress;
-            if (std::optional<std::string> line =
-                    w.progress->update(bar->progress, bar->progress_max, r.elapsed_seconds()))
-                r.progress(*line);
+        case ui::kLineReceived:
+            apply(ctx, drive, &window, e.line(m.text, drive.ctrl_held));
             break;
-        }
+        case ui::kPromptReceived:
+            apply(ctx, drive, &window, e.prompt(comm::current().send_pending()));
+            break;
+        case ui::kSendCut:
+            apply(
+                ctx, drive, &window,
+                e.send_cut(static_cast<std::size_t>(m.wparam), static_cast<std::size_t>(m.lparam)));
+            break;
         default:
             break;
     }
 }
 
-std::string status_of(RunContext& ctx) {
-    return text_of(ctx.open_dialog(kUpdateDialog), update::kUpdStatus);
+// Opens the job's window, registers it with the link, and starts the engine's reading.
+std::optional<Ending> start_reading(RunContext& ctx, const std::shared_ptr<UpdateDrive>& drive) {
+    drive->engine = std::make_unique<update::UpdateEngine>(update::firmware_image(),
+                                                           update::ProgramSrecWalk(ctx.host()));
+    // The run owns the job's steps and so the drive: once the run is over, a late message to
+    // the window finds the drive gone and does nothing.
+    RunContext* context = &ctx;
+    std::weak_ptr<UpdateDrive> weak = drive;
+    drive->window = ctx.host().open_receiver([context, weak](ui::Dialog& w, const ui::Message& m) {
+        if (std::shared_ptr<UpdateDrive> d = weak.lock()) on_message(*context, *d, w, m);
+    });
+    comm::current().set_active_dialog(drive->window);
+    apply(ctx, *drive, window_of(ctx, *drive), drive->engine->open(commands::ClockLeftBeating()));
+    return std::nullopt;
+}
+
+std::string status_of(const UpdateDrive& drive) {
+    return drive.engine ? drive.engine->status() : std::string();
 }
 
 }  // namespace
 
 std::vector<Step> update_job(const std::string& device, bool force) {
     auto found = std::make_shared<Identification>();
-    auto watch = std::make_shared<UpdateWatch>();
+    auto drive = std::make_shared<UpdateDrive>();
     std::vector<Step> steps;
 
-    steps.push_back(call([watch](RunContext& ctx) -> std::optional<Ending> {
+    steps.push_back(call([drive](RunContext& ctx) -> std::optional<Ending> {
         auto image = update::firmware_image();
         ctx.reporter().line("embedded image " + std::string(update::UPDATE_VERSION_TEXT) + ", " +
                             std::to_string(update::srec_record_count(image)) + " records");
@@ -94,10 +142,12 @@ std::vector<Step> update_job(const std::string& device, bool force) {
             ctx.reporter().line(
                 "warning: this build carries the placeholder image, a test pattern for the "
                 "simulator: it is not firmware for a clock");
-        watch->progress = std::make_unique<RecordProgress>(ctx.reporter().terminal());
-        RunContext* context = &ctx;
-        ctx.set_control_watch([context, watch](const ui::headless::HeadlessDialog& d, int c) {
-            watch_dialog(*context, *watch, d, c);
+        drive->progress = std::make_unique<RecordProgress>(ctx.reporter().terminal());
+        // While the engine programs the clock, the run is in the update phase.
+        std::weak_ptr<UpdateDrive> weak = drive;
+        ctx.set_phase_watch([weak] {
+            std::shared_ptr<UpdateDrive> d = weak.lock();
+            return d && d->engine && d->engine->updating() ? Phase::kUpdate : Phase::kNone;
         });
         return std::nullopt;
     }));
@@ -109,37 +159,40 @@ std::vector<Step> update_job(const std::string& device, bool force) {
               : IdentificationRule{true, rescue_hint()});
 
     if (force)
-        steps.push_back(ctrl(true, "holding Ctrl: the update is offered whatever the clock"));
-    steps.push_back(menu(kUpdateCommand, "choosing \"Update\": the dialog reads the clock"));
+        steps.push_back(call(
+            [drive](RunContext&) -> std::optional<Ending> {
+                drive->ctrl_held = true;
+                return std::nullopt;
+            },
+            "holding Ctrl: the update is offered whatever the clock"));
+    steps.push_back(call([drive](RunContext& ctx) { return start_reading(ctx, drive); },
+                         "reading the clock as the update dialog does"));
     steps.push_back(wait_for(
-        "waiting for the dialog's reading", kReadLimit,
-        [](RunContext& ctx) {
-            return ctx.open_dialog(kUpdateDialog) && status_of(ctx) != kReading;
-        },
-        [](RunContext& ctx) {
-            return ctx.open_dialog(kUpdateDialog) ? "the status is still " + quoted(status_of(ctx))
-                                                  : std::string("the update dialog did not open");
-        }));
+        "waiting for the reading", kReadLimit,
+        [drive](RunContext&) { return drive->engine && drive->engine->idle(); },
+        [drive](RunContext&) { return "the status is still " + quoted(status_of(*drive)); }));
 
-    steps.push_back(call([force](RunContext& ctx) -> std::optional<Ending> {
-        ui::headless::HeadlessDialog* d = ctx.open_dialog(kUpdateDialog);
-        std::string status = status_of(ctx);
-        if (status != "Update possible" && force && d && d->enabled(update::kUpdReadDevice)) {
+    steps.push_back(call([drive, force](RunContext& ctx) -> std::optional<Ending> {
+        update::UpdateEngine& e = *drive->engine;
+        const update::UpdOutcome& read = e.outcome();
+        std::string status = e.status();
+        if (read.kind != update::UpdOutcomeKind::kIdentified && force && e.operator_free()) {
             // No answer: Read device with Ctrl still held offers Update at once, until the
             // new reading runs out.
             ctx.reporter().line("the clock did not answer the dialog's \"ID\" (" +
                                 printable(status) +
                                 "); with Ctrl held, pressing Read device offers Update at once");
-            ctx.host().click(d->id(), update::kUpdReadDevice);
+            apply(ctx, *drive, window_of(ctx, *drive),
+                  e.read_device(commands::ClockLeftBeating(), drive->ctrl_held));
             return std::nullopt;
         }
-        if (status != "Update possible") {
+        if (read.kind != update::UpdOutcomeKind::kIdentified) {
             ctx.reporter().plain("Verdict: the clock did not answer the dialog's \"ID\" (" +
                                  printable(status) + ")" + rescue_hint());
             return Ending{kExitFailed, ""};
         }
-        if (!d->enabled(update::kUpdUpdate)) {
-            std::string current = d->text(update::kUpdCurrent);
+        if (!e.update_offered()) {
+            const std::string& current = read.identification;
             // An update cut short in the middle of a record line leaves half a line in the boot
             // loader; the "ID" that follows completes it, and the loader's error and menu lines
             // are what the clock then answers.
@@ -160,46 +213,46 @@ std::vector<Step> update_job(const std::string& device, bool force) {
         return std::nullopt;
     }));
 
-    // From the press until the dialog is idle again the step runner holds the signals off: a
+    // From Update until the engine is idle again the step runner holds the signals off: a
     // signal would leave the clock without firmware.
-    steps.push_back(call([watch](RunContext& ctx) -> std::optional<Ending> {
-        watch->pressed_at = ctx.reporter().elapsed_seconds();
-        return std::nullopt;
-    }));
-    steps.push_back(click(update::kUpdUpdate, "pressing Update"));
-    if (force) steps.push_back(ctrl(false, "releasing Ctrl"));
-    steps.push_back(wait_for(
-        "the update runs; the dialog ends every step that takes too long", kSequenceLimit,
-        [](RunContext& ctx) {
-            ui::headless::HeadlessDialog* d = ctx.open_dialog(kUpdateDialog);
-            return d && d->enabled(update::kUpdReturn);
+    Step press = call(
+        [drive](RunContext& ctx) -> std::optional<Ending> {
+            if (!drive->engine->update_offered())
+                return Ending{kExitFailed, "the engine does not offer the update"};
+            drive->pressed_at = ctx.reporter().elapsed_seconds();
+            apply(ctx, *drive, window_of(ctx, *drive), drive->engine->update());
+            return std::nullopt;
         },
-        [](RunContext& ctx) { return "the status is " + quoted(status_of(ctx)); }));
-    steps.push_back(call([watch](RunContext& ctx) -> std::optional<Ending> {
-        ui::headless::HeadlessDialog* d = ctx.open_dialog(kUpdateDialog);
-        watch->final_status = text_of(d, update::kUpdStatus);
-        if (const update::UpdateEngine* engine = d ? update::EngineOf(*d) : nullptr)
-            watch->outcome = engine->outcome();
-        // The count the dialog ended with, shown once more if the bar last showed another: a
-        // run that stopped between two tenths would otherwise leave an older count on screen.
-        if (const ui::headless::ControlState* bar =
-                d ? d->control(update::kUpdProgress) : nullptr) {
-            watch->records = bar->progress;
-            if (std::optional<std::string> line =
-                    watch->progress->finish(bar->progress, bar->progress_max))
-                ctx.reporter().progress(*line);
-        }
-        return std::nullopt;
-    }));
-    steps.push_back(click(update::kUpdReturn, "pressing Return"));
+        "pressing Update");
+    press.starts_update = true;
+    steps.push_back(std::move(press));
+    if (force)
+        steps.push_back(call(
+            [drive](RunContext&) -> std::optional<Ending> {
+                drive->ctrl_held = false;
+                return std::nullopt;
+            },
+            "releasing Ctrl"));
+    steps.push_back(wait_for(
+        "the update runs; every step that takes too long ends it", kSequenceLimit,
+        [drive](RunContext&) { return drive->engine->idle(); },
+        [drive](RunContext&) { return "the status is " + quoted(status_of(*drive)); }));
 
-    steps.push_back(call([watch, device](RunContext& ctx) -> std::optional<Ending> {
+    steps.push_back(call([drive, device](RunContext& ctx) -> std::optional<Ending> {
         Reporter& r = ctx.reporter();
-        const update::UpdOutcome& run = watch->outcome;
-        double took = r.elapsed_seconds() - watch->pressed_at;
+        // The conversation is over: the link posts to no window of the job any more.
+        ctx.host().destroy_window(drive->window);
+        const update::UpdOutcome run = drive->engine->outcome();
+        const int records = run.records_sent;
+        // The count the update ended with, shown once more if the bar last showed another: a
+        // run that stopped between two tenths would otherwise leave an older count on screen.
+        if (std::optional<std::string> line =
+                drive->progress->finish(records, drive->engine->image_records()))
+            r.progress(*line);
+        double took = r.elapsed_seconds() - drive->pressed_at;
         // What the started firmware answered "ID" with, as received, and whether that is the
         // image's version: any line is taken as the answer.
-        const bool named = run.new_id_received && update::NamesImageVersion(run.new_id);
+        const bool named = run.new_id_received && run.new_id_names_image;
         // A record or command the port took only part of never reached the clock whole.
         const std::string cut = sends_cut_note();
         std::string identification;
@@ -213,11 +266,11 @@ std::vector<Step> update_job(const std::string& device, bool force) {
                              quoted(update::UPDATE_VERSION_PREFIX) + ": zelmon identify --port " +
                              printable(device) + " shows what the clock runs";
         }
-        if (watch->final_status != kEverythingOk) {
-            std::string text =
-                "Verdict: the update did not complete: " + quoted(watch->final_status) + " after " +
-                std::to_string(watch->records) + " records, " + clock_text(took);
-            if (run.erase_sent && !run.start_sent)
+        if (run.kind != update::UpdOutcomeKind::kCompleted) {
+            std::string text = "Verdict: the update did not complete: " + quoted(run.status) +
+                               " after " + std::to_string(records) + " records, " +
+                               clock_text(took);
+            if (run.left_in_boot_loader())
                 text +=
                     "; the boot loader was told to erase the flash, so the clock may be left "
                     "in its boot loader without firmware: recover it with zelmon update "
@@ -228,8 +281,9 @@ std::vector<Step> update_job(const std::string& device, bool force) {
             r.plain(text + cut);
             return Ending{kExitFailed, ""};
         }
-        r.plain("Verdict: " + std::string(kEverythingOk) + " " + std::to_string(watch->records) +
-                " records in " + clock_text(took) + "; " + identification + cut);
+        r.plain("Verdict: " + std::string(update::UPD_EVERYTHING_OK_TEXT) + " " +
+                std::to_string(records) + " records in " + clock_text(took) + "; " +
+                identification + cut);
         return Ending{named && cut.empty() ? kExitOk : kExitFailed, ""};
     }));
     return steps;

@@ -296,6 +296,39 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseCase{"ScriptDone", "", cli::kExitOk, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A job that drives its update itself, with no dialog: its call that starts the update holds
+// the signals off before it acts, and a failure meanwhile ends the run only once the job's
+// phase watch says the update is over (here a timer of the job's own window ends it).
+TEST_F(StepRunnerTest, AJobsOwnUpdateEndsTheRunOnlyOnceItHasEnded) {
+    bool updating = false;
+    bool ended_by_tick = false;
+    cli::Step start = cli::jobs::call(
+        [&](cli::RunContext& ctx) {
+            ctx.set_phase_watch(
+                [&updating] { return updating ? cli::Phase::kUpdate : cli::Phase::kNone; });
+            updating = true;
+            ui::WindowId w = ctx.host().open_receiver([&](ui::Dialog& d, const ui::Message& m) {
+                if (m.id != ui::kTimer) return;
+                d.kill_timer(1);
+                updating = false;
+                ended_by_tick = true;
+            });
+            ctx.host().dialog(w)->set_timer(1, 300);
+            return std::optional<cli::Ending>();
+        },
+        "starting the job's update");
+    start.starts_update = true;
+    steps_.push_back(std::move(start));
+    EXPECT_EQ(cli::phase_started_by(steps_.back(), host), cli::Phase::kUpdate);
+    steps_.push_back(cli::jobs::call([](cli::RunContext&) {
+        return std::optional<cli::Ending>(cli::Ending{cli::kExitFailed, "the job gave up"});
+    }));
+    EXPECT_EQ(run(), cli::kExitFailed) << err.str();
+    EXPECT_TRUE(said("the run ends once the update has ended")) << out.str();
+    EXPECT_TRUE(ended_by_tick) << "the run ended before the update";
+    EXPECT_EQ(outcome.message, "the job gave up");
+}
+
 // A script that is done, or fails, while the receiver dialog has the clock in pass-through
 // ends only after Return has switched the clock back ("@@@@" is the last thing sent), once
 // the run waits for no reply of the receiver (here the version poll's time-out).

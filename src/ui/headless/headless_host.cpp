@@ -49,6 +49,30 @@ WindowId HeadlessHost::open(int template_id, DialogProc proc) {
     return id;
 }
 
+namespace {
+
+// The state of a job's window: the handler it hands every message to.
+struct ReceiverHandler {
+    HeadlessHost::MessageHandler handler;
+};
+
+bool receiver_proc(Dialog& d, const Message& m) {
+    // A copy: the handler may destroy its own window.
+    HeadlessHost::MessageHandler handler = d.state<ReceiverHandler>().handler;
+    if (handler) handler(d, m);
+    return true;
+}
+
+}  // namespace
+
+WindowId HeadlessHost::open_receiver(MessageHandler handler) {
+    WindowId id = next_id_++;
+    auto window = std::make_unique<HeadlessDialog>(*this, id, nullptr, receiver_proc);
+    window->state<ReceiverHandler>().handler = std::move(handler);
+    windows_.emplace(id, std::move(window));
+    return id;
+}
+
 WindowId HeadlessHost::open_modeless(int template_id, DialogProc proc, WindowId owner) {
     const DialogTemplate* tpl = find_template(template_id);
     if (!tpl || !window_exists(owner)) return kNoWindow;

@@ -151,6 +151,13 @@ public:
     // Open a dialog without waiting for it to end (kInitDialog is delivered before this
     // returns). Returns kNoWindow when the template does not exist.
     WindowId open(int template_id, DialogProc proc);
+    // A window of a command-line job's own, with no template and no controls: it takes the
+    // messages posted to it (the link's notifications once it is registered with the link)
+    // and its timers, as a dialog does, and hands each to `handler`. It is no dialog:
+    // top_dialog() never returns it, and no operator input reaches it. destroy_window() ends
+    // it.
+    using MessageHandler = std::function<void(Dialog&, const Message&)>;
+    WindowId open_receiver(MessageHandler handler);
     HeadlessDialog* dialog(WindowId id);
     // The most recently opened dialog that has not ended (not the main window or panel).
     HeadlessDialog* top_dialog();
