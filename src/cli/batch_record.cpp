@@ -2,7 +2,6 @@
 #include "cli/batch_record.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -10,6 +9,7 @@
 
 #include "cli/command_name.h"
 #include "cli/exit_codes.h"
+#include "numbers/exact_rounding.h"
 #include "plot/record_files.h"
 
 namespace cli::batch {
@@ -309,7 +309,7 @@ std::string absolute_path(const std::string& path) {
 
 // ISO 8601 in local time with its UTC offset, to the second.
 std::string summary_time(double epoch_seconds) {
-    std::string text = plot::IsoTimestamp(std::floor(epoch_seconds));
+    std::string text = plot::IsoTimestamp(numbers::Floor(epoch_seconds));
     std::size_t fraction = text.find('.');
     if (fraction != std::string::npos && fraction + 4 <= text.size()) text.erase(fraction, 4);
     return text;

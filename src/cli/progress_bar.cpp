@@ -2,8 +2,9 @@
 #include "cli/progress_bar.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
+
+#include "numbers/exact_rounding.h"
 
 namespace cli {
 
@@ -14,7 +15,7 @@ constexpr double kRateSeconds = 1.0;    // the rate is trusted after a second of
 }  // namespace
 
 std::string clock_text(double seconds) {
-    long long s = std::llround(std::max(0.0, seconds));
+    long long s = numbers::Llround(std::max(0.0, seconds));
     char text[32];
     if (s >= 3600)
         std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);

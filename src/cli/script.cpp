@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cmath>
 
+#include "numbers/exact_rounding.h"
 #include "ui/dialog.h"
 #include "ui/templates.h"
 
@@ -295,7 +295,7 @@ bool parse_duration(std::string_view word, std::chrono::milliseconds& out) {
         return false;
     double ms = value * scale;
     if (!(ms <= 24.0 * 3600 * 1000)) return false;  // a day at most
-    out = std::chrono::milliseconds(static_cast<long long>(std::llround(ms)));
+    out = std::chrono::milliseconds(numbers::Llround(ms));
     return true;
 }
 

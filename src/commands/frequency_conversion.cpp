@@ -1,8 +1,7 @@
 // The tuning word and correction step conversions of the frequency dialogs.
 #include "commands/frequency_conversion.h"
 
-#include <cmath>
-
+#include "numbers/exact_rounding.h"
 #include "numbers/number_rules.h"
 
 namespace commands::frequency {
@@ -15,7 +14,7 @@ std::uint32_t TuningWordOfMHz(double mhz) {
     // The whole part of word + 0.5; 20 MHz gives 55555555 hexadecimal, well inside 32 bits.
     if (!(mhz > 0.0)) return 0;
     if (mhz > kHighestMHz) mhz = kHighestMHz;
-    return static_cast<std::uint32_t>(std::floor(mhz * kMHzToWord + 0.5));
+    return static_cast<std::uint32_t>(numbers::Floor(mhz * kMHzToWord + 0.5));
 }
 
 std::string StepsTextOfCorrection(double correction) {

@@ -2,9 +2,10 @@
 #include "plot/lanes.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
+
+#include "numbers/exact_rounding.h"
 
 namespace plot {
 
@@ -50,7 +51,7 @@ constexpr double kSteps[] = {1,   2,   5,    10,   15,   30,    60,    120,   30
                              600, 900, 1800, 3600, 7200, 10800, 21600, 43200, 86400};
 
 std::tm LocalTime(double t) {
-    std::time_t whole = static_cast<std::time_t>(std::floor(t));
+    std::time_t whole = static_cast<std::time_t>(numbers::Floor(t));
     std::tm tm{};
 #ifdef _WIN32
     localtime_s(&tm, &whole);
@@ -64,15 +65,16 @@ double ChooseStep(double range) {
     for (double step : kSteps)
         if (range / step <= kMaxTicks) return step;
     // Beyond a week: whole days.
-    return 86400 * std::ceil(range / 86400 / kMaxTicks);
+    return 86400 * numbers::Ceil(range / 86400 / kMaxTicks);
 }
 
 // The first tick at or after t0: a multiple of `step` in local time of day, or of seconds.
 double FirstTick(double t0, double step, TimeAxis axis) {
-    if (axis == TimeAxis::kSecondsFromStart) return std::ceil(t0 / step) * step;
+    if (axis == TimeAxis::kSecondsFromStart) return numbers::Ceil(t0 / step) * step;
     std::tm tm = LocalTime(t0);
-    double into_day = tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + (t0 - std::floor(t0));
-    double rest = std::fmod(into_day, std::min(step, 86400.0));
+    double into_day =
+        tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + (t0 - numbers::Floor(t0));
+    double rest = numbers::Fmod(into_day, std::min(step, 86400.0));
     return rest == 0 ? t0 : t0 + (std::min(step, 86400.0) - rest);
 }
 

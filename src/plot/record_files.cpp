@@ -2,9 +2,10 @@
 #include "plot/record_files.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
+
+#include "numbers/exact_rounding.h"
 
 namespace plot {
 
@@ -267,8 +268,8 @@ std::string CsvLine(double epoch_seconds, std::uint32_t sample,
 }
 
 std::string IsoTimestamp(double epoch_seconds) {
-    double whole_seconds = std::floor(epoch_seconds);
-    int millis = static_cast<int>(std::lround((epoch_seconds - whole_seconds) * 1000));
+    double whole_seconds = numbers::Floor(epoch_seconds);
+    int millis = static_cast<int>(numbers::Lround((epoch_seconds - whole_seconds) * 1000));
     if (millis == 1000) {
         whole_seconds += 1;
         millis = 0;
