@@ -44,14 +44,9 @@ ALLOWED = {
     "cli": FEATURE_BASE | FEATURES | {"app", "ui/headless", "sim"},
 }
 
-# Includes that run against the layers today: (including file, included header).
-KNOWN_DEBTS = {
-    ("src/link/link_dialogs.h", "ui/dialog.h"),
-    ("src/params/ma_exchange.cpp", "commands/command_pattern.h"),
-    ("src/params/module_adjust_dialog.cpp", "commands/command_pattern.h"),
-    ("src/update/update_dialog.cpp", "commands/command_pattern.h"),
-    ("src/ui/fltk/program_icon.cpp", "resources/program_icon.h"),
-}
+# Includes that run against the layers today, until the move that removes them: (including
+# file, included header). None is left.
+KNOWN_DEBTS: set[tuple[str, str]] = set()
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/link_dialogs.h"
 #include "app/shell.h"
 #include "commands/command_dialogs.h"
 #include "commands/monitor_plot.h"
@@ -20,7 +21,6 @@
 #include "gnss/receiver_state.h"
 #include "gnss/script_walker.h"
 #include "link/link_api.h"
-#include "link/link_dialogs.h"
 #include "params/ma_state.h"
 #include "support/fake_link.h"
 #include "ui/headless/headless_host.h"
@@ -31,7 +31,7 @@ namespace {
 
 void reset_program_state() {
     app::reset_shell_state();
-    comm::reset_link_dialog_state();
+    app::reset_link_dialog_state();
     commands::ResetStatusDialogs();
     commands::ResetMemoryDialogs();
     commands::ResetMonitorPlot();

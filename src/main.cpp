@@ -15,6 +15,7 @@
 #include "link/serial_link.h"
 #include "ui/headless/headless_host.h"
 #ifdef ZELMON_WITH_FLTK
+#include "resources/program_icon.h"
 #include "ui/fltk/fltk_host.h"
 #endif
 #ifdef ZELMON_WITH_WIN32
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<ui::Host> host;
 #ifdef ZELMON_WITH_FLTK
     if (!headless) {
-        host = ui::fltk::make_host(argc, argv);
+        host = ui::fltk::make_host(argc, argv, resources::RenderProgramIcon(ui::fltk::kIconSize));
         if (!host) return 2;  // the host has said why
     }
 #elif defined(ZELMON_WITH_WIN32)

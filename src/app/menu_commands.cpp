@@ -1,11 +1,11 @@
 // The dispatch of menu 101: each command opens its modal dialog, shows a message box, sends
 // the reset after a confirmation, or closes the main window. A command with no row here (the
 // grayed "MW") does nothing.
+#include "app/link_dialogs.h"
 #include "app/shell.h"
 #include "commands/command_dialogs.h"
 #include "gnss/receiver_config_dialog.h"
 #include "link/link_api.h"
-#include "link/link_dialogs.h"
 #include "params/module_adjust_dialog.h"
 #include "resources/resource_ids.h"
 #include "update/update_dialog.h"
@@ -32,7 +32,7 @@ constexpr MenuCommand kCommands[] = {
     {menu_id::kRxx, Action::kDialog, template_id::kMemoryRead, commands::MemoryReadDialog, nullptr},
     {menu_id::kLxx, Action::kDialog, template_id::kMemoryRead, commands::MemoryReadDialog, nullptr},
     {menu_id::kM, Action::kDialog, template_id::kMonitor, commands::MonitorDialog, nullptr},
-    {menu_id::kTerminal, Action::kDialog, template_id::kTerminal, comm::TerminalDialog, nullptr},
+    {menu_id::kTerminal, Action::kDialog, template_id::kTerminal, app::TerminalDialog, nullptr},
     {menu_id::kCxxxx, Action::kTestBox, 0, nullptr, "Cxxxx"},
     {menu_id::kTxxxxxxxx, Action::kDialog, template_id::kDdsFrequency, commands::DdsFrequencyDialog,
      nullptr},
@@ -64,7 +64,7 @@ constexpr MenuCommand kCommands[] = {
     {menu_id::kVT, Action::kDialog, template_id::kViewTau, commands::ViewTauDialog, nullptr},
     {menu_id::kFREEZE, Action::kDialog, template_id::kFreeze, commands::FreezeDialog, nullptr},
     {menu_id::kRESET, Action::kReset, 0, nullptr, nullptr},
-    {menu_id::kSerialPort, Action::kDialog, template_id::kSerialPort, comm::SerialPortDialog,
+    {menu_id::kSerialPort, Action::kDialog, template_id::kSerialPort, app::SerialPortDialog,
      nullptr},
     {menu_id::kUpdate, Action::kDialog, template_id::kFirmwareUpdate, update::FirmwareUpdateDialog,
      nullptr},

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "commands/command_dialogs.h"
-#include "commands/command_pattern.h"
 #include "commands/log_append.h"
+#include "exchange/command_pattern.h"
 
 namespace commands {
+
+using namespace exchange;  // the command-and-answer pattern
 
 namespace {
 

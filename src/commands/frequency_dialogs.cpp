@@ -8,11 +8,13 @@
 #include <string>
 
 #include "commands/command_dialogs.h"
-#include "commands/command_pattern.h"
 #include "commands/frequency_conversion.h"
+#include "exchange/command_pattern.h"
 #include "numbers/number_rules.h"
 
 namespace commands {
+
+using namespace exchange;  // the command-and-answer pattern
 
 namespace {
 

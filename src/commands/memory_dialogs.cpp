@@ -9,12 +9,14 @@
 #include <string>
 
 #include "commands/command_dialogs.h"
-#include "commands/command_pattern.h"
 #include "commands/log_append.h"
 #include "commands/monitor_plot.h"
+#include "exchange/command_pattern.h"
 #include "numbers/number_rules.h"
 
 namespace commands {
+
+using namespace exchange;  // the command-and-answer pattern
 
 namespace {
 

@@ -4,9 +4,11 @@
 
 #include <chrono>
 
-#include "commands/command_pattern.h"
+#include "exchange/command_pattern.h"
 
 namespace commands {
+
+using namespace exchange;  // the command-and-answer pattern
 
 namespace {
 

@@ -10,10 +10,12 @@
 #include <string_view>
 
 #include "commands/command_dialogs.h"
-#include "commands/command_pattern.h"
+#include "exchange/command_pattern.h"
 #include "numbers/number_rules.h"
 
 namespace commands {
+
+using namespace exchange;  // the command-and-answer pattern
 
 namespace {
 

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "commands/command_dialogs.h"
-#include "commands/command_pattern.h"
+#include "exchange/command_pattern.h"
 
 namespace commands {
+
+using namespace exchange;  // the command-and-answer pattern
 
 namespace {
 

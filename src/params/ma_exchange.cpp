@@ -5,14 +5,14 @@
 #include <string>
 #include <string_view>
 
-#include "commands/command_pattern.h"
+#include "exchange/command_pattern.h"
 
 namespace params {
 
 namespace {
 
-using commands::kEmptyParam;
-using commands::SendCommand;
+using exchange::kEmptyParam;
+using exchange::SendCommand;
 
 constexpr std::string_view kNoLoading = "No loading";
 constexpr std::string_view kError1 = "Error 1";
@@ -143,7 +143,7 @@ void EnableBits(ui::Dialog& d, MaMemory memory, bool on) {
 }
 
 void ClearParameterFields(ui::Dialog& d, ModuleAdjustState& st) {
-    commands::ShowMarker(d, {kMaDescription, kMaTypeText, kMaRam, kMaEeprom, kMaFlash},
+    exchange::ShowMarker(d, {kMaDescription, kMaTypeText, kMaRam, kMaEeprom, kMaFlash},
                          kEmptyParam);
     // The value fields, Write and Store come back with the answers of a parameter that has
     // the memory, so they always belong to the parameter shown.
@@ -175,7 +175,7 @@ void StartSetting(ui::Dialog& d, ModuleAdjustState& st, MaCode type_state) {
 }
 
 void StartOpeningRead(ui::Dialog& d, ModuleAdjustState& st) {
-    if (commands::StopBeatingLeftOn()) {
+    if (exchange::StopBeatingLeftOn()) {
         st.ma_state = MA_STOP_BEAT;
         d.set_timer(kMaTimer, MA_BEAT_STOP_MS);
         return;

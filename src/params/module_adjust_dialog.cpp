@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "commands/command_pattern.h"
+#include "exchange/command_pattern.h"
 #include "params/ma_exchange.h"
 #include "params/ma_state.h"
 
@@ -11,8 +11,8 @@ namespace params {
 
 namespace {
 
-using commands::EnterRoute;
-using commands::kKeepFocus;
+using exchange::EnterRoute;
+using exchange::kKeepFocus;
 using ui::CommandOf;
 
 // Enter reads, stores or writes by the field that has the focus; the focus stays there.
@@ -28,7 +28,7 @@ void Open(ui::Dialog& d, ModuleAdjustState& st) {
     ClearParameterFields(d, st);
     d.set_enabled(kMaFlash, false);
     d.set_text(kMaNumber, ParamNumberText(st.ma_param));
-    commands::RegisterAsActive(d);
+    exchange::RegisterAsActive(d);
     StartOpeningRead(d, st);
 }
 
@@ -81,9 +81,9 @@ bool OnCommand(ui::Dialog& d, ModuleAdjustState& st, int command) {
             d.set_checked(kMaBFlag, st.bflag);
             return true;
         case kMaEnter:
-            return commands::RouteEnter(d, kEnterTable);
+            return exchange::RouteEnter(d, kEnterTable);
         case kMaReturn:
-            commands::EndDialog(d);
+            exchange::EndDialog(d);
             return true;
         default:
             return false;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "build_settings.h"
-#include "commands/command_pattern.h"
+#include "exchange/command_pattern.h"
 #include "link/link_api.h"
 #include "update/firmware_image.h"
 #include "update/update_link.h"
@@ -54,7 +54,7 @@ void show_buttons(ui::Dialog& d, const UpdateEngine& e) {
 }
 
 void apply(ui::Dialog& d, const UpdateEngine& e, const UpdReaction& r) {
-    PerformOnLink(r, comm::current(), [] { commands::SendCommand("BT0"); });
+    PerformOnLink(r, comm::current(), [] { exchange::SendCommand("BT0"); });
     for (const UpdShow& s : r.shows) {
         if (s.field == UpdField::kProgress)
             d.set_progress(kUpdProgress, std::stoi(s.text), e.image_records());
@@ -89,7 +89,7 @@ bool FirmwareUpdateDialog(ui::Dialog& d, const ui::Message& m) {
         // A build without a firmware image embeds a test pattern for the simulator; say so
         // where the operator decides to update.
         d.set_visible(kUpdPlaceholderNote, build_settings::kPlaceholderImage);
-        apply(d, *engine, engine->open(commands::ClockLeftBeating()));
+        apply(d, *engine, engine->open(exchange::ClockLeftBeating()));
         return true;
     }
     if (!engine) return false;
@@ -115,7 +115,7 @@ bool FirmwareUpdateDialog(ui::Dialog& d, const ui::Message& m) {
         case ui::kCommand:
             switch (ui::CommandOf(m)) {
                 case kUpdReadDevice:
-                    apply(d, e, e.read_device(commands::ClockLeftBeating(), d.host().ctrl_down()));
+                    apply(d, e, e.read_device(exchange::ClockLeftBeating(), d.host().ctrl_down()));
                     return true;
                 case kUpdUpdate:
                     apply(d, e, e.update());

@@ -7,12 +7,12 @@
 
 #include <map>
 
+#include "app/link_dialogs.h"
 #include "app/shell.h"
 #include "commands/command_dialogs.h"
 #include "gnss/receiver_config_dialog.h"
 #include "gnss/receiver_state.h"
 #include "gnss/script_walker.h"
-#include "link/link_dialogs.h"
 #include "params/module_adjust_dialog.h"
 #include "support/dialog_fixture.h"
 #include "update/update_dialog.h"
@@ -44,7 +44,7 @@ const Opening kOpenings[] = {
     {118, commands::TimeConstantDialog, 1001},
     {119, commands::TrackAlarmWindowDialog, 1001},
     {122, commands::FreqSaveDialog, 2},
-    {123, comm::SerialPortDialog, 1012},
+    {123, app::SerialPortDialog, 1012},
     {127, app::AboutDialog, 1},
     {130, commands::DateDialog, 1002},
     {131, commands::ComparatorOffsetDialog, 1001},
@@ -55,7 +55,7 @@ const Opening kOpenings[] = {
     {166, params::ModuleAdjustDialog, 1095},
     {167, commands::PulseRateDialog, 1149},
     {168, gnss::ReceiverConfigDialog, 1002},  // not the ASCII box, where Space would switch
-    {169, comm::TerminalDialog, 1003},        // the command field, not Send
+    {169, app::TerminalDialog, 1003},         // the command field, not Send
     {170, Inert, 1201},
 };
 
@@ -151,7 +151,7 @@ TEST_F(DialogKeys, EnterClicksAFocusedPushButtonAndOtherwiseGivesTheDefaultButto
 }
 
 TEST_F(DialogKeys, TheTerminalsReturnEndsItOnEnterAndSendsNothing) {
-    open(169, comm::TerminalDialog);
+    open(169, app::TerminalDialog);
     link.clear_sent();
     dlg().set_focus(2);
     enter();

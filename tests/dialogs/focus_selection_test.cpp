@@ -5,8 +5,8 @@
 // dialogs where an operator met it: the Terminal's "ID" and DE/PW's answer.
 #include <gtest/gtest.h>
 
+#include "app/link_dialogs.h"
 #include "commands/command_dialogs.h"
-#include "link/link_dialogs.h"
 #include "support/dialog_fixture.h"
 #include "support/focus_cases.h"
 
@@ -92,7 +92,7 @@ TEST_F(FocusSelection, TabGoesRoundTheStopsBothWaysAndSkipsWhatCannotTakeTheFocu
 }
 
 TEST_F(FocusSelection, TheTerminalSendsWhatWasTypedOverItsID) {
-    open(169, comm::TerminalDialog);
+    open(169, app::TerminalDialog);
     link.clear_sent();
     ASSERT_EQ(text(1003), "ID");
     ASSERT_TRUE(host.key_in(opened_, "VS"));

@@ -7,8 +7,8 @@
 #include <cctype>
 #include <map>
 
+#include "app/link_dialogs.h"
 #include "app/model_table.h"
-#include "link/link_dialogs.h"
 #include "link/port_choices.h"
 #include "support/dialog_fixture.h"
 #include "version/version.h"
@@ -160,7 +160,7 @@ TEST_F(ShellTest, ClosingWithThePortClosedEndsAtOnce) {
 
 TEST_F(ShellTest, ClosingWithThePortOpenEndsOnlyAfterLinkStoppedCameBackThroughThePanel) {
     start();
-    ui::WindowId serial = host.open(123, comm::SerialPortDialog);
+    ui::WindowId serial = host.open(123, app::SerialPortDialog);
     ASSERT_NE(serial, ui::kNoWindow);
     host.press_close_box(host.main_window());
     EXPECT_TRUE(link.stopping());
@@ -186,7 +186,7 @@ TEST_F(ShellTest, ALostPortShowsOneBoxClosesThePortAndCanBeOpenedAgain) {
     start();
     link.deliver_line("QENDYV-002/00/2.10 2017-06-19");
     ASSERT_NE(host.main_title(), app::kUnknownDeviceTitle);
-    ui::WindowId serial = host.open(123, comm::SerialPortDialog);
+    ui::WindowId serial = host.open(123, app::SerialPortDialog);
     ASSERT_NE(serial, ui::kNoWindow);
     std::size_t boxes_before = host.message_boxes().size();
     link.deliver_port_lost();
@@ -312,7 +312,7 @@ TEST_F(ShellTest, TheAboutBoxShowsTheVersionAndEndsOnOkAndOnTheCloseBox) {
 class SerialPortTest : public DialogTest {};
 
 TEST_F(SerialPortTest, ButtonsFollowTheLinkAndCloseChangesNothingUntilLinkStopped) {
-    open(123, comm::SerialPortDialog);
+    open(123, app::SerialPortDialog);
     EXPECT_EQ(link.active_dialog(), opened_);
     EXPECT_EQ(text(1012), "1");
     EXPECT_EQ(dlg().control(1012)->items, comm::port_choices(comm::serial_ports_present()));
@@ -329,7 +329,7 @@ TEST_F(SerialPortTest, ButtonsFollowTheLinkAndCloseChangesNothingUntilLinkStoppe
 // A button that disables itself once the link answers does not take the keyboard with it: the
 // focus goes on to the next tab stop, where Tab, Enter and Escape work as before.
 TEST_F(SerialPortTest, TheFocusMovesOnWhenClosePortAndOpenPortDisableThemselves) {
-    open(123, comm::SerialPortDialog);
+    open(123, app::SerialPortDialog);
     dlg().set_focus(1);
     click(1);  // Close Port
     link.deliver_stopped();
@@ -362,7 +362,7 @@ TEST_F(SerialPortTest, OpenPortNamesTheDeviceFromTheNumber) {
           path, Case{" rfc2217://10.0.0.7:4001 ", "rfc2217://10.0.0.7:4001"},
           Case{"tcp://[::1]:2000", "tcp://[::1]:2000"}}) {
         link.set_port_open(false);
-        open(123, comm::SerialPortDialog);
+        open(123, app::SerialPortDialog);
         type(1012, c.typed);
         click(202);
         EXPECT_EQ(link.port_name(), c.port_name) << c.typed;
@@ -392,7 +392,7 @@ TEST_F(SerialPortTest, TheFieldShowsTheLinksPortAndOpenPortReopensIt) {
     for (const Case& c : cases) {
         link.set_port_name(c.port_name);
         link.set_port_open(true);
-        open(123, comm::SerialPortDialog);
+        open(123, app::SerialPortDialog);
         EXPECT_EQ(text(1012), c.field) << c.port_name;
         click(1);
         link.deliver_stopped();
@@ -410,7 +410,7 @@ TEST_F(SerialPortTest, TheListShowsThePortsPresentAndAPickedEntryOpensItsDevice)
     tree.add_uart("ttyS0", 4);
     ::setenv("ZELMON_DEVICE_ROOT", tree.root().c_str(), 1);
     link.set_port_open(false);
-    open(123, comm::SerialPortDialog);
+    open(123, app::SerialPortDialog);
     ::unsetenv("ZELMON_DEVICE_ROOT");
     const std::string by_id =
         tree.path("dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A0001-if00-port0");
@@ -438,7 +438,7 @@ TEST_F(SerialPortTest, TheListShowsThePortsPresentAndAPickedEntryOpensItsDevice)
 
 TEST_F(SerialPortTest, AFailedOpenShowsTheBoxAndLeavesTheButtons) {
     link.set_port_open(false);
-    open(123, comm::SerialPortDialog);
+    open(123, app::SerialPortDialog);
     type(1012, "x");
     link.fail_next_open(1);
     click(202);
@@ -450,14 +450,14 @@ TEST_F(SerialPortTest, AFailedOpenShowsTheBoxAndLeavesTheButtons) {
 
 TEST_F(SerialPortTest, ReopeningShowsTheNumberLastEntered) {
     link.set_port_open(false);
-    open(123, comm::SerialPortDialog);
+    open(123, app::SerialPortDialog);
     type(1012, "5");
     click(202);
     link.deliver_started();
     EXPECT_TRUE(dlg().enabled(1));
     host.press_close_box(opened_);
     EXPECT_FALSE(is_open());
-    open(123, comm::SerialPortDialog);
+    open(123, app::SerialPortDialog);
     EXPECT_EQ(text(1012), "5");
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "link/link_dialogs.h"
+#include "app/link_dialogs.h"
 #include "support/dialog_fixture.h"
 
 namespace {
@@ -23,7 +23,7 @@ enum Control {
 
 class TerminalTest : public DialogTest {
 protected:
-    void open_terminal() { open(169, comm::TerminalDialog); }
+    void open_terminal() { open(169, app::TerminalDialog); }
     void send(const std::string& command) {
         type(kCommandField, command);
         click(kSend);

@@ -2,8 +2,8 @@
 // Read device, the Update button as the answer and the Ctrl key leave it, and the ways out.
 // Which answers offer the update, and the time-outs, are the engine's.
 #include "commands/command_dialogs.h"
-#include "commands/command_pattern.h"
 #include "dialogs/update_fixture.h"
+#include "exchange/command_pattern.h"
 
 namespace testing_support {
 namespace {
@@ -111,7 +111,7 @@ TEST_F(UpdateDialogTest, ABeatingLeftOnIsStoppedBeforeTheIdentification) {
     sent();
     open_dialog();
     EXPECT_EQ(sent(), Wire{"BT0\r\n"});
-    EXPECT_EQ(status(), commands::kBeatingStopped);
+    EXPECT_EQ(status(), exchange::kBeatingStopped);
     EXPECT_EQ(state(), update::UPD_STOP_BEAT);
     line("21:01:23");  // a beat still on its way
     EXPECT_EQ(text(kUpdCurrent), "?");

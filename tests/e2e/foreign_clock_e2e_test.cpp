@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "app/link_dialogs.h"
 #include "app/shell.h"
 #include "cli/exit_codes.h"
 #include "commands/command_dialogs.h"
 #include "gnss/receiver_poll.h"
 #include "gnss/receiver_state.h"
 #include "gnss/script_walker.h"
-#include "link/link_dialogs.h"
 #include "support/cli_in_process.h"
 #include "support/scripted_peer.h"
 #include "update/update_dialog.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "commands/command_dialogs.h"
-#include "commands/command_pattern.h"
+#include "exchange/command_pattern.h"
 #include "params/ma_exchange.h"
 #include "params/ma_state.h"
 #include "params/module_adjust_dialog.h"
@@ -25,11 +25,11 @@ protected:
     ~ModuleAdjustWithLinesBetween() override {
         if (host_.window_exists(dialog_)) host_.click(dialog_, kMaReturn);
         clock_link_.stop();
-        commands::ResetBeatingOutput();
+        exchange::ResetBeatingOutput();
     }
 
     bool start(const sim::Options& options) {
-        commands::ResetBeatingOutput();
+        exchange::ResetBeatingOutput();
         return clock_link_.start(options);
     }
     bool open_editor() {

@@ -25,6 +25,7 @@
 #include "cli/simulated_clock.h"
 #include "link/serial_link.h"
 #include "link/serial_posix.h"
+#include "resources/program_icon.h"
 #include "ui/fltk/fltk_host.h"
 #include "ui/fltk/window_frame.h"
 
@@ -246,7 +247,8 @@ int main(int argc, char** argv) {
     std::cout << std::unitbuf;
     std::unique_ptr<cli::SimulatedClock> clock = cli::SimulatedClock::start(std::cerr);
     if (!clock) return 2;
-    std::unique_ptr<ui::Host> host = ui::fltk::make_host(argc, argv);
+    std::unique_ptr<ui::Host> host =
+        ui::fltk::make_host(argc, argv, resources::RenderProgramIcon(ui::fltk::kIconSize));
     if (!host) return 2;
     g.host = host.get();
     comm::SerialLink link(

@@ -10,10 +10,14 @@
 #include <cstring>
 #include <memory>
 
+#include "resources/program_icon.h"
+#include "ui/fltk/program_icon.h"
+
 namespace fltk_test {
 
 ui::fltk::FltkHost& host() {
-    static std::unique_ptr<ui::Host> h = ui::fltk::make_host(0, nullptr);
+    static std::unique_ptr<ui::Host> h =
+        ui::fltk::make_host(0, nullptr, resources::RenderProgramIcon(ui::fltk::kIconSize));
     if (!h) {
         std::fprintf(stderr, "no display: run these tests under with_xvfb.py\n");
         std::abort();

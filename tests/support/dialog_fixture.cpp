@@ -2,17 +2,17 @@
 #include "support/dialog_fixture.h"
 
 #include "app/shell.h"
-#include "commands/command_pattern.h"
+#include "exchange/command_pattern.h"
 
 namespace testing_support {
 
 DialogTest::DialogTest() {
-    commands::ResetBeatingOutput();
+    exchange::ResetBeatingOutput();
     comm::set_current(&link);
 }
 
 DialogTest::~DialogTest() {
-    commands::ResetBeatingOutput();
+    exchange::ResetBeatingOutput();
     comm::set_current(nullptr);
 }
 

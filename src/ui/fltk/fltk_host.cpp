@@ -46,7 +46,7 @@ void menu_chosen(int command, void* context) {
 
 }  // namespace
 
-std::unique_ptr<Host> make_host(int, char**) {
+std::unique_ptr<Host> make_host(int, char**, std::vector<std::uint8_t> icon_rgba) {
     // Without the lock FLTK's wake-up from another thread is never delivered.
     Fl::lock();
     Display* display = XOpenDisplay(nullptr);
@@ -67,6 +67,7 @@ std::unique_ptr<Host> make_host(int, char**) {
     Fl::scrollbar_size(fonts.px(Fl::scrollbar_size()));
     FL_NORMAL_SIZE = fonts.dialog_size;
     Fl_Window::default_xclass("ZELMonClass");
+    set_program_icon(std::move(icon_rgba));
     Fl_Window::default_icon(&program_icon());
     return std::make_unique<FltkHost>(fonts);
 }

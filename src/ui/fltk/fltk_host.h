@@ -4,13 +4,16 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/dialog.h"
 #include "ui/fltk/fltk_dialog.h"
 #include "ui/fltk/fltk_fonts.h"
+#include "ui/fltk/program_icon.h"
 #include "ui/post_queue.h"
 
 class Fl_Menu_Bar;
@@ -18,9 +21,10 @@ class Fl_Window;
 
 namespace ui::fltk {
 
-// Opens the display and makes the host. Returns nullptr, after saying why on standard error,
-// when the display cannot be opened. The command line is not read.
-std::unique_ptr<Host> make_host(int argc, char** argv);
+// Opens the display and makes the host, with the program's icon (kIconSize x kIconSize RGBA
+// pixels, ui/fltk/program_icon.h) for its windows. Returns nullptr, after saying why on
+// standard error, when the display cannot be opened. The command line is not read.
+std::unique_ptr<Host> make_host(int argc, char** argv, std::vector<std::uint8_t> icon_rgba);
 
 class FltkHost final : public Host {
 public:

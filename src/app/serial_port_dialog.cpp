@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
+#include "app/link_dialogs.h"
 #include "link/link_api.h"
-#include "link/link_dialogs.h"
 #include "link/network_names.h"
 #include "link/port_choices.h"
 #include "numbers/number_rules.h"
 
-namespace comm {
+namespace app {
 
 namespace {
 
@@ -31,7 +31,7 @@ std::string trimmed(const std::string& text) {
 
 // A COM number from the list or the field: the number is kept for the next opening, and the
 // name written as the number asks.
-void open_com(ui::Dialog& d, LinkApi& link, unsigned number) {
+void open_com(ui::Dialog& d, comm::LinkApi& link, unsigned number) {
     serial_port_state(d.host()).port_number = number;
     std::string name =
         number < 10 ? "COM" + std::to_string(number) : "\\\\.\\COM" + std::to_string(number);
@@ -41,10 +41,10 @@ void open_com(ui::Dialog& d, LinkApi& link, unsigned number) {
 
 void open_port(ui::Dialog& d) {
     std::string typed = d.text(kPortNumber);
-    LinkApi& link = current();
+    comm::LinkApi& link = comm::current();
     // A terminal server's port (rfc2217://HOST:PORT, tcp://HOST:PORT) opens by its name; a
     // malformed one fails with its box, which says what is wrong with it.
-    if (std::string name = trimmed(typed); is_network_port_name(name)) {
+    if (std::string name = trimmed(typed); comm::is_network_port_name(name)) {
         link.set_port_name(name);
         link.open_link();
         return;
@@ -52,7 +52,7 @@ void open_port(ui::Dialog& d) {
     SerialPortState& s = serial_port_state(d.host());
     // An entry of the list opens the port it names.
     if (std::optional<std::string> chosen = chosen_port_name(typed, s.listed)) {
-        if (unsigned number = com_number(*chosen)) {
+        if (unsigned number = comm::com_number(*chosen)) {
             open_com(d, link, number);
         } else {
             link.set_port_name(*chosen);
@@ -74,7 +74,7 @@ void open_port(ui::Dialog& d) {
 #ifdef _WIN32
     // A port that is no COM number (the simulated clock's line) opens again while the field
     // still shows its name.
-    std::string kept = port_field_text(link.port_name());
+    std::string kept = comm::port_field_text(link.port_name());
     if (!numbers::ReadWholeUnsigned(typed) && !kept.empty() && typed == kept) {
         link.open_link();
         return;
@@ -87,15 +87,16 @@ void open_port(ui::Dialog& d) {
 }  // namespace
 
 bool SerialPortDialog(ui::Dialog& d, const ui::Message& m) {
-    LinkApi& link = current();
+    comm::LinkApi& link = comm::current();
     switch (m.id) {
         case ui::kInitDialog: {
             SerialPortState& s = serial_port_state(d.host());
-            s.listed = serial_ports_present();
-            for (const std::string& item : port_choices(s.listed)) d.add_item(kPortNumber, item);
+            s.listed = comm::serial_ports_present();
+            for (const std::string& item : comm::port_choices(s.listed))
+                d.add_item(kPortNumber, item);
             // The port the link has, whoever named it (the command line, or this dialog): an
             // Open Port without typing reopens that same device.
-            d.set_text(kPortNumber, port_field_text(link.port_name()));
+            d.set_text(kPortNumber, comm::port_field_text(link.port_name()));
             link.set_active_dialog(d.id());
             show_open(d, link.port_open());
             return true;
@@ -125,4 +126,4 @@ bool SerialPortDialog(ui::Dialog& d, const ui::Message& m) {
     }
 }
 
-}  // namespace comm
+}  // namespace app

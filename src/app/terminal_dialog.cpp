@@ -3,10 +3,10 @@
 #include <array>
 #include <string>
 
+#include "app/link_dialogs.h"
 #include "link/link_api.h"
-#include "link/link_dialogs.h"
 
-namespace comm {
+namespace app {
 
 namespace {
 
@@ -49,7 +49,7 @@ bool TerminalDialog(ui::Dialog& d, const ui::Message& m) {
             d.set_text(kSentLines, "");
             d.set_text(kCommandField, "ID");
             h = TerminalHistory{};
-            current().set_active_dialog(d.id());
+            comm::current().set_active_dialog(d.id());
             return true;
         case ui::kLineReceived:
             push(h.received, m.text.substr(0, kReceivedWidth));
@@ -60,7 +60,7 @@ bool TerminalDialog(ui::Dialog& d, const ui::Message& m) {
                 case kSend: {
                     std::string command = d.text(kCommandField).substr(0, kSentWidth);
                     push(h.sent, command);
-                    current().send_command(command);
+                    comm::current().send_command(command);
                     d.set_text(kSentLines, joined(h.sent));
                     d.set_text(kCommandField, "");
                     d.set_focus(kCommandField);
@@ -77,4 +77,4 @@ bool TerminalDialog(ui::Dialog& d, const ui::Message& m) {
     }
 }
 
-}  // namespace comm
+}  // namespace app

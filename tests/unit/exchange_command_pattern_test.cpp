@@ -1,12 +1,12 @@
 // The acceptance tests that every command dialog relies on.
-#include "commands/command_pattern.h"
-
 #include <gtest/gtest.h>
+
+#include "exchange/command_pattern.h"
 
 namespace {
 
-using commands::BeginsWithHexDigit;
-using commands::ExactAnswer;
+using exchange::BeginsWithHexDigit;
+using exchange::ExactAnswer;
 
 TEST(AnswerAcceptance, ExactAnswerWantsTheLengthAndNoLeadingQuestionMark) {
     EXPECT_TRUE(ExactAnswer("000001234", 9));

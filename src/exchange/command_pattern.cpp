@@ -1,10 +1,10 @@
 // The shared pieces of the clock command dialogs.
-#include "commands/command_pattern.h"
+#include "exchange/command_pattern.h"
 
 #include "link/link_api.h"
 #include "numbers/number_rules.h"
 
-namespace commands {
+namespace exchange {
 
 void ShowMarker(ui::Dialog& d, std::initializer_list<int> fields, std::string_view text) {
     for (int field : fields) d.set_text(field, text);
@@ -72,4 +72,4 @@ void StopBeatingAndEnd(ui::Dialog& d) {
     EndDialog(d);
 }
 
-}  // namespace commands
+}  // namespace exchange

@@ -27,7 +27,7 @@
 
 #include "ui/dialog.h"
 
-namespace commands {
+namespace exchange {
 
 // ---- Field markers -----------------------------------------------------------------------
 
@@ -111,4 +111,4 @@ void EndDialog(ui::Dialog& d);
 // ("BT0") and then ends the dialog.
 void StopBeatingAndEnd(ui::Dialog& d);
 
-}  // namespace commands
+}  // namespace exchange
