@@ -29,20 +29,6 @@
 
 namespace {
 
-void reset_program_state() {
-    app::reset_shell_state();
-    app::reset_link_dialog_state();
-    commands::ResetStatusDialogs();
-    commands::ResetMemoryDialogs();
-    commands::ResetMonitorPlot();
-    commands::ResetPulseTrackingDialogs();
-    commands::ResetBeatingDialog();
-    commands::ResetFrequencyDialogs();
-    params::ResetModuleAdjustState();
-    gnss::reset_receiver_run();
-    gnss::reset_script_walk();
-}
-
 std::vector<int> menu_commands() {
     std::vector<int> commands;
     for (const ui::MenuItem& item : ui::main_menu().items)
@@ -68,8 +54,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::vector<int> commands = menu_commands();
     fuzzing::Input in(data, size);
-    reset_program_state();
     {
+        // A host of its own for each input: what the dialogs keep lives in the host's
+        // program object, so every input starts from a program just started.
         ui::headless::HeadlessHost host;
         testing_support::FakeLink link(host);
         comm::set_current(&link);

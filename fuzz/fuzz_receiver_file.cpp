@@ -22,12 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (e.line < 1 || e.line > lines) std::abort();
         gnss::ConfigFileLine(e.name, e.msg_class, e.msg_id, e.payload);
     }
-    gnss::reset_script_walk();
-    if (!gnss::LoadScriptText(file.script)) return 0;
+    gnss::ScriptWalk walk;
+    if (!gnss::LoadScriptText(walk, file.script)) return 0;
     for (std::size_t entries = 0;; ++entries) {
         if (entries > file.entries.size() + 1) std::abort();
         gnss::UbxFrame frame;
-        gnss::WalkResult result = gnss::NextCfgMessage(frame);
+        gnss::WalkResult result = gnss::NextCfgMessage(walk, frame);
         if (result == gnss::WalkResult::kEnd) break;
         if (result != gnss::WalkResult::kBuilt || !gnss::UbxFrameIsValid(frame.wire()))
             std::abort();

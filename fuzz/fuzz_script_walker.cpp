@@ -10,14 +10,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    gnss::reset_script_walk();
-    if (!gnss::LoadScriptText(text)) return 0;
-    gnss::ReadExpectedVersion();
-    if (gnss::script_walk().expected.length > gnss::kVersionRecordCapacity) std::abort();
+    gnss::ScriptWalk walk;
+    if (!gnss::LoadScriptText(walk, text)) return 0;
+    gnss::ReadExpectedVersion(walk);
+    if (walk.expected.length > gnss::kVersionRecordCapacity) std::abort();
     for (std::size_t entries = 0;; ++entries) {
         if (entries > size + 1) std::abort();  // a walk that never ends
         gnss::UbxFrame frame;
-        gnss::WalkResult result = gnss::NextCfgMessage(frame);
+        gnss::WalkResult result = gnss::NextCfgMessage(walk, frame);
         if (result == gnss::WalkResult::kEnd) break;
         if (result == gnss::WalkResult::kBuilt &&
             (frame.length > 128 || !gnss::UbxFrameIsValid(frame.wire())))
