@@ -89,7 +89,7 @@ bool BeatingDialog(ui::Dialog& d, const ui::Message& m) {
         case ui::kCommand: {
             int command = CommandOf(m);
             if (const BeatingKind* kind = KindOfButton(command)) {
-                SendCommand(kind->command);
+                SendCommand(d, kind->command);
                 MarkOnly(d, kind->indicator);
                 return true;
             }

@@ -58,24 +58,24 @@ void StartDdsRead(ui::Dialog& d, DdsReadState& state) {
     ShowMarker(d, {kIntegerField, kUnitField}, kAwaiting);
     state.step = DdsStep::kFirstByte;
     state.collected.clear();
-    SendCommand("L0D");
+    SendCommand(d, "L0D");
 }
 
 void TakeDdsByte(ui::Dialog& d, DdsReadState& state, const std::string& line) {
     switch (state.step) {
         case DdsStep::kFirstByte:
             state.collected = line;
-            SendCommand("L0E");
+            SendCommand(d, "L0E");
             state.step = DdsStep::kSecondByte;
             return;
         case DdsStep::kSecondByte:
             state.collected += line;
-            SendCommand("L0F");
+            SendCommand(d, "L0F");
             state.step = DdsStep::kThirdByte;
             return;
         case DdsStep::kThirdByte:
             state.collected += line;
-            SendCommand("L10");
+            SendCommand(d, "L10");
             state.step = DdsStep::kFourthByte;
             return;
         case DdsStep::kFourthByte:
@@ -108,7 +108,7 @@ void ComputeTuningWord(ui::Dialog& d) {
 void StartCorrectionRead(ui::Dialog& d) {
     ShowMarker(d, {kIntegerField}, kAwaiting);
     ShowMarker(d, {kUnitField}, "");
-    SendCommand("FC??????");
+    SendCommand(d, "FC??????");
 }
 
 void ComputeSteps(ui::Dialog& d) {
@@ -146,7 +146,7 @@ bool DdsFrequencyDialog(ui::Dialog& d, const ui::Message& m) {
                     return true;
                 case kStore:
                     // The clock takes the text as typed; no answer is awaited.
-                    SendCommand("T" + ReadField(d, kIntegerField, kTuningWordLimit));
+                    SendCommand(d, "T" + ReadField(d, kIntegerField, kTuningWordLimit));
                     return true;
                 case kEnterButton:
                     return RouteEnter(d, kFrequencyEnter);
@@ -182,7 +182,7 @@ bool FreqCorrectionDialog(ui::Dialog& d, const ui::Message& m) {
                     ComputeSteps(d);
                     return true;
                 case kStore:
-                    SendCommand(CorrectionSetting(d));
+                    SendCommand(d, CorrectionSetting(d));
                     ShowMarker(d, {kIntegerField}, kAwaiting);
                     ShowMarker(d, {kUnitField}, "");
                     return true;

@@ -100,7 +100,7 @@ void ShowLostLines(ui::Dialog& d, std::uint32_t lost) {
 void AskMonitor(ui::Dialog& d) {
     for (std::size_t i = 0; i < kValueCount; ++i)
         d.set_text(kFirstValue + static_cast<int>(i), kAwaiting);
-    SendCommand("M");
+    SendCommand(d, "M");
 }
 
 void TakeMonitorAnswer(ui::Dialog& d, const std::string& line) {
@@ -157,7 +157,7 @@ bool MemoryReadDialog(ui::Dialog& d, const ui::Message& m) {
             switch (s.code) {
                 case MemoryReadState::MR_RAM:
                     d.set_text(kRamValue, m.text);
-                    SendCommand("L" + s.position);
+                    SendCommand(d, "L" + s.position);
                     s.code = MemoryReadState::MR_EEPROM;
                     break;
                 case MemoryReadState::MR_EEPROM:
@@ -173,7 +173,7 @@ bool MemoryReadDialog(ui::Dialog& d, const ui::Message& m) {
                 case kMemoryRead:
                     // The position goes to the clock as typed; the clock judges it.
                     s.position = ReadField(d, kPosition, 2);
-                    SendCommand("R" + s.position);
+                    SendCommand(d, "R" + s.position);
                     s.code = MemoryReadState::MR_RAM;
                     ShowMarker(d, {kRamValue, kEepromValue}, kAwaiting);
                     return true;
@@ -205,7 +205,7 @@ bool MonitorDialog(ui::Dialog& d, const ui::Message& m) {
             return true;
         case ui::kTimer:
             if (static_cast<int>(m.wparam) != kSampleTimer) return false;
-            SendCommand("M");
+            SendCommand(d, "M");
             return true;
         case ui::kCommand:
             switch (CommandOf(m)) {

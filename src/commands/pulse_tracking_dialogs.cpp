@@ -97,7 +97,7 @@ bool PairDialog(ui::Dialog& d, const ui::Message& m, const PairDialogShape& shap
             ShowMarker(d, {kFirstField, kSecondField}, kAwaiting);
             RegisterAsActive(d);
             step = PairStep::kOpeningToSecond;
-            SendCommand(shape.second.query);
+            SendCommand(d, shape.second.query);
             return true;
         case ui::kLineReceived:
             if (!ExactAnswer(m.text, shape.answer_length)) return true;
@@ -114,7 +114,7 @@ bool PairDialog(ui::Dialog& d, const ui::Message& m, const PairDialogShape& shap
                     break;
                 case PairStep::kOpeningToSecond:
                     d.set_text(kSecondField, m.text);
-                    SendCommand(shape.first.query);
+                    SendCommand(d, shape.first.query);
                     step = PairStep::kOpeningToFirst;
                     break;
             }
@@ -122,22 +122,22 @@ bool PairDialog(ui::Dialog& d, const ui::Message& m, const PairDialogShape& shap
         case ui::kCommand:
             switch (CommandOf(m)) {
                 case kQueryFirst:
-                    SendCommand(shape.first.query);
+                    SendCommand(d, shape.first.query);
                     ShowMarker(d, {kFirstField}, kAwaiting);
                     step = PairStep::kToFirst;
                     return true;
                 case kSetFirst:
-                    SendCommand(PairSetting(shape.first, d, kFirstField));
+                    SendCommand(d, PairSetting(shape.first, d, kFirstField));
                     ShowMarker(d, {kFirstField}, kAwaiting);
                     step = PairStep::kToFirst;
                     return true;
                 case kQuerySecond:
-                    SendCommand(shape.second.query);
+                    SendCommand(d, shape.second.query);
                     ShowMarker(d, {kSecondField}, kAwaiting);
                     step = PairStep::kToSecond;
                     return true;
                 case kSetSecond:
-                    SendCommand(PairSetting(shape.second, d, kSecondField));
+                    SendCommand(d, PairSetting(shape.second, d, kSecondField));
                     ShowMarker(d, {kSecondField}, kAwaiting);
                     step = PairStep::kToSecond;
                     return true;
@@ -232,7 +232,7 @@ bool TimeConstantDialog(ui::Dialog& d, const ui::Message& m) {
         case ui::kInitDialog:
             ShowMarker(d, {kTcField}, kAwaiting);
             RegisterAsActive(d);
-            SendCommand("TC??????");
+            SendCommand(d, "TC??????");
             return true;
         case ui::kLineReceived:
             // Six characters are taken as they come, six question marks included.
@@ -242,13 +242,13 @@ bool TimeConstantDialog(ui::Dialog& d, const ui::Message& m) {
             switch (CommandOf(m)) {
                 case kTcLoad:
                     ShowMarker(d, {kTcField}, kAwaiting);
-                    SendCommand("TC??????");
+                    SendCommand(d, "TC??????");
                     return true;
                 case kTcStore: {
                     // Read unsigned: a minus sign wraps the entry past the maximum.
                     std::uint32_t typed =
                         ReadUnsignedDecimal(ReadField(d, kTcField, kTcFieldLimit));
-                    SendCommand("TC" + FormatDecimal(LimitUnsigned(typed, kTcMaximum), 6));
+                    SendCommand(d, "TC" + FormatDecimal(LimitUnsigned(typed, kTcMaximum), 6));
                     ShowMarker(d, {kTcField}, kAwaiting);
                     return true;
                 }
@@ -270,7 +270,7 @@ bool ComparatorOffsetDialog(ui::Dialog& d, const ui::Message& m) {
         case ui::kInitDialog:
             ShowMarker(d, {kCoField}, kAwaiting);
             RegisterAsActive(d);
-            SendCommand("CO+???");
+            SendCommand(d, "CO+???");
             return true;
         case ui::kLineReceived:
             if (ExactAnswer(m.text, 4)) d.set_text(kCoField, m.text);
@@ -279,12 +279,13 @@ bool ComparatorOffsetDialog(ui::Dialog& d, const ui::Message& m) {
             switch (CommandOf(m)) {
                 case kCoRead:
                     ShowMarker(d, {kCoField}, kAwaiting);
-                    SendCommand("CO+???");
+                    SendCommand(d, "CO+???");
                     return true;
                 case kCoStore: {
                     std::int32_t typed = ReadDecimal(ReadField(d, kCoField, kCoFieldLimit));
-                    SendCommand("CO" + FormatDecimal(LimitWithSign(typed, kCoMinimum, kCoMaximum),
-                                                     4, true));
+                    SendCommand(
+                        d, "CO" + FormatDecimal(LimitWithSign(typed, kCoMinimum, kCoMaximum), 4,
+                                                true));
                     ShowMarker(d, {kCoField}, kAwaiting);
                     return true;
                 }
@@ -306,7 +307,7 @@ bool PulseRateDialog(ui::Dialog& d, const ui::Message& m) {
         case ui::kInitDialog:
             ShowMarker(d, {kPeriodField, kOffsetField}, kAwaiting);
             RegisterAsActive(d);
-            SendCommand("PP??????");
+            SendCommand(d, "PP??????");
             return true;
         case ui::kLineReceived:
             if (m.text.size() == kPpAnswerLength) {
@@ -320,10 +321,10 @@ bool PulseRateDialog(ui::Dialog& d, const ui::Message& m) {
             switch (CommandOf(m)) {
                 case kPpLoad:
                     ShowMarker(d, {kPeriodField, kOffsetField}, kAwaiting);
-                    SendCommand("PP??????");
+                    SendCommand(d, "PP??????");
                     return true;
                 case kPpStore:
-                    SendCommand(PulseRateSetting(d));
+                    SendCommand(d, PulseRateSetting(d));
                     ShowMarker(d, {kPeriodField, kOffsetField}, kAwaiting);
                     return true;
                 case kPpEnterButton:

@@ -105,7 +105,7 @@ constexpr EnterRoute kFreezeEnter[] = {
 
 void AskFreeze(ui::Dialog& d) {
     ShowMarker(d, {kFreezeValue}, kAwaiting);
-    SendCommand("FREEZE?");
+    SendCommand(d, "FREEZE?");
 }
 
 // ---- View sigma and tau (134, 135) ----------------------------------------------------------
@@ -118,7 +118,7 @@ bool ViewDialog(ui::Dialog& d, const ui::Message& m, const char* query) {
         case ui::kInitDialog:
             ShowMarker(d, {kViewLine}, kAwaiting);
             RegisterAsActive(d);
-            SendCommand(query);
+            SendCommand(d, query);
             return true;
         case ui::kLineReceived:
             d.set_text(kViewLine, m.text);
@@ -141,7 +141,7 @@ bool StatusDialog(ui::Dialog& d, const ui::Message& m) {
             ShowMarker(d, {kStatusLine}, kAwaiting);
             ShowMarker(d, {kStatusText}, "");
             RegisterAsActive(d);
-            SendCommand("BT5");
+            SendCommand(d, "BT5");
             return true;
         case ui::kLineReceived:
             d.set_text(kStatusLine, m.text);
@@ -164,7 +164,7 @@ bool TrackSyncDialog(ui::Dialog& d, const ui::Message& m) {
             ShowMarker(d, {kTrackIndicator, kSyncIndicator}, kAwaiting);
             RegisterAsActive(d);
             s.code = TrackSyncState::TRSY_OPENING;
-            SendCommand("TR?");
+            SendCommand(d, "TR?");
             return true;
         case ui::kLineReceived: {
             if (!BeginsWithHexDigit(m.text)) return true;
@@ -179,7 +179,7 @@ bool TrackSyncDialog(ui::Dialog& d, const ui::Message& m) {
                 case TrackSyncState::TRSY_OPENING:
                     d.set_text(kTrackIndicator, shown);
                     s.code = TrackSyncState::TRSY_SYNC;
-                    SendCommand("SY?");
+                    SendCommand(d, "SY?");
                     break;
             }
             return true;
@@ -194,7 +194,7 @@ bool TrackSyncDialog(ui::Dialog& d, const ui::Message& m) {
                 if (b.button != command) continue;
                 ShowMarker(d, {b.indicator}, kAwaiting);
                 s.code = b.answer_to;
-                SendCommand(b.sends);
+                SendCommand(d, b.sends);
                 return true;
             }
             return false;
@@ -209,7 +209,7 @@ bool FreqSaveDialog(ui::Dialog& d, const ui::Message& m) {
         case ui::kInitDialog:
             ShowMarker(d, {kSaveModeIndicator}, kAwaiting);
             RegisterAsActive(d);
-            SendCommand("FS9");  // the query of the save mode
+            SendCommand(d, "FS9");  // the query of the save mode
             return true;
         case ui::kLineReceived:
             // The clock answers with its save mode; only mode 1 (every 24 hours) is marked.
@@ -225,7 +225,7 @@ bool FreqSaveDialog(ui::Dialog& d, const ui::Message& m) {
             for (const SaveModeButton& b : kSaveModeButtons) {
                 if (b.button != command) continue;
                 ShowMarker(d, {kSaveModeIndicator}, kAwaiting);
-                SendCommand(b.sends);
+                SendCommand(d, b.sends);
                 return true;
             }
             return false;
@@ -252,7 +252,7 @@ bool FreezeDialog(ui::Dialog& d, const ui::Message& m) {
                 case kFreezeWrite: {
                     // Any single character goes to the clock as typed; anything else asks.
                     std::string value = ReadField(d, kFreezeValue, 2);
-                    SendCommand(value.size() == 1 ? "FREEZE" + value : std::string("FREEZE?"));
+                    SendCommand(d, value.size() == 1 ? "FREEZE" + value : std::string("FREEZE?"));
                     ShowMarker(d, {kFreezeValue}, kAwaiting);
                     return true;
                 }

@@ -44,7 +44,7 @@ bool BeatValueDialog(ui::Dialog& d, const ui::Message& m, const BeatValue& v) {
             ShowMarker(d, {kCurrentValue}, kAwaiting);
             ShowMarker(d, {kNewValue}, "");
             RegisterAsActive(d);
-            SendCommand(v.beating_command);
+            SendCommand(d, v.beating_command);
             return true;
         case ui::kLineReceived:
             if (ExactAnswer(m.text, v.beat_length))
@@ -53,7 +53,7 @@ bool BeatValueDialog(ui::Dialog& d, const ui::Message& m, const BeatValue& v) {
         case ui::kCommand:
             switch (CommandOf(m)) {
                 case kWrite:
-                    SendCommand(v.setting + ReadField(d, kNewValue, v.entry_limit));
+                    SendCommand(d, v.setting + ReadField(d, kNewValue, v.entry_limit));
                     return true;
                 case kTimeDateBid:
                     return RouteEnter(d, kTimeDateEnter);

@@ -13,27 +13,31 @@ void ShowMarker(ui::Dialog& d, std::initializer_list<int> fields, std::string_vi
 void RegisterAsActive(ui::Dialog& d) { comm::current().set_active_dialog(d.id()); }
 
 namespace {
-bool g_left_beating = false;
+
+// Kept in the program object: the clock beats on after the dialog that started it has closed.
+struct BeatingOutput {
+    bool left_on = false;
+};
+
 }  // namespace
 
-bool ClockLeftBeating() { return g_left_beating; }
+bool ClockLeftBeating(ui::Host& host) { return host.program().get<BeatingOutput>().left_on; }
 
-void ResetBeatingOutput() { g_left_beating = false; }
-
-void SendCommand(std::string_view command) {
+void SendCommand(ui::Dialog& d, std::string_view command) {
     // "BT" and one selector character: the beating command of every dialog that uses one.
-    if (command.size() == 3 && command.substr(0, 2) == "BT") g_left_beating = command[2] != '0';
+    if (command.size() == 3 && command.substr(0, 2) == "BT")
+        d.host().program().get<BeatingOutput>().left_on = command[2] != '0';
     comm::current().send_command(command);
 }
 
-bool StopBeatingLeftOn() {
-    if (!g_left_beating) return false;
-    SendCommand("BT0");
+bool StopBeatingLeftOn(ui::Dialog& d) {
+    if (!ClockLeftBeating(d.host())) return false;
+    SendCommand(d, "BT0");
     return true;
 }
 
 bool StopBeatingLeftOn(ui::Dialog& d, int status_field) {
-    if (!StopBeatingLeftOn()) return false;
+    if (!StopBeatingLeftOn(d)) return false;
     d.set_text(status_field, kBeatingStopped);
     return true;
 }
@@ -68,7 +72,7 @@ bool RouteEnter(ui::Dialog& d, std::span<const EnterRoute> table) {
 void EndDialog(ui::Dialog& d) { d.end(1); }
 
 void StopBeatingAndEnd(ui::Dialog& d) {
-    SendCommand("BT0");
+    SendCommand(d, "BT0");
     EndDialog(d);
 }
 

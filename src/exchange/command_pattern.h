@@ -7,7 +7,7 @@
 //   case ui::kInitDialog:
 //       ShowMarker(d, {1001, 1002}, kAwaiting);    // value fields wait for their answer
 //       RegisterAsActive(d);                       // the link now posts its lines here
-//       SendCommand("XY?");
+//       SendCommand(d, "XY?");
 //   case ui::kLineReceived:
 //       if (!ExactAnswer(m.text, 3)) return true;  // every other line is ignored
 //   case ui::kCommand:
@@ -46,15 +46,15 @@ void RegisterAsActive(ui::Dialog& d);
 
 // Hands one command line (without its line end) to the link. While the port is closed nothing
 // is sent; the dialogs do not look at that, their fields simply go on waiting.
-void SendCommand(std::string_view command);
+// A beating command is remembered in the program object of `d`'s host (ClockLeftBeating).
+void SendCommand(ui::Dialog& d, std::string_view command);
 
 // ---- The clock's beating output ----------------------------------------------------------
 
 // Whether the last beating command the program sent through SendCommand was one that starts
 // beating ("BT1" to "BTZ") rather than "BT0": the clock goes on beating after "Return, let
-// beat" until a dialog stops it. It lives as long as the program; tests reset it.
-bool ClockLeftBeating();
-void ResetBeatingOutput();
+// beat" until a dialog stops it. It lives in the program object of `host`.
+bool ClockLeftBeating(ui::Host& host);
 
 // The text a dialog shows in its status field when it stops the beating before it asks.
 inline constexpr std::string_view kBeatingStopped = "BT0 sent: the clock was beating";
@@ -63,7 +63,7 @@ inline constexpr std::string_view kBeatingStopped = "BT0 sent: the clock was bea
 // beating, sends "BT0" and returns true; the dialog then lets the last beat lines pass before
 // it asks. Returns false, sending nothing, otherwise. The second form also shows
 // kBeatingStopped in `status_field`.
-bool StopBeatingLeftOn();
+bool StopBeatingLeftOn(ui::Dialog& d);
 bool StopBeatingLeftOn(ui::Dialog& d, int status_field);
 
 // ---- Messages and fields ------------------------------------------------------------------

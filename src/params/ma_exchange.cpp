@@ -44,11 +44,11 @@ void ContinueReading(ui::Dialog& d, ModuleAdjustState& st, MaMemory from) {
             d.set_text(ValueFieldOf(kOrder[i]), kNoLoading);
             continue;
         }
-        SendCommand(ValueReadCommand(kOrder[i], st.ma_param));
+        SendCommand(d, ValueReadCommand(kOrder[i], st.ma_param));
         st.ma_state = kStates[i];
         return;
     }
-    SendCommand(ParamCommand('B', st.ma_param));
+    SendCommand(d, ParamCommand('B', st.ma_param));
     st.ma_state = MA_READ_BFLAG;
 }
 
@@ -57,7 +57,7 @@ void OnDescription(ui::Dialog& d, ModuleAdjustState& st, std::string_view line) 
     if (st.ma_desc_count == MA_DESC_PARAM) {
         d.set_text(kMaDescription, line);
         st.ma_desc_count = MA_DESC_BIT0;
-        SendCommand(BitDescriptionCommand(st.ma_param, 0));
+        SendCommand(d, BitDescriptionCommand(st.ma_param, 0));
         return;
     }
     const int bit = st.ma_desc_count - MA_DESC_BIT0;
@@ -65,10 +65,10 @@ void OnDescription(ui::Dialog& d, ModuleAdjustState& st, std::string_view line) 
     d.set_text(kMaBitDescription0 + bit, line);
     ++st.ma_desc_count;
     if (bit < 7) {
-        SendCommand(BitDescriptionCommand(st.ma_param, bit + 1));
+        SendCommand(d, BitDescriptionCommand(st.ma_param, bit + 1));
         return;
     }
-    SendCommand(ParamCommand('T', st.ma_param));
+    SendCommand(d, ParamCommand('T', st.ma_param));
     st.ma_state = MA_READ_TYPE;
 }
 
@@ -88,7 +88,7 @@ void OnSettingType(ui::Dialog& d, ModuleAdjustState& st, std::string_view line, 
     if (outcome.type_text) d.set_text(kMaTypeText, outcome.type_text);
     switch (outcome.verdict) {
         case SettingOutcome::kSend:
-            SendCommand(outcome.command);
+            SendCommand(d, outcome.command);
             st.ma_state = MA_WAIT_REFRESH;
             st.ma_setting_answer = true;
             st.ma_settle_ms =
@@ -163,24 +163,24 @@ void StartRead(ui::Dialog& d, ModuleAdjustState& st) {
     st.ma_setting_answer = false;
     ClearParameterFields(d, st);
     TakeParamNumber(d, st);
-    SendCommand(ParamCommand('H', st.ma_param));
+    SendCommand(d, ParamCommand('H', st.ma_param));
     st.ma_state = MA_READ_DESC;
     st.ma_desc_count = MA_DESC_PARAM;
 }
 
 void StartSetting(ui::Dialog& d, ModuleAdjustState& st, MaCode type_state) {
     TakeParamNumber(d, st);
-    SendCommand(ParamCommand('T', st.ma_param));
+    SendCommand(d, ParamCommand('T', st.ma_param));
     st.ma_state = type_state;
 }
 
 void StartOpeningRead(ui::Dialog& d, ModuleAdjustState& st) {
-    if (exchange::StopBeatingLeftOn()) {
+    if (exchange::StopBeatingLeftOn(d)) {
         st.ma_state = MA_STOP_BEAT;
         d.set_timer(kMaTimer, MA_BEAT_STOP_MS);
         return;
     }
-    SendCommand(ParamCommand('H', st.ma_param));
+    SendCommand(d, ParamCommand('H', st.ma_param));
     st.ma_state = MA_READ_DESC;
     st.ma_desc_count = MA_DESC_PARAM;
 }
@@ -188,7 +188,7 @@ void StartOpeningRead(ui::Dialog& d, ModuleAdjustState& st) {
 void StoreBFlag(ui::Dialog& d, ModuleAdjustState& st) {
     std::optional<int> typed = ReadParamNumber(d.text(kMaNumber));
     if (!typed) return;
-    SendCommand(ParamCommand(st.bflag ? 'A' : 'C', *typed));
+    SendCommand(d, ParamCommand(st.bflag ? 'A' : 'C', *typed));
     st.ma_state = MA_WAIT_REFRESH;
     st.ma_setting_answer = false;
     d.set_timer(kMaTimer, MA_STORE_SETTLE_MS);
@@ -221,7 +221,7 @@ void OnLine(ui::Dialog& d, ModuleAdjustState& st, std::string_view line) {
             d.set_enabled(kMaWrite, true);
             ShowValue(d, st, MaMemory::kRam, line);
             if (SizeClassOf(st.ma_flags) == MaSize::kByte) EnableBits(d, MaMemory::kRam, true);
-            SendCommand(ParamCommand('B', st.ma_param));
+            SendCommand(d, ParamCommand('B', st.ma_param));
             st.ma_state = MA_READ_BFLAG;
             return;
         case MA_READ_BFLAG:
@@ -253,7 +253,7 @@ void OnLine(ui::Dialog& d, ModuleAdjustState& st, std::string_view line) {
 void OnTimer(ui::Dialog& d, ModuleAdjustState& st) {
     if (st.ma_state == MA_STOP_BEAT) {
         d.kill_timer(kMaTimer);
-        SendCommand(ParamCommand('H', st.ma_param));
+        SendCommand(d, ParamCommand('H', st.ma_param));
         st.ma_state = MA_READ_DESC;
         st.ma_desc_count = MA_DESC_PARAM;
         return;

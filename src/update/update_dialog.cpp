@@ -54,7 +54,7 @@ void show_buttons(ui::Dialog& d, const UpdateEngine& e) {
 }
 
 void apply(ui::Dialog& d, const UpdateEngine& e, const UpdReaction& r) {
-    PerformOnLink(r, comm::current(), [] { exchange::SendCommand("BT0"); });
+    PerformOnLink(r, comm::current(), [&d] { exchange::SendCommand(d, "BT0"); });
     for (const UpdShow& s : r.shows) {
         if (s.field == UpdField::kProgress)
             d.set_progress(kUpdProgress, std::stoi(s.text), e.image_records());
@@ -89,7 +89,7 @@ bool FirmwareUpdateDialog(ui::Dialog& d, const ui::Message& m) {
         // A build without a firmware image embeds a test pattern for the simulator; say so
         // where the operator decides to update.
         d.set_visible(kUpdPlaceholderNote, build_settings::kPlaceholderImage);
-        apply(d, *engine, engine->open(exchange::ClockLeftBeating()));
+        apply(d, *engine, engine->open(exchange::ClockLeftBeating(d.host())));
         return true;
     }
     if (!engine) return false;
@@ -115,7 +115,9 @@ bool FirmwareUpdateDialog(ui::Dialog& d, const ui::Message& m) {
         case ui::kCommand:
             switch (ui::CommandOf(m)) {
                 case kUpdReadDevice:
-                    apply(d, e, e.read_device(exchange::ClockLeftBeating(), d.host().ctrl_down()));
+                    apply(
+                        d, e,
+                        e.read_device(exchange::ClockLeftBeating(d.host()), d.host().ctrl_down()));
                     return true;
                 case kUpdUpdate:
                     apply(d, e, e.update());

@@ -23,7 +23,7 @@ TEST_F(ModuleAdjustBeatingLeftOn, ABeatingLeftOnIsStoppedBeforeTheFirstQuestion)
     open(114, commands::BeatingDialog);
     click(204);  // "4: Time of Day"
     click(218);  // "Return, let beat"
-    ASSERT_TRUE(exchange::ClockLeftBeating());
+    ASSERT_TRUE(exchange::ClockLeftBeating(host));
     link.clear_sent();
 
     open_editor();
@@ -52,7 +52,7 @@ TEST_F(ModuleAdjustBeatingLeftOn, ABeatingLeftOnIsStoppedBeforeTheFirstQuestion)
 TEST_F(ModuleAdjustBeatingLeftOn, ABeatingThatItsDialogStoppedNeedsNoSecondBt0) {
     open(113, commands::TimeOfDayDialog);
     click(2);  // sends "BT0" on the way out
-    EXPECT_FALSE(exchange::ClockLeftBeating());
+    EXPECT_FALSE(exchange::ClockLeftBeating(host));
     link.clear_sent();
     open_editor();
     EXPECT_EQ(link.sent_texts(), Texts{"MAH00"});

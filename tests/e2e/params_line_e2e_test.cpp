@@ -25,13 +25,9 @@ protected:
     ~ModuleAdjustWithLinesBetween() override {
         if (host_.window_exists(dialog_)) host_.click(dialog_, kMaReturn);
         clock_link_.stop();
-        exchange::ResetBeatingOutput();
     }
 
-    bool start(const sim::Options& options) {
-        exchange::ResetBeatingOutput();
-        return clock_link_.start(options);
-    }
+    bool start(const sim::Options& options) { return clock_link_.start(options); }
     bool open_editor() {
         dialog_ = host_.open(166, ModuleAdjustDialog);
         return dialog_ != ui::kNoWindow && read_done();

@@ -1,20 +1,11 @@
 // The dialog test fixture.
 #include "support/dialog_fixture.h"
 
-#include "app/shell.h"
-#include "exchange/command_pattern.h"
-
 namespace testing_support {
 
-DialogTest::DialogTest() {
-    exchange::ResetBeatingOutput();
-    comm::set_current(&link);
-}
+DialogTest::DialogTest() { comm::set_current(&link); }
 
-DialogTest::~DialogTest() {
-    exchange::ResetBeatingOutput();
-    comm::set_current(nullptr);
-}
+DialogTest::~DialogTest() { comm::set_current(nullptr); }
 
 ui::WindowId DialogTest::open(int template_id, ui::DialogProc proc) {
     opened_ = host.open(template_id, proc);
