@@ -53,7 +53,7 @@ struct UpdateDrive {
 // What the engine asked for: to the link, the timer, and the job's output as the dialog's
 // fields would show it.
 void apply(RunContext& ctx, UpdateDrive& drive, ui::Dialog* window, const update::UpdReaction& r) {
-    update::PerformOnLink(r, comm::current(), [] { exchange::SendCommand("BT0"); });
+    update::PerformOnLink(r, comm::current(), [&ctx] { exchange::SendCommand(ctx.host(), "BT0"); });
     Reporter& rep = ctx.reporter();
     for (const update::UpdShow& s : r.shows) {
         switch (s.field) {
@@ -119,7 +119,8 @@ std::optional<Ending> start_reading(RunContext& ctx, const std::shared_ptr<Updat
         if (std::shared_ptr<UpdateDrive> d = weak.lock()) on_message(*context, *d, w, m);
     });
     comm::current().set_active_dialog(drive->window);
-    apply(ctx, *drive, window_of(ctx, *drive), drive->engine->open(exchange::ClockLeftBeating()));
+    apply(ctx, *drive, window_of(ctx, *drive),
+          drive->engine->open(exchange::ClockLeftBeating(ctx.host())));
     return std::nullopt;
 }
 
@@ -183,7 +184,7 @@ std::vector<Step> update_job(const std::string& device, bool force) {
                                 printable(status) +
                                 "); with Ctrl held, pressing Read device offers Update at once");
             apply(ctx, *drive, window_of(ctx, *drive),
-                  e.read_device(exchange::ClockLeftBeating(), drive->ctrl_held));
+                  e.read_device(exchange::ClockLeftBeating(ctx.host()), drive->ctrl_held));
             return std::nullopt;
         }
         if (read.kind != update::UpdOutcomeKind::kIdentified) {

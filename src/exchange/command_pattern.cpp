@@ -23,12 +23,14 @@ struct BeatingOutput {
 
 bool ClockLeftBeating(ui::Host& host) { return host.program().get<BeatingOutput>().left_on; }
 
-void SendCommand(ui::Dialog& d, std::string_view command) {
+void SendCommand(ui::Host& host, std::string_view command) {
     // "BT" and one selector character: the beating command of every dialog that uses one.
     if (command.size() == 3 && command.substr(0, 2) == "BT")
-        d.host().program().get<BeatingOutput>().left_on = command[2] != '0';
+        host.program().get<BeatingOutput>().left_on = command[2] != '0';
     comm::current().send_command(command);
 }
+
+void SendCommand(ui::Dialog& d, std::string_view command) { SendCommand(d.host(), command); }
 
 bool StopBeatingLeftOn(ui::Dialog& d) {
     if (!ClockLeftBeating(d.host())) return false;

@@ -48,6 +48,7 @@ void RegisterAsActive(ui::Dialog& d);
 // is sent; the dialogs do not look at that, their fields simply go on waiting.
 // A beating command is remembered in the program object of `d`'s host (ClockLeftBeating).
 void SendCommand(ui::Dialog& d, std::string_view command);
+void SendCommand(ui::Host& host, std::string_view command);  // a job's, with no dialog
 
 // ---- The clock's beating output ----------------------------------------------------------
 
