@@ -6,7 +6,7 @@
 #include <string>
 
 #include "commands/command_dialogs.h"
-#include "commands/command_pattern.h"
+#include "exchange/command_pattern.h"
 #include "support/dialog_fixture.h"
 #include "ui/headless/headless_host.h"
 
@@ -68,10 +68,10 @@ TEST_F(BeatingLeftOn, OutlivesTheDialogAndIsThatProgramsOnly) {
     click(201);  // BT1
     ASSERT_EQ(link.last_text(), "BT1");
     dlg().end(0);
-    EXPECT_TRUE(commands::ClockLeftBeating(host));
+    EXPECT_TRUE(exchange::ClockLeftBeating(host));
 
     ui::headless::HeadlessHost next_program;
-    EXPECT_FALSE(commands::ClockLeftBeating(next_program));
+    EXPECT_FALSE(exchange::ClockLeftBeating(next_program));
 }
 
 }  // namespace
