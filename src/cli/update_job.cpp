@@ -128,6 +128,97 @@ std::string status_of(const UpdateDrive& drive) {
     return drive.engine ? drive.engine->status() : std::string();
 }
 
+// What the reading found: with --force and no answer, Read device with Ctrl held offers
+// Update at once; otherwise a clock that did not answer, or is not offered the update, ends the
+// job with its verdict.
+std::optional<Ending> after_reading(RunContext& ctx, UpdateDrive& drive, bool force) {
+    update::UpdateEngine& e = *drive.engine;
+    const update::UpdOutcome& read = e.outcome();
+    std::string status = e.status();
+    if (read.kind != update::UpdOutcomeKind::kIdentified && force && e.operator_free()) {
+        // No answer: Read device with Ctrl still held offers Update at once, until the
+        // new reading runs out.
+        ctx.reporter().line("the clock did not answer the dialog's \"ID\" (" + printable(status) +
+                            "); with Ctrl held, pressing Read device offers Update at once");
+        apply(ctx, drive, window_of(ctx, drive),
+              e.read_device(exchange::ClockLeftBeating(ctx.host()), drive.ctrl_held));
+        return std::nullopt;
+    }
+    if (read.kind != update::UpdOutcomeKind::kIdentified) {
+        ctx.reporter().plain("Verdict: the clock did not answer the dialog's \"ID\" (" +
+                             printable(status) + ")" + rescue_hint());
+        return Ending{kExitFailed, ""};
+    }
+    if (!e.update_offered()) {
+        const std::string& current = read.identification;
+        // An update cut short in the middle of a record line leaves half a line in the boot
+        // loader; the "ID" that follows completes it, and the loader's error and menu lines
+        // are what the clock then answers.
+        bool loader_menu = current.find(kLoaderMenu) != std::string::npos;
+        ctx.reporter().plain(
+            "Verdict: the clock reports " + quoted(current) +
+            "; the image updates only a clock whose answer begins with " +
+            quoted(update::UPDATE_VERSION_PREFIX) +
+            " and more, so Update is not offered (--force holds Ctrl to offer it all the "
+            "same)" +
+            (loader_menu ? "; that is its boot loader's menu: an update cut short left it there, "
+                           "and \"" +
+                               command_program() + " update --force\" recovers it"
+                         : std::string()));
+        return Ending{kExitFailed, ""};
+    }
+    return std::nullopt;
+}
+
+// The conversation is over: the verdict from the engine's outcome.
+std::optional<Ending> verdict(RunContext& ctx, UpdateDrive& drive, const std::string& device) {
+    Reporter& r = ctx.reporter();
+    // The conversation is over: the link posts to no window of the job any more.
+    ctx.host().destroy_window(drive.window);
+    const update::UpdOutcome run = drive.engine->outcome();
+    const int records = run.records_sent;
+    // The count the update ended with, shown once more if the bar last showed another: a
+    // run that stopped between two tenths would otherwise leave an older count on screen.
+    if (std::optional<std::string> line =
+            drive.progress->finish(records, drive.engine->image_records()))
+        r.progress(*line);
+    double took = r.elapsed_seconds() - drive.pressed_at;
+    // What the started firmware answered "ID" with, as received, and whether that is the
+    // image's version: any line is taken as the answer.
+    const bool named = run.new_id_received && run.new_id_names_image;
+    // A record or command the port took only part of never reached the clock whole.
+    const std::string cut = sends_cut_note();
+    std::string identification;
+    if (named) {
+        r.plain("New identification: " + printable(run.new_id));
+        identification = "the clock's new identification " + quoted(run.new_id) +
+                         " names the image's version " + quoted(update::UPDATE_VERSION_PREFIX);
+    } else if (run.new_id_received) {
+        identification = "the started firmware answered \"ID\" with " + quoted(run.new_id) +
+                         ", which does not name the image's version " +
+                         quoted(update::UPDATE_VERSION_PREFIX) + ": zelmon identify --port " +
+                         printable(device) + " shows what the clock runs";
+    }
+    if (run.kind != update::UpdOutcomeKind::kCompleted) {
+        std::string text = "Verdict: the update did not complete: " + quoted(run.status) +
+                           " after " + std::to_string(records) + " records, " + clock_text(took);
+        if (run.left_in_boot_loader())
+            text +=
+                "; the boot loader was told to erase the flash, so the clock may be left "
+                "in its boot loader without firmware: recover it with zelmon update "
+                "--force --port " +
+                printable(device);
+        else if (!identification.empty())
+            text += "; " + identification;
+        r.plain(text + cut);
+        return Ending{kExitFailed, ""};
+    }
+    r.plain("Verdict: " + std::string(update::UPD_EVERYTHING_OK_TEXT) + " " +
+            std::to_string(records) + " records in " + clock_text(took) + "; " + identification +
+            cut);
+    return Ending{named && cut.empty() ? kExitOk : kExitFailed, ""};
+}
+
 }  // namespace
 
 std::vector<Step> update_job(const std::string& device, bool force) {
@@ -173,46 +264,8 @@ std::vector<Step> update_job(const std::string& device, bool force) {
         [drive](RunContext&) { return drive->engine && drive->engine->idle(); },
         [drive](RunContext&) { return "the status is still " + quoted(status_of(*drive)); }));
 
-    steps.push_back(call([drive, force](RunContext& ctx) -> std::optional<Ending> {
-        update::UpdateEngine& e = *drive->engine;
-        const update::UpdOutcome& read = e.outcome();
-        std::string status = e.status();
-        if (read.kind != update::UpdOutcomeKind::kIdentified && force && e.operator_free()) {
-            // No answer: Read device with Ctrl still held offers Update at once, until the
-            // new reading runs out.
-            ctx.reporter().line("the clock did not answer the dialog's \"ID\" (" +
-                                printable(status) +
-                                "); with Ctrl held, pressing Read device offers Update at once");
-            apply(ctx, *drive, window_of(ctx, *drive),
-                  e.read_device(exchange::ClockLeftBeating(ctx.host()), drive->ctrl_held));
-            return std::nullopt;
-        }
-        if (read.kind != update::UpdOutcomeKind::kIdentified) {
-            ctx.reporter().plain("Verdict: the clock did not answer the dialog's \"ID\" (" +
-                                 printable(status) + ")" + rescue_hint());
-            return Ending{kExitFailed, ""};
-        }
-        if (!e.update_offered()) {
-            const std::string& current = read.identification;
-            // An update cut short in the middle of a record line leaves half a line in the boot
-            // loader; the "ID" that follows completes it, and the loader's error and menu lines
-            // are what the clock then answers.
-            bool loader_menu = current.find(kLoaderMenu) != std::string::npos;
-            ctx.reporter().plain(
-                "Verdict: the clock reports " + quoted(current) +
-                "; the image updates only a clock whose answer begins with " +
-                quoted(update::UPDATE_VERSION_PREFIX) +
-                " and more, so Update is not offered (--force holds Ctrl to offer it all the "
-                "same)" +
-                (loader_menu
-                     ? "; that is its boot loader's menu: an update cut short left it there, "
-                       "and \"" +
-                           command_program() + " update --force\" recovers it"
-                     : std::string()));
-            return Ending{kExitFailed, ""};
-        }
-        return std::nullopt;
-    }));
+    steps.push_back(
+        call([drive, force](RunContext& ctx) { return after_reading(ctx, *drive, force); }));
 
     // From Update until the engine is idle again the step runner holds the signals off: a
     // signal would leave the clock without firmware.
@@ -239,54 +292,8 @@ std::vector<Step> update_job(const std::string& device, bool force) {
         [drive](RunContext&) { return drive->engine->idle(); },
         [drive](RunContext&) { return "the status is " + quoted(status_of(*drive)); }));
 
-    steps.push_back(call([drive, device](RunContext& ctx) -> std::optional<Ending> {
-        Reporter& r = ctx.reporter();
-        // The conversation is over: the link posts to no window of the job any more.
-        ctx.host().destroy_window(drive->window);
-        const update::UpdOutcome run = drive->engine->outcome();
-        const int records = run.records_sent;
-        // The count the update ended with, shown once more if the bar last showed another: a
-        // run that stopped between two tenths would otherwise leave an older count on screen.
-        if (std::optional<std::string> line =
-                drive->progress->finish(records, drive->engine->image_records()))
-            r.progress(*line);
-        double took = r.elapsed_seconds() - drive->pressed_at;
-        // What the started firmware answered "ID" with, as received, and whether that is the
-        // image's version: any line is taken as the answer.
-        const bool named = run.new_id_received && run.new_id_names_image;
-        // A record or command the port took only part of never reached the clock whole.
-        const std::string cut = sends_cut_note();
-        std::string identification;
-        if (named) {
-            r.plain("New identification: " + printable(run.new_id));
-            identification = "the clock's new identification " + quoted(run.new_id) +
-                             " names the image's version " + quoted(update::UPDATE_VERSION_PREFIX);
-        } else if (run.new_id_received) {
-            identification = "the started firmware answered \"ID\" with " + quoted(run.new_id) +
-                             ", which does not name the image's version " +
-                             quoted(update::UPDATE_VERSION_PREFIX) + ": zelmon identify --port " +
-                             printable(device) + " shows what the clock runs";
-        }
-        if (run.kind != update::UpdOutcomeKind::kCompleted) {
-            std::string text = "Verdict: the update did not complete: " + quoted(run.status) +
-                               " after " + std::to_string(records) + " records, " +
-                               clock_text(took);
-            if (run.left_in_boot_loader())
-                text +=
-                    "; the boot loader was told to erase the flash, so the clock may be left "
-                    "in its boot loader without firmware: recover it with zelmon update "
-                    "--force --port " +
-                    printable(device);
-            else if (!identification.empty())
-                text += "; " + identification;
-            r.plain(text + cut);
-            return Ending{kExitFailed, ""};
-        }
-        r.plain("Verdict: " + std::string(update::UPD_EVERYTHING_OK_TEXT) + " " +
-                std::to_string(records) + " records in " + clock_text(took) + "; " +
-                identification + cut);
-        return Ending{named && cut.empty() ? kExitOk : kExitFailed, ""};
-    }));
+    steps.push_back(
+        call([drive, device](RunContext& ctx) { return verdict(ctx, *drive, device); }));
     return steps;
 }
 

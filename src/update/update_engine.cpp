@@ -238,6 +238,32 @@ UpdReaction UpdateEngine::tick() {
     return r;
 }
 
+// The parameter copy: the FLASH value read, then its store acknowledged, for each parameter.
+void UpdateEngine::copy_line(UpdReaction& r, const std::string& line) {
+    std::size_t step = copy_step_of(upd_state_);
+    if (step == kCopyCount) return;
+    const CopyStep& c = kCopySteps[step];
+    if (upd_state_ == c.read_state) {
+        // The FLASH value: exactly two characters; any other line is not the answer.
+        if (line.size() != 2) return;
+        send(r, UpdSend::kCommand, std::string("MAS") + c.number + line);
+        set_status(r, std::string("MAS") + c.number + " ");
+        go(c.store_state);
+        return;
+    }
+    // The store is acknowledged by a bare line end.
+    if (!line.empty()) return;
+    if (step + 1 < kCopyCount) {
+        const CopyStep& next = kCopySteps[step + 1];
+        send(r, UpdSend::kCommand, std::string("MAF") + next.number);
+        set_status(r, std::string("MAF") + next.number + " ");
+        go(next.read_state);
+    } else {
+        set_status(r, std::string(UPD_EVERYTHING_OK_TEXT));
+        go(UPD_IDLE);
+    }
+}
+
 UpdReaction UpdateEngine::line(std::string_view text, bool ctrl_down) {
     UpdReaction r;
     const bool was_idle = upd_state_ == UPD_IDLE;
@@ -316,31 +342,9 @@ UpdReaction UpdateEngine::line(std::string_view text, bool ctrl_down) {
             set_status(r, "!!! FLASH PROGRAMMED SUCCESSFULLY !!! MAF05 ");
             go(UPD_COPY_READ_05);
             break;
-        default: {
-            std::size_t step = copy_step_of(upd_state_);
-            if (step == kCopyCount) break;
-            const CopyStep& c = kCopySteps[step];
-            if (upd_state_ == c.read_state) {
-                // The FLASH value: exactly two characters; any other line is not the answer.
-                if (line.size() != 2) break;
-                send(r, UpdSend::kCommand, std::string("MAS") + c.number + line);
-                set_status(r, std::string("MAS") + c.number + " ");
-                go(c.store_state);
-            } else {
-                // The store is acknowledged by a bare line end.
-                if (!line.empty()) break;
-                if (step + 1 < kCopyCount) {
-                    const CopyStep& next = kCopySteps[step + 1];
-                    send(r, UpdSend::kCommand, std::string("MAF") + next.number);
-                    set_status(r, std::string("MAF") + next.number + " ");
-                    go(next.read_state);
-                } else {
-                    set_status(r, std::string(UPD_EVERYTHING_OK_TEXT));
-                    go(UPD_IDLE);
-                }
-            }
+        default:
+            copy_line(r, line);
             break;
-        }
     }
     // Ending on a line leaves the Update button as it is: offered for the answer, or not.
     if (!was_idle && upd_state_ == UPD_IDLE) finish(r, false);

@@ -182,6 +182,7 @@ private:
     // The state is now idle: the sequence ends with its outcome.
     void finish(UpdReaction& r, bool timed_out);
     void time_out(UpdReaction& r, std::string message);
+    void copy_line(UpdReaction& r, const std::string& line);
 
     std::span<const std::uint8_t> image_;
     SrecWalk& walk_;
