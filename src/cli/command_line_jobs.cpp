@@ -1,6 +1,7 @@
-// The parsers of the receiver's jobs, which work the GNSS receiver behind the clock's
-// pass-through: configure-receiver, receiver-dump and receiver-script (which only prints a
-// built-in script), each its options and its help.
+// The parsers of the subcommands, one function each: the subcommand with its options, its
+// help and what it needs (command_line_parts.h), in the order the help lists them. The options
+// several of them share are command_line.cpp's. They are kept in one file because every file
+// that includes CLI11 makes CLI11's validator objects of its own as the program starts.
 #include <CLI/CLI.hpp>
 
 #include "cli/command_line_parts.h"
@@ -53,6 +54,143 @@ std::string finish_dump(Invocation& inv) {
 }
 
 }  // namespace
+
+// The jobs that talk to the clock in its own command set.
+
+Subcommand add_identify(CLI::App& program, Invocation& inv) {
+    CLI::App* identify = program.add_subcommand(
+        "identify", "Print the clock's identification, serial number, status and model");
+    add_port_options(*identify, inv.ports, inv.simulate_count);
+    add_batch_options(*identify, inv);
+    identify->footer(
+        std::string(
+            "Waits for the main panel's answers to \"ID\", \"SN\" and \"ST\" and prints them with "
+            "the\n"
+            "window title that names the model. The verdict fails when the clock does not answer\n"
+            "or its model is not known.\n\n") +
+        kBatchForms + kExitCodes);
+    return {.app = identify, .mode = Mode::kIdentify, .ports = PortUse::kBatch};
+}
+
+Subcommand add_update(CLI::App& program, Invocation& inv) {
+    CLI::App* update =
+        program.add_subcommand("update", "Update the clock's firmware with the embedded image");
+    add_port_options(*update, inv.ports, inv.simulate_count);
+    add_batch_options(*update, inv);
+    update->add_flag("--force", inv.force,
+                     "Hold Ctrl while the clock is read: offers the update whatever the clock "
+                     "reports (a clock of another version, or one left in its boot loader "
+                     "that still answers)");
+    update->footer(
+        std::string(
+            "Works the update dialog as an operator would: the dialog reads the clock; when it\n"
+            "offers Update, Update is pressed, and every status text and the records sent are\n"
+            "printed until the dialog is idle again. Exit 0 only on \"!!! EVERYTHING OK "
+            "!!!\".\n\n"
+            "From pressing Update until the dialog is idle again, Ctrl-C, SIGTERM and a hang-up\n"
+            "(SIGHUP) are held off with a notice, since stopping then would leave the clock\n"
+            "without firmware: the update ends by itself and the exit code is its verdict.\n\n") +
+        kBatchForms + kExitCodes);
+    return {.app = update, .mode = Mode::kUpdate, .ports = PortUse::kBatch};
+}
+
+Subcommand add_monitor(CLI::App& program, Invocation& inv) {
+    CLI::App* monitor =
+        program.add_subcommand("monitor", "Record the clock's monitor values into Mlog.txt");
+    add_port_options(*monitor, inv.ports, inv.simulate_count);
+    monitor->add_option("--interval", inv.interval, "Write every N-th sample to Mlog.txt")
+        ->type_name("N")
+        ->check(CLI::Range(1u, 99999999u))
+        ->capture_default_str();
+    monitor->add_option("--samples", inv.samples, "Samples to take (K seconds)")
+        ->type_name("K")
+        ->check(CLI::Range(1u, 99999999u))
+        ->capture_default_str();
+    monitor->add_flag("--reconnect", inv.reconnect,
+                      "When the port is lost (an adapter unplugged), reopen the same device "
+                      "every second and go on recording");
+    monitor
+        ->add_option("--csv", inv.csv,
+                     "Also append each sample written to Mlog.txt to FILE as a CSV line: local "
+                     "time stamp with its UTC offset (ISO 8601), sample number, the eight values "
+                     "in decimal; a header line naming the columns "
+                     "(time,sample,freq_adj_voltage_pin6_counts,"
+                     "...) when FILE is new")
+        ->type_name("FILE");
+    monitor->footer(
+        std::string(
+            "Works the monitor dialog: types the interval, presses Record, prints each sample as\n"
+            "the dialog takes it (one a second), then Stop Record. Samples 0, N, 2N ... are\n"
+            "appended to Mlog.txt in the working directory.\n\n") +
+        kExitCodes);
+    return {.app = monitor, .mode = Mode::kMonitor, .ports = PortUse::kOne};
+}
+
+// The jobs that read no clock: a recorded file, the machine's serial ports, the embedded
+// image.
+
+Subcommand add_plot(CLI::App& program, Invocation& inv) {
+    CLI::App* plot = program.add_subcommand(
+        "plot", "Draw a recorded Mlog.txt or monitor CSV as an SVG picture of the eight values");
+    plot->add_option("FILE", inv.plot_file, "The recorded Mlog.txt or CSV")->required();
+    plot->add_option("-o", inv.plot_output, "The SVG file written (default: FILE with .svg)")
+        ->type_name("OUT.svg");
+    plot->add_flag("--full-range", inv.plot_full_range,
+                   "Draw every lane from 0 to 255 instead of scaled to its values");
+    plot->footer(
+        "Eight lanes, one per monitor value, each with its last value and scaled to its\n"
+        "values: their lowest and highest with a margin of a tenth of the difference, at least\n"
+        "2 counts, the scale's numbers at the lane's left edge (--full-range: 0 to 255). The\n"
+        "time axis is in seconds from the first sample for Mlog.txt (its sample number counts\n"
+        "the seconds since Record; a later recording in the same file follows the one before)\n"
+        "and in local time for the CSV of monitor --csv. A malformed line is reported with its\n"
+        "number and skipped. A recording of any length is thinned as it is read (the lowest and\n"
+        "highest value of every slice of the width kept, so a spike of one sample shows): the\n"
+        "memory taken does not grow with the file. Reads no clock.\n\n"
+        "Exit codes: 0 written; 1 nothing to plot, or the picture could not be written (also\n"
+        "when memory ran out); 2 usage error or the file cannot be read.\n");
+    return {.app = plot,
+            .mode = Mode::kPlot,
+            .ports = PortUse::kNone,
+            .without_port = "reads no clock"};
+}
+
+Subcommand add_ports(CLI::App& program, Invocation&) {
+    CLI::App* ports = program.add_subcommand(
+        "ports", "List the serial ports of this machine, with what each one is");
+    ports->footer(
+#ifdef _WIN32
+        "One line per COM port present: its name, then its friendly name from the system's\n"
+        "device lists (\"USB Serial Port (COM5)\"). Opens none of them.\n\n"
+#else
+        "One line per serial device: each /dev/serial/by-id name with the device it leads to,\n"
+        "then the ttyUSB, ttyACM and ttyS devices present, each with what it is: a USB\n"
+        "adapter's maker, product and serial number, or a serial port's I/O address and IRQ.\n"
+        "Opens none of them.\n\n"
+#endif
+        "Exit codes: 0 listed; 1 no serial port found; 2 usage error.\n");
+    return {.app = ports,
+            .mode = Mode::kPorts,
+            .ports = PortUse::kNone,
+            .without_port = "opens no port"};
+}
+
+Subcommand add_firmware_info(CLI::App& program, Invocation&) {
+    CLI::App* firmware = program.add_subcommand(
+        "firmware-info", "Describe the embedded firmware image and check its checksums");
+    firmware->footer(
+        std::string(
+            "Prints the image's version text, record count, address ranges and data bytes, and\n"
+            "whether every record's checksum holds. Reads no clock.\n\n") +
+        kExitCodes);
+    return {.app = firmware,
+            .mode = Mode::kFirmwareInfo,
+            .ports = PortUse::kNone,
+            .without_port = "reads no clock"};
+}
+
+// The receiver's jobs, which work the GNSS receiver behind the clock's pass-through (and
+// receiver-script, which only prints a built-in script).
 
 Subcommand add_configure_receiver(CLI::App& program, Invocation& inv) {
     CLI::App* configure = program.add_subcommand(
