@@ -14,9 +14,9 @@ import subprocess
 import sys
 
 HERE = pathlib.Path(__file__).resolve().parent
-spec = importlib.util.spec_from_file_location("check_layers", HERE / "check-layers.py")
-check_layers = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check_layers)
+loader_spec = importlib.util.spec_from_file_location("check_layers", HERE / "check-layers.py")
+check_layers = importlib.util.module_from_spec(loader_spec)
+loader_spec.loader.exec_module(check_layers)
 
 # The library of each layer.
 LIBRARY_LAYER = {"headless": "ui/headless", "fltk": "ui/fltk", "win32": "ui/win32"}
