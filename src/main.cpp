@@ -71,20 +71,16 @@ int main(int argc, char** argv) {
     }
     ui::Host& h = *host;
     h.use_program(program);
-    comm::SerialLink link(
-        app::AsWindowMessages([&h](ui::WindowId to, ui::Message m) { h.post(to, std::move(m)); }),
-        [&h](const std::string& text, const std::string& caption) {
-            h.message_box(text, caption, ui::kMbOk | ui::kMbIconError);
-        },
-        simulated ? simulated->port_factory() : cli::PortFactory(comm::make_platform_serial_port));
-    link.set_after_handler([&h](std::function<void()> task) { h.post_task(std::move(task)); });
+    const auto link =
+        app::MakeHostLink(h, simulated ? simulated->port_factory()
+                                       : cli::PortFactory(comm::make_platform_serial_port));
     // What a terminal server would not confirm is no failure: the desktop says it on the
     // console it was started from.
-    link.set_open_note([](const std::string& name, const std::string& note) {
+    link->set_open_note([](const std::string& name, const std::string& note) {
         std::cerr << "ZELMon: " << name << ": " << note << "\n";
     });
-    if (!port.empty()) link.set_port_name(port);
-    comm::set_current(&link);
+    if (!port.empty()) link->set_port_name(port);
+    comm::set_current(link.get());
     if (!app::StartMainWindow(h)) {
         h.message_box("ZELMon couldn't start!", "", ui::kMbOk);
         return 0;

@@ -2,6 +2,7 @@
 #include "app/link_messages.h"
 
 #include <cstdint>
+#include <string>
 #include <utility>
 
 namespace app {
@@ -41,6 +42,19 @@ comm::EventSink AsWindowMessages(std::function<void(ui::WindowId, ui::Message)> 
     return [post = std::move(post)](comm::Addressee to, comm::LinkEvent event) {
         post(static_cast<ui::WindowId>(to), MessageOf(std::move(event)));
     };
+}
+
+std::unique_ptr<comm::SerialLink> MakeHostLink(
+    ui::Host& host, std::function<std::unique_ptr<comm::SerialPort>()> make_port) {
+    auto link = std::make_unique<comm::SerialLink>(
+        AsWindowMessages([&host](ui::WindowId to, ui::Message m) { host.post(to, std::move(m)); }),
+        [&host](const std::string& text, const std::string& caption) {
+            host.message_box(text, caption, ui::kMbOk | ui::kMbIconError);
+        },
+        std::move(make_port));
+    link->set_after_handler(
+        [&host](std::function<void()> task) { host.post_task(std::move(task)); });
+    return link;
 }
 
 }  // namespace app

@@ -27,23 +27,15 @@ int run_program_with_steps(const std::string& device, std::vector<Step> steps, R
     runner.attach();
     {
         // Declared after the host, so the link thread has stopped before the host goes.
-        comm::SerialLink link(
-            app::AsWindowMessages(
-                [&host](ui::WindowId to, ui::Message m) { host.post(to, std::move(m)); }),
-            [&host](const std::string& text, const std::string& caption) {
-                host.message_box(text, caption, ui::kMbOk | ui::kMbIconError);
-            },
-            ports);
-        link.set_after_handler(
-            [&host](std::function<void()> task) { host.post_task(std::move(task)); });
+        const auto link = app::MakeHostLink(host, ports);
         // Each thing a terminal server would not confirm is said once, however often the run
         // opens the port again.
         std::set<std::string> said;
-        link.set_open_note([&reporter, &said](const std::string& port, const std::string& note) {
+        link->set_open_note([&reporter, &said](const std::string& port, const std::string& note) {
             if (said.insert(note).second) reporter.line(printable(port) + ": " + note);
         });
-        link.set_port_name(device);
-        comm::set_current(&link);
+        link->set_port_name(device);
+        comm::set_current(link.get());
         bool started = false;
         {
             // The link thread starts as the main panel opens the port.
