@@ -7,22 +7,28 @@
 
 #include <map>
 #include <memory>
-#include <typeindex>
-#include <typeinfo>
 
 namespace ui {
+
+// A part's key: the address of a byte of its own type's, one per type in the whole program. A
+// type_index is no key for a map on every platform: the Windows runtime orders the types of an
+// unnamed namespace by the address of their names and all others by the names' text, an order
+// in which a lookup can miss and make a second, fresh part. The byte is writable so that no
+// linker folds two of them into one.
+template <class T>
+inline char state_part_key = 0;
 
 class StateParts {
 public:
     template <class T>
     T& get() {
-        std::shared_ptr<void>& slot = parts_[std::type_index(typeid(T))];
+        std::shared_ptr<void>& slot = parts_[&state_part_key<T>];
         if (!slot) slot = std::make_shared<T>();
         return *static_cast<T*>(slot.get());
     }
 
 private:
-    std::map<std::type_index, std::shared_ptr<void>> parts_;
+    std::map<const void*, std::shared_ptr<void>> parts_;
 };
 
 // What outlives a closed dialog (the port number, the parameter shown in the editor, the

@@ -129,7 +129,7 @@ protected:
     ui::WindowId monitor_ = ui::kNoWindow;
 };
 
-TEST_F(MonitorPlot, PlotSitsBesideThePartsControlsAndOpensOneWindowThatGoesWithTheMonitor) {
+TEST_F(MonitorPlot, PlotSitsBesideReadRecordAndReturnAndOpensOneWindowThatGoesWithTheMonitor) {
     // Every control of the monitor is there as it was, and "Plot" beside "Record".
     const ui::DialogTemplate* tpl = ui::find_template(kMonitor);
     ASSERT_NE(tpl, nullptr);
