@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Fails on an include that runs against the layers of src/.
 
-Every folder of src/ is a layer (ui/fltk, ui/win32 and ui/headless are layers of their own) and
-may include headers of its own folder and of the layers listed for it below, nothing else. A
-toolkit header (<FL/...>) belongs to the FLTK host alone. The entry point (src/main.cpp) wires
-everything together and is not checked; neither are sim/, tests/, bench/, fuzz/ and tools/.
+Every folder of src/ is a layer (ui/fltk, ui/win32 and ui/headless are layers of their own, and
+so is each folder of cli/) and may include headers of its own folder and of the layers listed
+for it below, nothing else. A toolkit header (<FL/...>) belongs to the FLTK host alone. The entry
+point (src/main.cpp) wires everything together and is not checked; neither are sim/, tests/,
+bench/, fuzz/ and tools/.
 
 An include listed under KNOWN_DEBTS runs against the layers today and is kept until the move that
 removes it; a debt that no longer occurs fails the check too, so the list only ever shrinks.
@@ -39,9 +40,22 @@ ALLOWED = {
     "update": FEATURE_BASE,
     "gnss": FEATURE_BASE,
     "app": FEATURE_BASE | FEATURES,
-    # The jobs and operator scripts: they run the shell in the headless host, and the
-    # simulated clock of --simulate.
-    "cli": FEATURE_BASE | FEATURES | {"app", "ui/headless", "sim"},
+    # The folders of cli/ are one library but layers of their own here, from the bottom up.
+    # The process's plumbing: exit codes, what a run prints, output files, signals, core dumps,
+    # the Windows console, the program's name in the texts.
+    "cli/process": {"numbers"},
+    # The clock of --simulate: the simulator on a pseudo-terminal, or in memory on Windows.
+    "cli/simulate": {"link", "sim"},
+    # Operator scripts and the step runner that performs them in the headless program.
+    "cli/steps": FEATURE_BASE | FEATURES | {"app", "ui/headless", "cli/process", "cli/simulate"},
+    # The jobs: the steps each job takes and its verdict.
+    "cli/jobs": FEATURE_BASE | FEATURES | {"app", "ui/headless", "cli/steps", "cli/process"},
+    # Batches: a job on many ports, their records and summary.
+    "cli/batch": {"link", "numbers", "plot", "version", "cli/process", "cli/simulate"},
+    # The command line and its run (src/cli/ itself): everything of cli/. Its library
+    # (zelmon_cli, all of cli/) is held to this line by .ci/check-layer-links.py.
+    "cli": FEATURE_BASE | FEATURES | {"app", "ui/headless", "sim", "cli/steps", "cli/jobs",
+                                      "cli/batch", "cli/process", "cli/simulate"},
 }
 
 # Includes that run against the layers today, until the move that removes them: (including
@@ -55,8 +69,8 @@ def layer_of(path: pathlib.PurePosixPath) -> str:
     parts = path.parts[1:-1]  # without "src" and the file name
     if not parts:
         return ""
-    if parts[0] == "ui" and len(parts) > 1:
-        return "ui/" + parts[1]
+    if parts[0] in ("ui", "cli") and len(parts) > 1:
+        return parts[0] + "/" + parts[1]
     return parts[0]
 
 
@@ -64,8 +78,8 @@ def layer_of_header(header: str) -> str:
     parts = header.split("/")
     if len(parts) == 1:
         return ""
-    if parts[0] == "ui" and len(parts) > 2:
-        return "ui/" + parts[1]
+    if parts[0] in ("ui", "cli") and len(parts) > 2:
+        return parts[0] + "/" + parts[1]
     return parts[0]
 
 

@@ -2,8 +2,8 @@
 # listed below) is built on POSIX systems only; one named *_win32.cpp or *_win32_test.cpp, or
 # in a win32/ folder, on Windows only; everything else everywhere.
 set(ZELMON_POSIX_ONLY_SOURCES
-  src/cli/signal_shield.cpp
-  src/cli/simulated_clock.cpp
+  src/cli/process/signal_shield.cpp
+  src/cli/simulate/simulated_clock.cpp
   sim/pty_endpoint.cpp
   sim/line_server.cpp
   sim/simulator.cpp

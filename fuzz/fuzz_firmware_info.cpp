@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "cli/firmware_summary.h"
+#include "cli/jobs/firmware_summary.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     cli::FirmwareSummary s = cli::summarize_firmware(std::span<const std::uint8_t>(data, size));

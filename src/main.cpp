@@ -8,9 +8,9 @@
 #include "app/link_messages.h"
 #include "app/shell.h"
 #include "cli/command_line.h"
-#include "cli/core_dumps.h"
+#include "cli/process/core_dumps.h"
 #include "cli/run.h"
-#include "cli/simulated_clock.h"
+#include "cli/simulate/simulated_clock.h"
 #include "link/platform_serial.h"
 #include "link/serial_link.h"
 #include "ui/headless/headless_host.h"
@@ -21,7 +21,7 @@
 #ifdef ZELMON_WITH_WIN32
 #include <windows.h>
 
-#include "cli/windows_console.h"
+#include "cli/process/windows_console.h"
 #include "ui/win32/win32_host.h"
 #endif
 

@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "cli/batch.h"
-#include "cli/batch_ports.h"
+#include "cli/batch/batch.h"
+#include "cli/batch/batch_ports.h"
 #include "cli/command_line_parts.h"
-#include "cli/exit_codes.h"
-#include "cli/script.h"
+#include "cli/process/exit_codes.h"
+#include "cli/steps/script.h"
 #include "link/network_names.h"
 #include "version/version.h"
 

@@ -30,7 +30,7 @@ struct Invocation {
     bool simulate = false;  // the built-in simulated clock instead of a device
     std::string port;       // empty: the program's default port
     // A batch: identify, update and configure-receiver on several clocks at once, one child
-    // program per port (cli/batch.h).
+    // program per port (cli/batch/batch.h).
     bool batch = false;
     // What each child is given after its job and --port DEVICE: the job's own options as
     // they were read (--NAME=VALUE), without those that make the batch.

@@ -21,14 +21,14 @@
 #include <memory>
 #include <sstream>
 
-#include "cli/batch.h"
-#include "cli/exit_codes.h"
-#include "cli/jobs.h"
-#include "cli/output_file.h"
-#include "cli/reporter.h"
-#include "cli/session.h"
-#include "cli/signal_shield.h"
-#include "cli/simulated_clock.h"
+#include "cli/batch/batch.h"
+#include "cli/jobs/jobs.h"
+#include "cli/process/exit_codes.h"
+#include "cli/process/output_file.h"
+#include "cli/process/reporter.h"
+#include "cli/process/signal_shield.h"
+#include "cli/simulate/simulated_clock.h"
+#include "cli/steps/session.h"
 #include "gnss/config_file.h"
 
 namespace cli {

@@ -1,15 +1,15 @@
 // The step runner in the headless host with the recording link: steps reach the dialogs as an
 // operator's input would, also inside a modal dialog's loop; message boxes are answered only
 // by answer steps; the first failing step ends the run with its line and the reason.
-#include "cli/step_runner.h"
+#include "cli/steps/step_runner.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "app/shell.h"
-#include "cli/exit_codes.h"
-#include "cli/job_steps.h"
+#include "cli/jobs/job_steps.h"
+#include "cli/process/exit_codes.h"
 #include "commands/command_dialogs.h"
 #include "gnss/receiver_run.h"
 #include "support/dialog_fixture.h"

@@ -14,7 +14,7 @@
 #include <set>
 #include <sstream>
 
-#include "cli/batch.h"
+#include "cli/batch/batch.h"
 #include "sim/simulator.h"
 #include "support/child_process.h"
 #include "support/process_census.h"

@@ -22,7 +22,7 @@
 #include "app/shell.h"
 #include "build_settings.h"
 #include "cli/command_line.h"
-#include "cli/exit_codes.h"
+#include "cli/process/exit_codes.h"
 #include "cli/run.h"
 #include "commands/command_dialogs.h"
 #include "sim/simulator.h"

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "app/shell.h"
-#include "cli/exit_codes.h"
+#include "cli/process/exit_codes.h"
 #include "commands/command_dialogs.h"
 #include "sim/simulator.h"
 #include "support/child_process.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli/exit_codes.h"
+#include "cli/process/exit_codes.h"
 #include "cli/run.h"
 #include "e2e/receiver_jobs_fixture.h"
 #include "gnss/receiver_scripts.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/exit_codes.h"
+#include "cli/process/exit_codes.h"
 #include "e2e/receiver_jobs_fixture.h"
 #include "gnss/config_file.h"
 #include "gnss/receiver_scripts.h"

@@ -8,7 +8,7 @@
 
 #include "app/model_table.h"
 #include "app/shell.h"
-#include "cli/exit_codes.h"
+#include "cli/process/exit_codes.h"
 #include "sim/simulator.h"
 #include "support/cli_in_process.h"
 

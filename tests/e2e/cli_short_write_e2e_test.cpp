@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "cli/exit_codes.h"
-#include "cli/jobs.h"
-#include "cli/reporter.h"
-#include "cli/session.h"
+#include "cli/jobs/jobs.h"
+#include "cli/process/exit_codes.h"
+#include "cli/process/reporter.h"
+#include "cli/steps/session.h"
 #include "e2e/receiver_jobs_fixture.h"
 #include "link/serial_posix.h"
 #include "update/update_dialog.h"

@@ -14,7 +14,7 @@
 
 #include "app/link_dialogs.h"
 #include "app/shell.h"
-#include "cli/exit_codes.h"
+#include "cli/process/exit_codes.h"
 #include "commands/command_dialogs.h"
 #include "gnss/receiver_poll.h"
 #include "gnss/receiver_state.h"

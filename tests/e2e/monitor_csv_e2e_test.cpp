@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/shell.h"
-#include "cli/exit_codes.h"
+#include "cli/process/exit_codes.h"
 #include "commands/command_dialogs.h"
 #include "plot/record_files.h"
 #include "sim/simulator.h"

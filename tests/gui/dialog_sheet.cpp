@@ -22,7 +22,7 @@
 
 #include "app/link_messages.h"
 #include "app/shell.h"
-#include "cli/simulated_clock.h"
+#include "cli/simulate/simulated_clock.h"
 #include "link/serial_link.h"
 #include "link/serial_posix.h"
 #include "resources/program_icon.h"

@@ -1,5 +1,5 @@
 // A batch's reading of its children's output, its verdicts and summaries, and its port lists.
-#include "cli/batch_record.h"
+#include "cli/batch/batch_record.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cli/batch.h"
-#include "cli/batch_ports.h"
+#include "cli/batch/batch.h"
+#include "cli/batch/batch_ports.h"
 #include "support/in_time_zone.h"
 
 namespace {

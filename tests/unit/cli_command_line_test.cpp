@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/batch.h"
+#include "cli/batch/batch.h"
 #include "cli/command_line.h"
-#include "cli/command_name.h"
+#include "cli/process/command_name.h"
 #include "version/version.h"
 
 namespace {

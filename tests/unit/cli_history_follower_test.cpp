@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/history_follower.h"
+#include "cli/jobs/history_follower.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli/output_file.h"
+#include "cli/process/output_file.h"
 #include "support/scratch_dir.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <vector>
 
-#include "cli/firmware_summary.h"
-#include "cli/progress_bar.h"
-#include "cli/reporter.h"
+#include "cli/jobs/firmware_summary.h"
+#include "cli/process/progress_bar.h"
+#include "cli/process/reporter.h"
 #include "update/firmware_image.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli/exit_codes.h"
+#include "cli/process/exit_codes.h"
 
 namespace {
 

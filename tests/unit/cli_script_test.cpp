@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cli/script.h"
+#include "cli/steps/script.h"
 #include "support/cli_in_process.h"
 #include "support/scratch_dir.h"
 #include "ui/dialog.h"

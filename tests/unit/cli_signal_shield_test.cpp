@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "cli/signal_shield.h"
+#include "cli/process/signal_shield.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The in-memory line of the simulated clock as a serial port (--simulate where there are no
 // pseudo-terminals): its own name opens the clock, any other the platform's port; answers
 // come paced like the line; wake() ends a wait; a closed line loses what the clock sends.
-#include "cli/memory_line_port.h"
+#include "cli/simulate/memory_line_port.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,53 @@
+// The building blocks of the command-line jobs: the same steps an operator script has, made
+// in code with a sentence for the echo, and the steps every job that talks to the clock begins
+// with (waiting for the main panel's identification and printing it).
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/steps/script.h"
+#include "cli/steps/step_runner.h"
+
+namespace cli::jobs {
+
+Step menu(int command, std::string words);
+Step click(int control, std::string words);
+Step type(int control, std::string text, std::string words);
+Step ctrl(bool down, std::string words);
+Step wait_for(std::string words, std::chrono::milliseconds limit,
+              std::function<bool(RunContext&)> done, std::function<std::string(RunContext&)> why);
+Step call(std::function<std::optional<Ending>(RunContext&)> action, std::string words = "");
+
+// For the end of a verdict: "; 2 sends to the port were cut short (the last: the port took
+// only 12 of 40 bytes ...)", or "" when the port took every send whole.
+std::string sends_cut_note();
+
+// The text of control `control` of `window`, "" when either is missing.
+std::string text_of(const ui::headless::HeadlessDialog* window, int control);
+
+// What the main panel found out: its three answers and the main window's title.
+struct Identification {
+    std::string identification;
+    std::string serial_number;
+    std::string status;
+    std::string title;
+    bool known_model = false;  // the title names a model of the model table
+};
+
+// What a job makes of a clock that does not answer the main panel.
+struct IdentificationRule {
+    bool required = true;  // no answer within a few seconds fails the job
+    std::string hint;      // added to the failure (required) or to the notice (not required)
+};
+
+// Waits (a few seconds at most) until the main panel has the clock's three answers, then
+// prints them and the title and stores them in `found`.
+void add_identification(std::vector<Step>& steps, const std::string& device,
+                        std::shared_ptr<Identification> found, IdentificationRule rule = {});
+
+}  // namespace cli::jobs
