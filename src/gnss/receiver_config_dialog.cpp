@@ -1,11 +1,15 @@
-// The dialog procedure of the receiver configuration: opening, and the routing of the
-// operator's buttons, the timer and the link notifications to the run (receiver_run.h), which
-// owns the run's state.
+// The dialog procedure of the receiver configuration: it makes the receiver engine as it opens
+// and drops it as it ends, hands the engine the buttons (with the boxes as they are), the timer
+// and the link's notifications, and applies each reaction to the link, the controls, its own
+// posted steps and its closing. The polls of the receiver's settings get the ticks and reply
+// frames while they are under way.
 #include "gnss/receiver_config_dialog.h"
 
+#include <memory>
+
 #include "gnss/receiver_controls.h"
+#include "gnss/receiver_link.h"
 #include "gnss/receiver_poll.h"
-#include "gnss/receiver_run.h"
 #include "gnss/receiver_view.h"
 #include "link/link_api.h"
 
@@ -13,7 +17,21 @@ namespace gnss {
 
 namespace {
 
-void OnInit(ui::Dialog& d) {
+struct ReceiverDialogState {
+    std::unique_ptr<ReceiverEngine> engine;
+};
+
+void Apply(ui::Dialog& d, ReceiverEngine& engine, const RcvReaction& r) {
+    if (PerformOnLink(engine, r, comm::current())) ShowReceiveMode(d, comm::current().rx_mode());
+    ShowReaction(d, engine.run(), r);
+    for (int command : r.posts) d.post(ui::command_message(command));
+    if (r.close) {
+        d.kill_timer(RCV_TIMER);
+        d.end(1);
+    }
+}
+
+void OnInit(ui::Dialog& d, ReceiverEngine& engine) {
     d.set_text(kRcvOtherFrame, "");
     comm::current().set_active_dialog(d.id());
     d.set_timer(RCV_TIMER, RCV_TICK_MS);
@@ -22,114 +40,54 @@ void OnInit(ui::Dialog& d) {
     d.set_checked(kRcvStopOnError, true);
     d.set_checked(kRcvSaveInFlash, true);
     d.set_checked(kRcvBackToClock, true);
-    OpenRun(d);
+    Apply(d, engine, engine.open());
 }
 
-void OnReturn(ui::Dialog& d) {
-    StopPolls(d.host());
-    if (d.checked(kRcvBackToClock)) {
-        CloseAfterSwitchBack(d);
+void OnCommand(ui::Dialog& d, ReceiverEngine& engine, int command) {
+    if (command == kRcvAscii) {
+        Apply(d, engine, engine.toggle_receive_mode(comm::current().rx_mode()));
         return;
     }
-    // Unticked, the clock is left in pass-through and the receive mode as it is.
-    d.kill_timer(RCV_TIMER);
-    d.end(1);
-}
-
-void OnCommand(ui::Dialog& d, int command) {
-    switch (command) {
-        case kRcvStart:
-            StartRun(d);
-            break;
-        case kRcvVersionStep:
-            VersionStep(d);
-            break;
-        case kRcvDatumStep:
-            DatumStep(d);
-            break;
-        case kRcvNextCfg:
-            ConfigurationStep(d);
-            break;
-        case kRcvSaveStep:
-            SaveStep(d);
-            break;
-        case kRcvSend:
-            SendAgain(d);
-            break;
-        case kRcvContinue:
-            ContinueRun(d);
-            break;
-        case kRcvStep:
-            StepRun(d);
-            break;
-        case kRcvRepeat:
-            RepeatStep(d);
-            break;
-        case kRcvTestClock:
-            TestClock(d);
-            break;
-        case kRcvReturn:
-            OnReturn(d);
-            break;
-        case kRcvSwitchToClock:
-            SwitchToClock(d);
-            break;
-        case kRcvSwitchToGnss:
-            SwitchToGnss(d);
-            break;
-        case kRcvClockId:
-            AskClockId(d);
-            break;
-        case kRcvOk:
-            StopRun(d);
-            break;
-        case kRcvResetCfg:
-            ResetRun(d);
-            break;
-        case kRcvTestBox:
-            WalkByHand(d);
-            break;
-        case kRcvStopGnss:
-            StopGnss(d);
-            break;
-        case kRcvStartGnss:
-            StartGnss(d);
-            break;
-        case kRcvAscii:
-            ToggleReceiveMode(d);
-            break;
-        default:
-            break;
-    }
+    // No poll goes out after Return: the clock is switched back.
+    if (command == kRcvReturn) StopPolls(d.host());
+    Apply(d, engine, engine.command(command, BoxesOf(d)));
 }
 
 }  // namespace
 
+const ReceiverEngine* EngineOf(ui::Dialog& d) {
+    return d.state<ReceiverDialogState>().engine.get();
+}
+
 bool ReceiverConfigDialog(ui::Dialog& d, const ui::Message& m) {
+    std::unique_ptr<ReceiverEngine>& engine = d.state<ReceiverDialogState>().engine;
+    if (m.id == ui::kInitDialog) {
+        engine = std::make_unique<ReceiverEngine>(receiver_run(d.host()), script_walk(d.host()));
+        OnInit(d, *engine);
+        return true;
+    }
+    if (!engine) return false;
     switch (m.id) {
-        case ui::kInitDialog:
-            OnInit(d);
-            return true;
         case ui::kCommand:
-            OnCommand(d, ui::CommandOf(m));
+            OnCommand(d, *engine, ui::CommandOf(m));
             return true;
         case ui::kTimer:
             if (m.wparam == static_cast<std::uintptr_t>(RCV_TIMER)) {
-                OnRunTick(d);
+                Apply(d, *engine, engine->tick());
                 OnPollTick(d);
             }
             return true;
         case ui::kLineReceived:
-            OnLineReceived(d, m.text);
+            Apply(d, *engine, engine->line(m.text));
             return true;
         case ui::kReplyFrame:
             if (PollsUnderWay(d.host()))
                 OnPollReply(d, m);
             else
-                OnReplyFrame(d, m);
+                Apply(d, *engine, engine->reply_frame(m.wparam, m.lparam, m.text));
             return true;
         case ui::kOtherFrame:
-            d.set_text(kRcvOtherFrame, FrameIdText(m.wparam, m.lparam));
+            Apply(d, *engine, engine->other_frame(m.wparam, m.lparam));
             return true;
         default:
             return false;

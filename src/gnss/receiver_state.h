@@ -1,7 +1,7 @@
 // The receiver configuration run's state: the state codes and tick limits, and the run state
 // and script walk kept for the life of the program, in the program object the host hands to
-// the dialog and the jobs. Only the run (receiver_run.h)
-// changes it; the view (receiver_view.h) draws from it.
+// the dialog and the jobs. Only the receiver engine (receiver_engine.h) and the polls'
+// hand-over (receiver_run.h) change it.
 #pragma once
 
 #include <array>

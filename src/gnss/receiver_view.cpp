@@ -1,8 +1,6 @@
 // The receiver configuration dialog's display of its run.
 #include "gnss/receiver_view.h"
 
-#include <cstdio>
-
 #include "gnss/receiver_controls.h"
 
 namespace gnss {
@@ -17,9 +15,74 @@ void SetScriptChoice(ui::Dialog& d, bool on) {
     for (int c : kRcvScriptButtons) d.set_enabled(c, on);
 }
 
-}  // namespace
+int ControlOf(RcvField field) {
+    switch (field) {
+        case RcvField::kOtherFrame:
+            return kRcvOtherFrame;
+        case RcvField::kDiagnostic:
+            return kRcvDiagnostic;
+        case RcvField::kReplyFrame:
+            return kRcvReplyFrame;
+        case RcvField::kExpectedSw:
+            return kRcvExpectedSw;
+        case RcvField::kExpectedHw:
+            return kRcvExpectedHw;
+        case RcvField::kExpectedExt:
+            return kRcvExpectedExt;
+        case RcvField::kDeviceSw:
+            return kRcvDeviceSw;
+        case RcvField::kDeviceHw:
+            return kRcvDeviceHw;
+        case RcvField::kDeviceExt:
+            return kRcvDeviceExt;
+        case RcvField::kSteps:
+            return kRcvSteps;
+        case RcvField::kErrors:
+            return kRcvErrors;
+        case RcvField::kWarnings:
+            return kRcvWarnings;
+    }
+    return kRcvDiagnostic;
+}
 
-void ShowHistory(ui::Dialog& d, const ReceiverRun& run) {
+void ShowControls(ui::Dialog& d, RcvControls group) {
+    switch (group) {
+        case RcvControls::kPause:
+            SetRunButtons(d, true);
+            break;
+        case RcvControls::kLock:
+            SetRunButtons(d, false);
+            break;
+        case RcvControls::kRun:
+            SetScriptChoice(d, false);
+            for (int c : {kRcvContinue, kRcvTestClock, kRcvStart, kRcvStep, kRcvRepeat})
+                d.set_enabled(c, true);
+            break;
+        case RcvControls::kSelection:
+            SetScriptChoice(d, true);
+            d.set_enabled(kRcvTestClock, true);
+            d.set_enabled(kRcvStart, true);
+            SetRunButtons(d, false);
+            break;
+        case RcvControls::kContinue:
+            d.set_enabled(kRcvContinue, true);
+            break;
+        case RcvControls::kNoContinue:
+            d.set_enabled(kRcvContinue, false);
+            break;
+        case RcvControls::kService:
+            for (int c : {kRcvStopGnss, kRcvStartGnss, kRcvSaveInFlash, kRcvBackToClock})
+                d.set_enabled(c, true);
+            break;
+    }
+}
+
+// The four lines joined by CR LF; a cleared history is the field empty, not four empty lines.
+void ShowHistory(ui::Dialog& d, const ReceiverRun& run, HistoryMode last) {
+    if (last == kHistoryClear) {
+        d.set_text(kRcvHistory, "");
+        return;
+    }
     std::string shown;
     for (std::size_t i = 0; i < run.history.size(); ++i) {
         if (i > 0) shown += "\r\n";
@@ -28,41 +91,12 @@ void ShowHistory(ui::Dialog& d, const ReceiverRun& run) {
     d.set_text(kRcvHistory, shown);
 }
 
-void ShowClearedHistory(ui::Dialog& d) { d.set_text(kRcvHistory, ""); }
+}  // namespace
 
-void ShowCounters(ui::Dialog& d, const ReceiverRun& run) {
-    ShowWarnings(d, run);
-    ShowErrors(d, run);
-    ShowSteps(d, run);
-}
-
-void ShowSteps(ui::Dialog& d, const ReceiverRun& run) {
-    d.set_text(kRcvSteps, "Steps: " + std::to_string(run.steps));
-}
-
-void ShowErrors(ui::Dialog& d, const ReceiverRun& run) {
-    d.set_text(kRcvErrors, "Errors: " + std::to_string(run.errors));
-}
-
-void ShowWarnings(ui::Dialog& d, const ReceiverRun& run) {
-    d.set_text(kRcvWarnings, "Warnings: " + std::to_string(run.warnings));
-}
-
-void PauseControls(ui::Dialog& d) { SetRunButtons(d, true); }
-
-void LockControls(ui::Dialog& d) { SetRunButtons(d, false); }
-
-void EnableRunControls(ui::Dialog& d) {
-    SetScriptChoice(d, false);
-    for (int c : {kRcvContinue, kRcvTestClock, kRcvStart, kRcvStep, kRcvRepeat})
-        d.set_enabled(c, true);
-}
-
-void SelectionControls(ui::Dialog& d) {
-    SetScriptChoice(d, true);
-    d.set_enabled(kRcvTestClock, true);
-    d.set_enabled(kRcvStart, true);
-    SetRunButtons(d, false);
+void ShowReaction(ui::Dialog& d, const ReceiverRun& run, const RcvReaction& r) {
+    for (const RcvShow& s : r.shows) d.set_text(ControlOf(s.field), s.text);
+    for (RcvControls group : r.controls) ShowControls(d, group);
+    if (!r.history.empty()) ShowHistory(d, run, r.history.back().mode);
 }
 
 void ShowReceiveMode(ui::Dialog& d, int mode) { d.set_checked(kRcvAscii, mode == comm::kRxText); }
@@ -76,11 +110,15 @@ int Selector(const ui::Dialog& d) {
     return 1;
 }
 
-std::string FrameIdText(std::uintptr_t msg_class, std::intptr_t msg_id) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%02lX %02lX", static_cast<unsigned long>(msg_class),
-                  static_cast<unsigned long>(msg_id));
-    return text;
+RcvBoxes BoxesOf(ui::Dialog& d) {
+    RcvBoxes b;
+    b.selector = Selector(d);
+    b.stop_on_warning = d.checked(kRcvStopOnWarning);
+    b.stop_on_error = d.checked(kRcvStopOnError);
+    b.save_in_flash = d.checked(kRcvSaveInFlash);
+    b.back_to_clock = d.checked(kRcvBackToClock);
+    b.ctrl_down = d.host().ctrl_down();
+    return b;
 }
 
 }  // namespace gnss

@@ -32,11 +32,10 @@ bool updating(ui::headless::HeadlessDialog& d) {
 
 // The receiver run waits for nothing and moves on by nothing, and no poll of its settings is
 // out: a press of Return now cuts no exchange with the receiver short.
-bool receiver_settled(ui::Host& host) {
-    if (gnss::PollsUnderWay(host)) return false;  // each poll has its limit
-    const gnss::ReceiverRun& run = gnss::receiver_run(host);
-    if (run.rcv_state == gnss::RCV_IDLE) return true;
-    return run.reply_handled && !run.auto_run && run.rcv_state != gnss::RCV_CLOSING;
+bool receiver_settled(ui::headless::HeadlessDialog& d) {
+    if (gnss::PollsUnderWay(d.host())) return false;  // each poll has its limit
+    const gnss::ReceiverEngine* engine = gnss::EngineOf(d);
+    return engine && engine->settled();
 }
 
 }  // namespace
@@ -118,8 +117,7 @@ void wind_down(Phase phase, ui::headless::HeadlessHost& host, Reporter& reporter
     // An update ends by itself: every one of its waits has a limit.
     if (phase != Phase::kPassThrough || returned) return;
     ui::headless::HeadlessDialog* d = host.top_dialog();
-    if (!d || d->template_id() != resources::template_id::kReceiverConfig ||
-        !receiver_settled(host))
+    if (!d || d->template_id() != resources::template_id::kReceiverConfig || !receiver_settled(*d))
         return;
     if (!d->checked(gnss::kRcvBackToClock)) {
         reporter.line("ticking \"Back to Pelta on Return\"");
