@@ -21,7 +21,7 @@
 #include "gnss/receiver_state.h"
 #include "gnss/script_walker.h"
 #include "link/link_api.h"
-#include "params/ma_state.h"
+#include "params/module_adjust_dialog.h"
 #include "support/fake_link.h"
 #include "ui/headless/headless_host.h"
 #include "ui/templates.h"

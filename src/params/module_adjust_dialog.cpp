@@ -1,11 +1,11 @@
-// The dialog procedure of the module parameter editor.
+// The module parameter editor: controls to engine events, engine reactions to controls.
 #include "params/module_adjust_dialog.h"
 
-#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "exchange/command_pattern.h"
-#include "params/ma_exchange.h"
-#include "params/ma_state.h"
 
 namespace params {
 
@@ -13,7 +13,6 @@ namespace {
 
 using exchange::EnterRoute;
 using exchange::kKeepFocus;
-using ui::CommandOf;
 
 // Enter reads, stores or writes by the field that has the focus; the focus stays there.
 constexpr EnterRoute kEnterTable[] = {
@@ -22,90 +21,156 @@ constexpr EnterRoute kEnterTable[] = {
     {kMaRam, kMaWrite, kKeepFocus},
 };
 
-void Open(ui::Dialog& d, ModuleAdjustState& st) {
-    // The number field's fixed font ("Courier") comes with its template.
-    st.ma_param = 0;
-    ClearParameterFields(d, st);
-    d.set_enabled(kMaFlash, false);
-    d.set_text(kMaNumber, ParamNumberText(st.ma_param));
-    exchange::RegisterAsActive(d);
-    StartOpeningRead(d, st);
-}
+// The dialog's own state: its engine, made when it opens and gone with the dialog.
+struct ModuleAdjustDialogState {
+    std::unique_ptr<MaEngine> engine;
+};
 
-// "+" and "-": the next or previous parameter, within 00 to FF; read either way.
-void Step(ui::Dialog& d, ModuleAdjustState& st, int by) {
-    int next = st.ma_param + by;
-    if (next >= 0 && next <= 0xFF) st.ma_param = next;
-    d.set_text(kMaNumber, ParamNumberText(st.ma_param));
-    d.post(ui::command_message(kMaRefresh));
-}
-
-// A bit button toggles its bit; the value field then shows the byte its row forms. Nothing is
-// sent.
-void ToggleBit(ui::Dialog& d, ModuleAdjustState& st, MaMemory memory, int bit) {
-    std::uint8_t& byte = memory == MaMemory::kRam ? st.ram_bits : st.eeprom_bits;
-    ShowBits(d, st, memory, static_cast<std::uint8_t>(byte ^ (1u << bit)));
-    d.set_text(ValueFieldOf(memory), ByteText(byte));
-}
-
-bool OnCommand(ui::Dialog& d, ModuleAdjustState& st, int command) {
-    if (command >= kMaRamBit0 && command < kMaRamBit0 + 8) {
-        ToggleBit(d, st, MaMemory::kRam, command - kMaRamBit0);
-        return true;
+int ValueControlOf(MaMemory memory) {
+    switch (memory) {
+        case MaMemory::kFlash:
+            return kMaFlash;
+        case MaMemory::kEeprom:
+            return kMaEeprom;
+        case MaMemory::kRam:
+            return kMaRam;
     }
-    if (command >= kMaEepromBit0 && command < kMaEepromBit0 + 8) {
-        ToggleBit(d, st, MaMemory::kEeprom, command - kMaEepromBit0);
-        return true;
+    return kMaRam;
+}
+
+int FirstBitControlOf(MaMemory memory) {
+    switch (memory) {
+        case MaMemory::kFlash:
+            return kMaFlashBit0;
+        case MaMemory::kEeprom:
+            return kMaEepromBit0;
+        case MaMemory::kRam:
+            return kMaRamBit0;
     }
+    return kMaRamBit0;
+}
+
+int ControlOf(const MaField& f) {
+    switch (f.item) {
+        case MaItem::kNumber:
+            return kMaNumber;
+        case MaItem::kTypeText:
+            return kMaTypeText;
+        case MaItem::kDescription:
+            return kMaDescription;
+        case MaItem::kBitDescription:
+            return kMaBitDescription0 + f.bit;
+        case MaItem::kValue:
+            return ValueControlOf(f.memory);
+        case MaItem::kBit:
+            return FirstBitControlOf(f.memory) + f.bit;
+        case MaItem::kBFlag:
+            return kMaBFlag;
+        case MaItem::kWrite:
+            return kMaWrite;
+        case MaItem::kStore:
+            return kMaStore;
+        case MaItem::kError:
+            return kMaError;
+    }
+    return 0;
+}
+
+// The entry fields as the operator has typed them, read when the engine takes an event.
+struct TypedFields {
+    explicit TypedFields(const ui::Dialog& d)
+        : number(d.text(kMaNumber)), ram(d.text(kMaRam)), eeprom(d.text(kMaEeprom)) {}
+    MaTyped view() const { return MaTyped{number, ram, eeprom}; }
+    std::string number, ram, eeprom;
+};
+
+void Apply(ui::Dialog& d, const MaReaction& r) {
+    for (const MaSend& s : r.sends)
+        exchange::SendCommand(d, s.kind == MaSend::kStopBeating ? std::string("BT0") : s.text);
+    for (const MaShow& s : r.shows) {
+        const int control = ControlOf(s.field);
+        switch (s.change) {
+            case MaShow::kText:
+                d.set_text(control, s.text);
+                break;
+            case MaShow::kEnabled:
+                d.set_enabled(control, s.on);
+                break;
+            case MaShow::kChecked:
+                d.set_checked(control, s.on);
+                break;
+        }
+    }
+    if (r.timer == MaTimer::kStart) d.set_timer(kMaTimer, r.timer_ms);
+    if (r.timer == MaTimer::kStop) d.kill_timer(kMaTimer);
+    if (r.post_refresh) d.post(ui::command_message(kMaRefresh));
+}
+
+// The engine's event for a button; nothing for a command that is not the editor's.
+std::optional<MaReaction> OnCommand(ui::Dialog& d, MaEngine& e, int command) {
+    if (command >= kMaRamBit0 && command < kMaRamBit0 + 8)
+        return e.toggle_bit(MaMemory::kRam, command - kMaRamBit0);
+    if (command >= kMaEepromBit0 && command < kMaEepromBit0 + 8)
+        return e.toggle_bit(MaMemory::kEeprom, command - kMaEepromBit0);
     switch (command) {
         case kMaRefresh:
-            StartRead(d, st);
-            return true;
+            return e.refresh(TypedFields(d).view());
         case kMaNext:
-            Step(d, st, +1);
-            return true;
+            return e.step(+1);
         case kMaPrevious:
-            Step(d, st, -1);
-            return true;
+            return e.step(-1);
         case kMaWrite:
-            StartSetting(d, st, MA_WRITE_TYPE);
-            return true;
+            return e.write(TypedFields(d).view());
         case kMaStore:
-            StartSetting(d, st, MA_STORE_TYPE);
-            return true;
+            return e.store(TypedFields(d).view());
         case kMaStoreBFlag:
-            StoreBFlag(d, st);
-            return true;
+            return e.store_bflag(TypedFields(d).view());
         case kMaBFlag:
-            st.bflag = !st.bflag;
-            d.set_checked(kMaBFlag, st.bflag);
-            return true;
+            return e.toggle_bflag();
         case kMaEnter:
-            return exchange::RouteEnter(d, kEnterTable);
+            exchange::RouteEnter(d, kEnterTable);
+            return MaReaction{};
         case kMaReturn:
             exchange::EndDialog(d);
-            return true;
+            return MaReaction{};
         default:
-            return false;
+            return std::nullopt;
     }
 }
 
 }  // namespace
 
+ModuleAdjustState& module_adjust_state(ui::Host& host) {
+    return host.program().get<ModuleAdjustState>();
+}
+
+const MaEngine* EngineOf(ui::Dialog& d) { return d.state<ModuleAdjustDialogState>().engine.get(); }
+
 bool ModuleAdjustDialog(ui::Dialog& d, const ui::Message& m) {
-    ModuleAdjustState& st = module_adjust_state(d.host());
+    std::unique_ptr<MaEngine>& engine = d.state<ModuleAdjustDialogState>().engine;
+    if (m.id == ui::kInitDialog) {
+        engine = std::make_unique<MaEngine>(module_adjust_state(d.host()));
+        exchange::RegisterAsActive(d);
+        Apply(d, engine->open(exchange::ClockLeftBeating(d.host())));
+        return true;
+    }
+    if (!engine) return false;
+    MaEngine& e = *engine;
     switch (m.id) {
-        case ui::kInitDialog:
-            Open(d, st);
+        case ui::kLineReceived: {
+            const TypedFields typed(d);
+            Apply(d, e.line(m.text, typed.view()));
             return true;
-        case ui::kLineReceived:
-            OnLine(d, st, m.text);
-            return true;
+        }
         case ui::kTimer:
-            if (m.wparam == kMaTimer) OnTimer(d, st);
+            if (m.wparam == kMaTimer) Apply(d, e.tick());
             return true;
-        case ui::kCommand:
-            return OnCommand(d, st, CommandOf(m));
+        case ui::kCommand: {
+            std::optional<MaReaction> r = OnCommand(d, e, ui::CommandOf(m));
+            if (!r) return false;
+            Apply(d, *r);
+            return true;
+        }
         default:
             return false;
     }

@@ -29,7 +29,7 @@ TEST_F(ModuleAdjustBeatingLeftOn, ABeatingLeftOnIsStoppedBeforeTheFirstQuestion)
     open_editor();
     EXPECT_EQ(link.sent_texts(), Texts{"BT0"});
     EXPECT_EQ(text(kMaError), "-");
-    EXPECT_EQ(st().ma_state, MA_STOP_BEAT);
+    EXPECT_EQ(engine().ma_state(), MA_STOP_BEAT);
     // The last beats in flight are not descriptions.
     link.deliver_line("19:30:07");
     host.advance(MA_BEAT_STOP_MS - 1);

@@ -1,35 +1,22 @@
-// The fixture of the module parameter editor tests: dialog 166 open on the headless host with
-// the recording link and the editor's state reset, and a small stand-in for the clock's side
-// of the MA family that answers each read the editor sends from one parameter record.
+// The fixture of the module parameter editor's dialog tests: dialog 166 open on the headless
+// host with the recording link, answered from one parameter record as the clock would.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
-#include "params/ma_exchange.h"
-#include "params/ma_state.h"
 #include "params/module_adjust_dialog.h"
 #include "support/dialog_fixture.h"
+#include "support/ma_clock_param.h"
 
 namespace testing_support {
-
-// One parameter as the clock would describe it: every answer as the line it sends.
-struct ClockParam {
-    std::string description = "Lamp heating set point";
-    std::array<std::string, 8> bits = {"b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7"};
-    std::string type = "70";
-    std::string flash = "3C";
-    std::string eeprom = "3A";
-    std::string ram = "05";
-    std::string bflag = "1";
-};
 
 class ModuleAdjustTest : public DialogTest {
 protected:
     using Texts = std::vector<std::string>;
 
     params::ModuleAdjustState& st() { return params::module_adjust_state(host); }
+    const params::MaEngine& engine() { return *params::EngineOf(dlg()); }
 
     void open_editor() {
         open(166, params::ModuleAdjustDialog);
@@ -41,7 +28,7 @@ protected:
     void answer(const ClockParam& p) {
         while (answered_ < link.sent().size()) {
             std::string command = link.sent()[answered_++].bytes;
-            const std::string* line = answer_to(p, command);
+            const std::string* line = AnswerTo(p, command);
             if (line) link.deliver_line(*line);
         }
     }
@@ -85,29 +72,7 @@ protected:
         return true;
     }
 
-protected:
-    static const std::string* answer_to(const ClockParam& p, const std::string& command) {
-        if (command.size() < 5 || command.compare(0, 2, "MA") != 0) return nullptr;
-        std::string tail = command.substr(5);
-        switch (command[2]) {
-            case 'H':
-                if (tail.empty()) return &p.description;
-                return &p.bits[static_cast<std::size_t>(tail[0] - '0')];
-            case 'T':
-                return &p.type;
-            case 'F':
-                return &p.flash;
-            case 'L':
-                return &p.eeprom;
-            case 'R':
-                return &p.ram;
-            case 'B':
-                return &p.bflag;
-            default:
-                return nullptr;
-        }
-    }
-
+private:
     std::size_t answered_ = 0;  // commands answered (or skipped) so far
 };
 

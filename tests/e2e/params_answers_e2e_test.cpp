@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "params/ma_exchange.h"
-#include "params/ma_state.h"
 #include "params/module_adjust_dialog.h"
 #include "support/simulated_clock_link.h"
 #include "ui/headless/headless_host.h"
@@ -81,9 +79,14 @@ protected:
     }
 
     ui::headless::HeadlessDialog& dlg() { return *host_.dialog(dialog_); }
+    // The open editor's exchange state (0 once it has closed).
+    int ma_state() {
+        ui::headless::HeadlessDialog* d = host_.dialog(dialog_);
+        const MaEngine* engine = d ? EngineOf(*d) : nullptr;
+        return engine ? engine->ma_state() : 0;
+    }
     bool idle() {
-        return host_.pump_until([this] { return module_adjust_state(host_).ma_state == MA_IDLE; },
-                                10s);
+        return host_.pump_until([this] { return ma_state() == MA_IDLE; }, 10s);
     }
     // Waits until the clock has taken `command` as the last command line, after the
     // `taken` it had taken before.

@@ -8,8 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "params/ma_exchange.h"
-#include "params/ma_state.h"
 #include "params/module_adjust_dialog.h"
 #include "support/simulated_clock_link.h"
 #include "ui/headless/headless_host.h"
@@ -48,10 +46,15 @@ protected:
         return byte;
     }
 
+    // The open editor's exchange state (0 once it has closed).
+    int ma_state() {
+        ui::headless::HeadlessDialog* d = host_.dialog(dialog_);
+        const MaEngine* engine = d ? EngineOf(*d) : nullptr;
+        return engine ? engine->ma_state() : 0;
+    }
     // Waits until a read has run to its end (BFlag answered).
     bool read_done() {
-        return host_.pump_until([this] { return module_adjust_state(host_).ma_state == MA_IDLE; },
-                                5s);
+        return host_.pump_until([this] { return ma_state() == MA_IDLE; }, 5s);
     }
     // Reads parameter `number` through.
     bool read(const std::string& number) {
@@ -65,7 +68,7 @@ protected:
         host_.click(dialog_, button);
         bool set = host_.pump_until(
             [this] {
-                int state = module_adjust_state(host_).ma_state;
+                int state = ma_state();
                 return state != MA_WRITE_TYPE && state != MA_STORE_TYPE && state != MA_WAIT_REFRESH;
             },
             5s);

@@ -9,8 +9,6 @@
 
 #include "commands/command_dialogs.h"
 #include "exchange/command_pattern.h"
-#include "params/ma_exchange.h"
-#include "params/ma_state.h"
 #include "params/module_adjust_dialog.h"
 #include "support/simulated_clock_link.h"
 #include "ui/headless/headless_host.h"
@@ -36,9 +34,14 @@ protected:
         ui::headless::HeadlessDialog* d = host_.dialog(dialog_);
         return d ? d->text(control) : std::string();
     }
+    // The open editor's exchange state (0 once it has closed).
+    int ma_state() {
+        ui::headless::HeadlessDialog* d = host_.dialog(dialog_);
+        const MaEngine* engine = d ? EngineOf(*d) : nullptr;
+        return engine ? engine->ma_state() : 0;
+    }
     bool read_done() {
-        return host_.pump_until([this] { return module_adjust_state(host_).ma_state == MA_IDLE; },
-                                10s);
+        return host_.pump_until([this] { return ma_state() == MA_IDLE; }, 10s);
     }
     bool read(const std::string& number) {
         host_.type(dialog_, kMaNumber, number);
@@ -49,7 +52,7 @@ protected:
         host_.click(dialog_, button);
         bool set = host_.pump_until(
             [this] {
-                int state = module_adjust_state(host_).ma_state;
+                int state = ma_state();
                 return state != MA_WRITE_TYPE && state != MA_STORE_TYPE && state != MA_WAIT_REFRESH;
             },
             10s);
