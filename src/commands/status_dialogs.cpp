@@ -1,16 +1,20 @@
 // The dialogs that show or switch the clock's operating state: status (ST, decoded from the
 // general status beat), tracking and synchronisation (TR, SY), frequency save mode (FS),
 // frequency freeze (FREEZE) and the two views (VS, VT). What the states mean is the clock's;
-// these dialogs only ask, switch and show.
+// these dialogs only ask, switch and show. Each conversation is a table for the command
+// engine; the procedures add the Enter key of the freeze dialog.
 #include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "commands/command_conversations.h"
 #include "commands/command_dialogs.h"
-#include "exchange/command_pattern.h"
+#include "exchange/command_dialog.h"
 
 namespace commands {
 
-using namespace exchange;  // the command-and-answer pattern
+using namespace exchange;  // the command-and-answer pattern and its engine
 
 namespace {
 
@@ -32,6 +36,25 @@ constexpr std::array<const char*, 10> kStatusTexts = {
     "Searching Rb line",
 };
 
+// A first character that is not a decimal digit leaves the status text as it was.
+std::optional<std::string> StatusTextOf(std::string_view line) {
+    if (line.empty() || line[0] < '0' || line[0] > '9') return std::nullopt;
+    return kStatusTexts[static_cast<std::size_t>(line[0] - '0')];
+}
+
+// The clock is not asked: its general status beat carries the status digit.
+constexpr Question kStatusQuestions[] = {
+    {.code = 0,
+     .query = "BT5",
+     .accept = {Acceptance::kAnyLine},
+     .markers = {{{kStatusLine, kAwaiting}, {kStatusText, ""}}},
+     .shows = {{{kStatusLine}, {kStatusText, 0, std::string_view::npos, StatusTextOf}}}},
+};
+
+constexpr Action kStatusActions[] = {
+    {.id = ui::kIdCancel, .kind = Action::kEndStopBeat},
+};
+
 // ---- Track and sync (111) -------------------------------------------------------------------
 
 enum TrackSyncControl {
@@ -45,31 +68,42 @@ enum TrackSyncControl {
     kDontSync = 207,
 };
 
-// Which indicator the next accepted answer belongs to.
-struct TrackSyncState {
-    enum Code {
-        TRSY_TRACK = 0,    // the answer is the tracking state
-        TRSY_SYNC = 1,     // the answer is the sync state
-        TRSY_OPENING = 5,  // opening: the tracking state, then the sync state is asked
-    };
-    Code code = TRSY_OPENING;
+// The indicator shows "0" for the answer 0 and "1" for any other hexadecimal digit.
+std::optional<std::string> ZeroOrOne(std::string_view answer) {
+    return std::string(answer[0] == '0' ? "0" : "1");
+}
+
+constexpr Acceptance kHexDigitFirst{Acceptance::kHexDigitFirst};
+
+constexpr Question kTrackSyncQuestions[] = {
+    {.code = TRSY_OPENING,
+     .query = "TR?",
+     .accept = kHexDigitFirst,
+     .markers = {{{kTrackIndicator, kAwaiting}, {kSyncIndicator, kAwaiting}}},
+     .shows = {{{kTrackIndicator, 0, std::string_view::npos, ZeroOrOne}}},
+     .then = Then::kAsk,
+     .next = TRSY_SYNC},
+    {.code = TRSY_TRACK,
+     .query = "TR?",
+     .accept = kHexDigitFirst,
+     .markers = {{{kTrackIndicator, kAwaiting}}},
+     .shows = {{{kTrackIndicator, 0, std::string_view::npos, ZeroOrOne}}}},
+    {.code = TRSY_SYNC,
+     .query = "SY?",
+     .accept = kHexDigitFirst,
+     .markers = {{{kSyncIndicator, kAwaiting}}},
+     .shows = {{{kSyncIndicator, 0, std::string_view::npos, ZeroOrOne}}}},
 };
 
 // Each button sends its command and aims the answer at the indicator of its group.
-struct TrackSyncButton {
-    int button;
-    const char* sends;
-    int indicator;
-    TrackSyncState::Code answer_to;
-};
-
-constexpr TrackSyncButton kTrackSyncButtons[] = {
-    {kTrackNow, "TR1", kTrackIndicator, TrackSyncState::TRSY_TRACK},
-    {kTrackRefresh, "TR?", kTrackIndicator, TrackSyncState::TRSY_TRACK},
-    {kDontTrack, "TR0", kTrackIndicator, TrackSyncState::TRSY_TRACK},
-    {kSyncNow, "SY1", kSyncIndicator, TrackSyncState::TRSY_SYNC},
-    {kSyncRefresh, "SY?", kSyncIndicator, TrackSyncState::TRSY_SYNC},
-    {kDontSync, "SY0", kSyncIndicator, TrackSyncState::TRSY_SYNC},
+constexpr Action kTrackSyncActions[] = {
+    {.id = kTrackNow, .kind = Action::kSend, .question = TRSY_TRACK, .command = "TR1"},
+    {.id = kTrackRefresh, .kind = Action::kAsk, .question = TRSY_TRACK},
+    {.id = kDontTrack, .kind = Action::kSend, .question = TRSY_TRACK, .command = "TR0"},
+    {.id = kSyncNow, .kind = Action::kSend, .question = TRSY_SYNC, .command = "SY1"},
+    {.id = kSyncRefresh, .kind = Action::kAsk, .question = TRSY_SYNC},
+    {.id = kDontSync, .kind = Action::kSend, .question = TRSY_SYNC, .command = "SY0"},
+    {.id = ui::kIdCancel, .kind = Action::kEnd},
 };
 
 // ---- Frequency save mode (122) --------------------------------------------------------------
@@ -82,195 +116,113 @@ enum FreqSaveControl {
     kSaveActualNow = 205,
 };
 
-struct SaveModeButton {
-    int button;
-    const char* sends;
+// The clock answers with its save mode; only mode 1 (every 24 hours) is marked.
+std::optional<std::string> SelectedIfEvery24Hours(std::string_view answer) {
+    return std::string(answer[0] == '1' ? kSelected : "");
+}
+
+constexpr Question kFreqSaveQuestions[] = {
+    {.code = 0,
+     .query = "FS9",  // the query of the save mode
+     .accept = kHexDigitFirst,
+     .markers = {{{kSaveModeIndicator, kAwaiting}}},
+     .shows = {{{kSaveModeIndicator, 0, std::string_view::npos, SelectedIfEvery24Hours}}}},
 };
 
-constexpr SaveModeButton kSaveModeButtons[] = {
-    {kSaveEvery24Hours, "FS1"},
-    {kDontSave, "FS0"},
-    {kSaveAverageNow, "FS2"},
-    {kSaveActualNow, "FS3"},
+constexpr Action kFreqSaveActions[] = {
+    {.id = kSaveEvery24Hours, .kind = Action::kSend, .question = 0, .command = "FS1"},
+    {.id = kDontSave, .kind = Action::kSend, .question = 0, .command = "FS0"},
+    {.id = kSaveAverageNow, .kind = Action::kSend, .question = 0, .command = "FS2"},
+    {.id = kSaveActualNow, .kind = Action::kSend, .question = 0, .command = "FS3"},
+    {.id = ui::kIdCancel, .kind = Action::kEnd},
 };
 
 // ---- Freeze (145) ---------------------------------------------------------------------------
 
 enum FreezeControl { kFreezeValue = 1001, kFreezeRead = 1, kFreezeWrite = 202, kFreezeBid = 203 };
 
+constexpr Question kFreezeQuestions[] = {
+    {.code = 0,
+     .query = "FREEZE?",
+     .accept = {Acceptance::kLength, 1},
+     .markers = {{{kFreezeValue, kAwaiting}}},
+     .shows = {{{kFreezeValue}}}},
+};
+
+// Any single character goes to the clock as typed; anything else asks.
+constexpr Action kFreezeActions[] = {
+    {.id = kFreezeRead, .kind = Action::kAsk, .question = 0},
+    {.id = kFreezeWrite,
+     .kind = Action::kSet,
+     .question = 0,
+     .setting = {.letters = "FREEZE",
+                 .kind = Setting::kOneCharacter,
+                 .limit = 2,
+                 .entries = {kFreezeValue}}},
+    {.id = ui::kIdCancel, .kind = Action::kEnd},
+};
+
 constexpr EnterRoute kFreezeEnter[] = {
     {kFreezeValue, kFreezeWrite, kFreezeRead},
     {kAnyFocus, kPostNothing, kFreezeRead},
 };
-
-void AskFreeze(ui::Dialog& d) {
-    ShowMarker(d, {kFreezeValue}, kAwaiting);
-    SendCommand(d, "FREEZE?");
-}
 
 // ---- View sigma and tau (134, 135) ----------------------------------------------------------
 
 constexpr int kViewLine = 1001;
 
 // Both views ask once and then show every line that arrives, whatever it holds.
-bool ViewDialog(ui::Dialog& d, const ui::Message& m, const char* query) {
-    switch (m.id) {
-        case ui::kInitDialog:
-            ShowMarker(d, {kViewLine}, kAwaiting);
-            RegisterAsActive(d);
-            SendCommand(d, query);
-            return true;
-        case ui::kLineReceived:
-            d.set_text(kViewLine, m.text);
-            return true;
-        case ui::kCommand:
-            if (CommandOf(m) != ui::kIdCancel) return false;
-            EndDialog(d);
-            return true;
-        default:
-            return false;
-    }
-}
+constexpr Question kViewSigmaQuestions[] = {
+    {.code = 0,
+     .query = "VS",
+     .accept = {Acceptance::kAnyLine},
+     .markers = {{{kViewLine, kAwaiting}}},
+     .shows = {{{kViewLine}}}},
+};
+constexpr Question kViewTauQuestions[] = {
+    {.code = 0,
+     .query = "VT",
+     .accept = {Acceptance::kAnyLine},
+     .markers = {{{kViewLine, kAwaiting}}},
+     .shows = {{{kViewLine}}}},
+};
+
+constexpr Action kViewActions[] = {
+    {.id = ui::kIdCancel, .kind = Action::kEnd},
+};
 
 }  // namespace
 
+const Conversation kStatusConversation{kStatusQuestions, kStatusActions};
+const Conversation kTrackSyncConversation{kTrackSyncQuestions, kTrackSyncActions};
+const Conversation kFreqSaveConversation{kFreqSaveQuestions, kFreqSaveActions};
+const Conversation kFreezeConversation{kFreezeQuestions, kFreezeActions};
+const Conversation kViewSigmaConversation{kViewSigmaQuestions, kViewActions};
+const Conversation kViewTauConversation{kViewTauQuestions, kViewActions};
+
 bool StatusDialog(ui::Dialog& d, const ui::Message& m) {
-    switch (m.id) {
-        case ui::kInitDialog:
-            // The clock is not asked: its general status beat carries the status digit.
-            ShowMarker(d, {kStatusLine}, kAwaiting);
-            ShowMarker(d, {kStatusText}, "");
-            RegisterAsActive(d);
-            SendCommand(d, "BT5");
-            return true;
-        case ui::kLineReceived:
-            d.set_text(kStatusLine, m.text);
-            if (!m.text.empty() && m.text[0] >= '0' && m.text[0] <= '9')
-                d.set_text(kStatusText, kStatusTexts[static_cast<std::size_t>(m.text[0] - '0')]);
-            return true;
-        case ui::kCommand:
-            if (CommandOf(m) != ui::kIdCancel) return false;
-            StopBeatingAndEnd(d);
-            return true;
-        default:
-            return false;
-    }
+    return RunConversation(d, m, kStatusConversation);
 }
 
 bool TrackSyncDialog(ui::Dialog& d, const ui::Message& m) {
-    TrackSyncState& s = d.state<TrackSyncState>();
-    switch (m.id) {
-        case ui::kInitDialog:
-            ShowMarker(d, {kTrackIndicator, kSyncIndicator}, kAwaiting);
-            RegisterAsActive(d);
-            s.code = TrackSyncState::TRSY_OPENING;
-            SendCommand(d, "TR?");
-            return true;
-        case ui::kLineReceived: {
-            if (!BeginsWithHexDigit(m.text)) return true;
-            const char* shown = m.text[0] == '0' ? "0" : "1";
-            switch (s.code) {
-                case TrackSyncState::TRSY_TRACK:
-                    d.set_text(kTrackIndicator, shown);
-                    break;
-                case TrackSyncState::TRSY_SYNC:
-                    d.set_text(kSyncIndicator, shown);
-                    break;
-                case TrackSyncState::TRSY_OPENING:
-                    d.set_text(kTrackIndicator, shown);
-                    s.code = TrackSyncState::TRSY_SYNC;
-                    SendCommand(d, "SY?");
-                    break;
-            }
-            return true;
-        }
-        case ui::kCommand: {
-            int command = CommandOf(m);
-            if (command == ui::kIdCancel) {
-                EndDialog(d);
-                return true;
-            }
-            for (const TrackSyncButton& b : kTrackSyncButtons) {
-                if (b.button != command) continue;
-                ShowMarker(d, {b.indicator}, kAwaiting);
-                s.code = b.answer_to;
-                SendCommand(d, b.sends);
-                return true;
-            }
-            return false;
-        }
-        default:
-            return false;
-    }
+    return RunConversation(d, m, kTrackSyncConversation);
 }
 
 bool FreqSaveDialog(ui::Dialog& d, const ui::Message& m) {
-    switch (m.id) {
-        case ui::kInitDialog:
-            ShowMarker(d, {kSaveModeIndicator}, kAwaiting);
-            RegisterAsActive(d);
-            SendCommand(d, "FS9");  // the query of the save mode
-            return true;
-        case ui::kLineReceived:
-            // The clock answers with its save mode; only mode 1 (every 24 hours) is marked.
-            if (BeginsWithHexDigit(m.text))
-                d.set_text(kSaveModeIndicator, m.text[0] == '1' ? kSelected : "");
-            return true;
-        case ui::kCommand: {
-            int command = CommandOf(m);
-            if (command == ui::kIdCancel) {
-                EndDialog(d);
-                return true;
-            }
-            for (const SaveModeButton& b : kSaveModeButtons) {
-                if (b.button != command) continue;
-                ShowMarker(d, {kSaveModeIndicator}, kAwaiting);
-                SendCommand(d, b.sends);
-                return true;
-            }
-            return false;
-        }
-        default:
-            return false;
-    }
+    return RunConversation(d, m, kFreqSaveConversation);
 }
 
 bool FreezeDialog(ui::Dialog& d, const ui::Message& m) {
-    switch (m.id) {
-        case ui::kInitDialog:
-            RegisterAsActive(d);
-            AskFreeze(d);
-            return true;
-        case ui::kLineReceived:
-            if (m.text.size() == 1) d.set_text(kFreezeValue, m.text);
-            return true;
-        case ui::kCommand:
-            switch (CommandOf(m)) {
-                case kFreezeRead:
-                    AskFreeze(d);
-                    return true;
-                case kFreezeWrite: {
-                    // Any single character goes to the clock as typed; anything else asks.
-                    std::string value = ReadField(d, kFreezeValue, 2);
-                    SendCommand(d, value.size() == 1 ? "FREEZE" + value : std::string("FREEZE?"));
-                    ShowMarker(d, {kFreezeValue}, kAwaiting);
-                    return true;
-                }
-                case kFreezeBid:
-                    return RouteEnter(d, kFreezeEnter);
-                case ui::kIdCancel:
-                    EndDialog(d);
-                    return true;
-                default:
-                    return false;
-            }
-        default:
-            return false;
-    }
+    if (m.id == ui::kCommand && CommandOf(m) == kFreezeBid) return RouteEnter(d, kFreezeEnter);
+    return RunConversation(d, m, kFreezeConversation);
 }
 
-bool ViewSigmaDialog(ui::Dialog& d, const ui::Message& m) { return ViewDialog(d, m, "VS"); }
+bool ViewSigmaDialog(ui::Dialog& d, const ui::Message& m) {
+    return RunConversation(d, m, kViewSigmaConversation);
+}
 
-bool ViewTauDialog(ui::Dialog& d, const ui::Message& m) { return ViewDialog(d, m, "VT"); }
+bool ViewTauDialog(ui::Dialog& d, const ui::Message& m) {
+    return RunConversation(d, m, kViewTauConversation);
+}
 
 }  // namespace commands

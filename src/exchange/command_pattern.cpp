@@ -2,7 +2,6 @@
 #include "exchange/command_pattern.h"
 
 #include "link/link_api.h"
-#include "numbers/number_rules.h"
 
 namespace exchange {
 
@@ -24,9 +23,8 @@ struct BeatingOutput {
 bool ClockLeftBeating(ui::Host& host) { return host.program().get<BeatingOutput>().left_on; }
 
 void SendCommand(ui::Host& host, std::string_view command) {
-    // "BT" and one selector character: the beating command of every dialog that uses one.
-    if (command.size() == 3 && command.substr(0, 2) == "BT")
-        host.program().get<BeatingOutput>().left_on = command[2] != '0';
+    if (IsBeatingCommand(command))
+        host.program().get<BeatingOutput>().left_on = StartsBeating(command);
     comm::current().send_command(command);
 }
 
@@ -48,16 +46,6 @@ std::string ReadField(const ui::Dialog& d, int control, std::size_t limit) {
     std::string text = d.text(control);
     if (text.size() > limit) text.resize(limit);
     return text;
-}
-
-bool BeginsWithQuestionMark(std::string_view line) { return !line.empty() && line[0] == '?'; }
-
-bool ExactAnswer(std::string_view line, std::size_t length) {
-    return line.size() == length && !BeginsWithQuestionMark(line);
-}
-
-bool BeginsWithHexDigit(std::string_view line) {
-    return !line.empty() && numbers::IsHexDigit(line[0]);
 }
 
 bool RouteEnter(ui::Dialog& d, std::span<const EnterRoute> table) {

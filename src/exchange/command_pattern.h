@@ -25,15 +25,12 @@
 #include <string>
 #include <string_view>
 
+#include "exchange/command_engine.h"
 #include "ui/dialog.h"
 
 namespace exchange {
 
-// ---- Field markers -----------------------------------------------------------------------
-
-inline constexpr std::string_view kAwaiting = "?";     // an answer is awaited
-inline constexpr std::string_view kEmptyParam = "--";  // an empty parameter field
-inline constexpr std::string_view kSelected = "X";     // the state an indicator marks is on
+// ---- Field markers (command_engine.h names them) -------------------------------------------
 
 // Shows `text` in each of `fields` (kAwaiting, kSelected, or "" for entry and derived fields).
 void ShowMarker(ui::Dialog& d, std::initializer_list<int> fields, std::string_view text);
@@ -74,15 +71,6 @@ using ui::CommandOf;
 
 // The text of an entry field, cut to the `limit` characters the field holds.
 std::string ReadField(const ui::Dialog& d, int control, std::size_t limit);
-
-// ---- Acceptance tests of answer lines -------------------------------------------------------
-
-// The clock begins an answer with "?" when it has none to give.
-bool BeginsWithQuestionMark(std::string_view line);
-// Exactly `length` characters and not beginning with "?".
-bool ExactAnswer(std::string_view line, std::size_t length);
-// The first character is a hexadecimal digit ("0" to "9", "A" to "F", "a" to "f").
-bool BeginsWithHexDigit(std::string_view line);
 
 // ---- The Enter key --------------------------------------------------------------------------
 
