@@ -24,4 +24,22 @@ extern const exchange::Conversation kFreezeConversation;     // 145
 extern const exchange::Conversation kViewSigmaConversation;  // 134
 extern const exchange::Conversation kViewTauConversation;    // 135
 
+// ---- Pulse and tracking settings: DE PW, TW AW, TC, CO, PP ---------------------------------
+
+// The exchange state of the two-value dialogs (DE PW, TW AW): which field the next accepted
+// answer goes to. The clock answers one query at a time, so the opening reads the second
+// value, then asks for the first.
+enum PairCode : int {
+    PAIR_TO_FIRST = 0,           // 1001
+    PAIR_TO_SECOND = 1,          // 1006
+    PAIR_OPENING_TO_FIRST = 4,   // 1001, then the opening is over
+    PAIR_OPENING_TO_SECOND = 5,  // 1006, then the first value is queried
+};
+
+extern const exchange::Conversation kDelayWidthConversation;        // 112
+extern const exchange::Conversation kTrackAlarmWindowConversation;  // 119
+extern const exchange::Conversation kTimeConstantConversation;      // 118
+extern const exchange::Conversation kComparatorOffsetConversation;  // 131
+extern const exchange::Conversation kPulseRateConversation;         // 167
+
 }  // namespace commands

@@ -1,30 +1,23 @@
 // The pulse and tracking settings: PPSOUT delay and width (DE, PW), tracking and alarm windows
 // (TW, AW), tracking loop time constant (TC), fine phase comparator offset (CO) and pulse rate
 // (PP). Each reads its values when it opens, limits a typed value to the command's range and
-// sends it at the command's fixed width; the clock's answer then refills the field. Reading
-// and formatting the numbers is numbers/number_rules.h; the shared dialog steps are
-// command_pattern.h.
+// sends it at the command's fixed width; the clock's answer then refills the field. Each
+// conversation is a table for the command engine; the procedures add the Enter key and the
+// pulse rate's focus.
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
+#include "commands/command_conversations.h"
 #include "commands/command_dialogs.h"
-#include "exchange/command_pattern.h"
-#include "numbers/number_rules.h"
+#include "exchange/command_dialog.h"
 
 namespace commands {
 
-using namespace exchange;  // the command-and-answer pattern
+using namespace exchange;  // the command-and-answer pattern and its engine
 
 namespace {
-
-using numbers::FormatDecimal;
-using numbers::LimitUnsigned;
-using numbers::LimitWithoutSign;
-using numbers::LimitWithSign;
-using numbers::ReadDecimal;
-using numbers::ReadUnsignedDecimal;
 
 // ---- The two-value dialogs (DE PW and TW AW) ------------------------------------------------
 
@@ -66,93 +59,70 @@ constexpr PairDialogShape kTrackAlarmWindowShape{
     3,
 };
 
-// Which field the next accepted answer goes to. The clock answers one query at a time, so the
-// opening reads the second value, then asks for the first.
-enum class PairStep : int {
-    kToFirst = 0,
-    kToSecond = 1,
-    kOpeningToFirst = 4,   // then the opening is over
-    kOpeningToSecond = 5,  // then the first value is queried
-};
+constexpr std::array<Question, 4> PairQuestions(const PairDialogShape& shape) {
+    const Acceptance exact{Acceptance::kExactAnswer, shape.answer_length};
+    return {{
+        {.code = PAIR_OPENING_TO_SECOND,
+         .query = shape.second.query,
+         .accept = exact,
+         .markers = {{{kFirstField, kAwaiting}, {kSecondField, kAwaiting}}},
+         .shows = {{{kSecondField}}},
+         .then = Then::kAsk,
+         .next = PAIR_OPENING_TO_FIRST},
+        {.code = PAIR_OPENING_TO_FIRST,
+         .query = shape.first.query,
+         .accept = exact,
+         .markers = {{{kFirstField, kAwaiting}}},
+         .shows = {{{kFirstField}}},
+         .then = Then::kAwait,
+         .next = PAIR_TO_FIRST},
+        {.code = PAIR_TO_FIRST,
+         .query = shape.first.query,
+         .accept = exact,
+         .markers = {{{kFirstField, kAwaiting}}},
+         .shows = {{{kFirstField}}}},
+        {.code = PAIR_TO_SECOND,
+         .query = shape.second.query,
+         .accept = exact,
+         .markers = {{{kSecondField, kAwaiting}}},
+         .shows = {{{kSecondField}}}},
+    }};
+}
 
-// Kept by the dialog while it is open.
-struct PairState {
-    PairStep step = PairStep::kToFirst;
-};
+constexpr Setting PairSetting(const ValueCommand& value, int field) {
+    return {.letters = value.letters,
+            .kind = Setting::kWithoutSign,
+            .limit = value.field_limit,
+            .maximum = value.maximum,
+            .digits = value.digits,
+            .entries = {field}};
+}
+
+constexpr std::array<Action, 5> PairActions(const PairDialogShape& shape) {
+    return {{
+        {.id = kQueryFirst, .kind = Action::kAsk, .question = PAIR_TO_FIRST},
+        {.id = kSetFirst,
+         .kind = Action::kSet,
+         .question = PAIR_TO_FIRST,
+         .setting = PairSetting(shape.first, kFirstField)},
+        {.id = kQuerySecond, .kind = Action::kAsk, .question = PAIR_TO_SECOND},
+        {.id = kSetSecond,
+         .kind = Action::kSet,
+         .question = PAIR_TO_SECOND,
+         .setting = PairSetting(shape.second, kSecondField)},
+        {.id = ui::kIdCancel, .kind = Action::kEnd},
+    }};
+}
+
+constexpr auto kDelayWidthQuestions = PairQuestions(kDelayWidthShape);
+constexpr auto kDelayWidthActions = PairActions(kDelayWidthShape);
+constexpr auto kTrackAlarmWindowQuestions = PairQuestions(kTrackAlarmWindowShape);
+constexpr auto kTrackAlarmWindowActions = PairActions(kTrackAlarmWindowShape);
 
 constexpr EnterRoute kPairEnter[] = {
     {kFirstField, kSetFirst, kQueryFirst},
     {kSecondField, kSetSecond, kQuerySecond},
 };
-
-std::string PairSetting(const ValueCommand& value, const ui::Dialog& d, int field) {
-    std::int32_t typed = ReadDecimal(ReadField(d, field, value.field_limit));
-    return std::string(value.letters) +
-           FormatDecimal(LimitWithoutSign(typed, value.maximum), value.digits);
-}
-
-bool PairDialog(ui::Dialog& d, const ui::Message& m, const PairDialogShape& shape, PairStep& step) {
-    switch (m.id) {
-        case ui::kInitDialog:
-            ShowMarker(d, {kFirstField, kSecondField}, kAwaiting);
-            RegisterAsActive(d);
-            step = PairStep::kOpeningToSecond;
-            SendCommand(d, shape.second.query);
-            return true;
-        case ui::kLineReceived:
-            if (!ExactAnswer(m.text, shape.answer_length)) return true;
-            switch (step) {
-                case PairStep::kToFirst:
-                    d.set_text(kFirstField, m.text);
-                    break;
-                case PairStep::kToSecond:
-                    d.set_text(kSecondField, m.text);
-                    break;
-                case PairStep::kOpeningToFirst:
-                    d.set_text(kFirstField, m.text);
-                    step = PairStep::kToFirst;
-                    break;
-                case PairStep::kOpeningToSecond:
-                    d.set_text(kSecondField, m.text);
-                    SendCommand(d, shape.first.query);
-                    step = PairStep::kOpeningToFirst;
-                    break;
-            }
-            return true;
-        case ui::kCommand:
-            switch (CommandOf(m)) {
-                case kQueryFirst:
-                    SendCommand(d, shape.first.query);
-                    ShowMarker(d, {kFirstField}, kAwaiting);
-                    step = PairStep::kToFirst;
-                    return true;
-                case kSetFirst:
-                    SendCommand(d, PairSetting(shape.first, d, kFirstField));
-                    ShowMarker(d, {kFirstField}, kAwaiting);
-                    step = PairStep::kToFirst;
-                    return true;
-                case kQuerySecond:
-                    SendCommand(d, shape.second.query);
-                    ShowMarker(d, {kSecondField}, kAwaiting);
-                    step = PairStep::kToSecond;
-                    return true;
-                case kSetSecond:
-                    SendCommand(d, PairSetting(shape.second, d, kSecondField));
-                    ShowMarker(d, {kSecondField}, kAwaiting);
-                    step = PairStep::kToSecond;
-                    return true;
-                case kPairEnterButton:
-                    return RouteEnter(d, kPairEnter);
-                case ui::kIdCancel:
-                    EndDialog(d);
-                    return true;
-                default:
-                    return false;
-            }
-        default:
-            return false;
-    }
-}
 
 // ---- The time constant (TC) ------------------------------------------------------------------
 
@@ -163,8 +133,30 @@ enum TimeConstantControl : int {
     kTcEnterButton = 203,
 };
 
-constexpr std::size_t kTcFieldLimit = 6;
-constexpr std::uint32_t kTcMaximum = 999999;  // 000000 selects the adaptive time constant
+// Six characters are taken as they come, six question marks included.
+constexpr Question kTimeConstantQuestions[] = {
+    {.code = 0,
+     .query = "TC??????",
+     .accept = {Acceptance::kLength, 6},
+     .markers = {{{kTcField, kAwaiting}}},
+     .shows = {{{kTcField}}}},
+};
+
+// Read unsigned: a minus sign wraps the entry past the maximum. 000000 selects the adaptive
+// time constant.
+constexpr Action kTimeConstantActions[] = {
+    {.id = kTcLoad, .kind = Action::kAsk, .question = 0},
+    {.id = kTcStore,
+     .kind = Action::kSet,
+     .question = 0,
+     .setting = {.letters = "TC",
+                 .kind = Setting::kUnsigned,
+                 .limit = 6,
+                 .maximum = 999999,
+                 .digits = 6,
+                 .entries = {kTcField}}},
+    {.id = ui::kIdCancel, .kind = Action::kEnd},
+};
 
 constexpr EnterRoute kTcEnter[] = {
     {kTcField, kTcStore, kTcLoad},
@@ -180,9 +172,28 @@ enum ComparatorOffsetControl : int {
     kCoEnterButton = 204,
 };
 
-constexpr std::size_t kCoFieldLimit = 6;
-constexpr std::int32_t kCoMinimum = -128;
-constexpr std::int32_t kCoMaximum = 127;
+constexpr Question kComparatorOffsetQuestions[] = {
+    {.code = 0,
+     .query = "CO+???",
+     .accept = {Acceptance::kExactAnswer, 4},
+     .markers = {{{kCoField, kAwaiting}}},
+     .shows = {{{kCoField}}}},
+};
+
+constexpr Action kComparatorOffsetActions[] = {
+    {.id = kCoRead, .kind = Action::kAsk, .question = 0},
+    {.id = kCoStore,
+     .kind = Action::kSet,
+     .question = 0,
+     .setting = {.letters = "CO",
+                 .kind = Setting::kWithSign,
+                 .limit = 6,
+                 .minimum = -128,
+                 .maximum = 127,
+                 .digits = 4,
+                 .entries = {kCoField}}},
+    {.id = ui::kIdCancel, .kind = Action::kEnd},
+};
 
 constexpr EnterRoute kCoEnter[] = {
     {kCoField, kCoStore, kCoRead},
@@ -198,10 +209,29 @@ enum PulseRateControl : int {
     kPpEnterButton = 202,
 };
 
-constexpr std::size_t kPpFieldLimit = 4;
+// The answer is the period's three characters, then the offset's.
+constexpr Question kPulseRateQuestions[] = {
+    {.code = 0,
+     .query = "PP??????",
+     .accept = {Acceptance::kLength, 6},
+     .markers = {{{kPeriodField, kAwaiting}, {kOffsetField, kAwaiting}}},
+     .shows = {{{kPeriodField, 0, 3}, {kOffsetField, 3, 3}}}},
+};
+
 // The label says 1 to 255 seconds, but the clock is sent a typed 0 as it stands.
-constexpr std::int32_t kPpMaximum = 255;
-constexpr std::size_t kPpAnswerLength = 6;
+constexpr Action kPulseRateActions[] = {
+    {.id = kPpLoad, .kind = Action::kAsk, .question = 0},
+    {.id = kPpStore,
+     .kind = Action::kSet,
+     .question = 0,
+     .setting = {.letters = "PP",
+                 .kind = Setting::kWithoutSign,
+                 .limit = 4,
+                 .maximum = 255,
+                 .digits = 3,
+                 .entries = {kPeriodField, kOffsetField}}},
+    {.id = ui::kIdCancel, .kind = Action::kEnd},
+};
 
 constexpr EnterRoute kPpEnter[] = {
     {kPeriodField, kPpStore, kPpLoad},
@@ -209,135 +239,46 @@ constexpr EnterRoute kPpEnter[] = {
     {kAnyFocus, kPostNothing, kPpLoad},
 };
 
-std::string PulseRateSetting(const ui::Dialog& d) {
-    auto three_digits = [&d](int field) {
-        std::int32_t typed = ReadDecimal(ReadField(d, field, kPpFieldLimit));
-        return FormatDecimal(LimitWithoutSign(typed, kPpMaximum), 3);
-    };
-    return "PP" + three_digits(kPeriodField) + three_digits(kOffsetField);
+bool IsCommand(const ui::Message& m, int command) {
+    return m.id == ui::kCommand && CommandOf(m) == command;
 }
 
 }  // namespace
 
+const Conversation kDelayWidthConversation{kDelayWidthQuestions, kDelayWidthActions};
+const Conversation kTrackAlarmWindowConversation{kTrackAlarmWindowQuestions,
+                                                 kTrackAlarmWindowActions};
+const Conversation kTimeConstantConversation{kTimeConstantQuestions, kTimeConstantActions};
+const Conversation kComparatorOffsetConversation{kComparatorOffsetQuestions,
+                                                 kComparatorOffsetActions};
+const Conversation kPulseRateConversation{kPulseRateQuestions, kPulseRateActions};
+
 bool DelayWidthDialog(ui::Dialog& d, const ui::Message& m) {
-    return PairDialog(d, m, kDelayWidthShape, d.state<PairState>().step);
+    if (IsCommand(m, kPairEnterButton)) return RouteEnter(d, kPairEnter);
+    return RunConversation(d, m, kDelayWidthConversation);
 }
 
 bool TrackAlarmWindowDialog(ui::Dialog& d, const ui::Message& m) {
-    return PairDialog(d, m, kTrackAlarmWindowShape, d.state<PairState>().step);
+    if (IsCommand(m, kPairEnterButton)) return RouteEnter(d, kPairEnter);
+    return RunConversation(d, m, kTrackAlarmWindowConversation);
 }
 
 bool TimeConstantDialog(ui::Dialog& d, const ui::Message& m) {
-    switch (m.id) {
-        case ui::kInitDialog:
-            ShowMarker(d, {kTcField}, kAwaiting);
-            RegisterAsActive(d);
-            SendCommand(d, "TC??????");
-            return true;
-        case ui::kLineReceived:
-            // Six characters are taken as they come, six question marks included.
-            if (m.text.size() == 6) d.set_text(kTcField, m.text);
-            return true;
-        case ui::kCommand:
-            switch (CommandOf(m)) {
-                case kTcLoad:
-                    ShowMarker(d, {kTcField}, kAwaiting);
-                    SendCommand(d, "TC??????");
-                    return true;
-                case kTcStore: {
-                    // Read unsigned: a minus sign wraps the entry past the maximum.
-                    std::uint32_t typed =
-                        ReadUnsignedDecimal(ReadField(d, kTcField, kTcFieldLimit));
-                    SendCommand(d, "TC" + FormatDecimal(LimitUnsigned(typed, kTcMaximum), 6));
-                    ShowMarker(d, {kTcField}, kAwaiting);
-                    return true;
-                }
-                case kTcEnterButton:
-                    return RouteEnter(d, kTcEnter);
-                case ui::kIdCancel:
-                    EndDialog(d);
-                    return true;
-                default:
-                    return false;
-            }
-        default:
-            return false;
-    }
+    if (IsCommand(m, kTcEnterButton)) return RouteEnter(d, kTcEnter);
+    return RunConversation(d, m, kTimeConstantConversation);
 }
 
 bool ComparatorOffsetDialog(ui::Dialog& d, const ui::Message& m) {
-    switch (m.id) {
-        case ui::kInitDialog:
-            ShowMarker(d, {kCoField}, kAwaiting);
-            RegisterAsActive(d);
-            SendCommand(d, "CO+???");
-            return true;
-        case ui::kLineReceived:
-            if (ExactAnswer(m.text, 4)) d.set_text(kCoField, m.text);
-            return true;
-        case ui::kCommand:
-            switch (CommandOf(m)) {
-                case kCoRead:
-                    ShowMarker(d, {kCoField}, kAwaiting);
-                    SendCommand(d, "CO+???");
-                    return true;
-                case kCoStore: {
-                    std::int32_t typed = ReadDecimal(ReadField(d, kCoField, kCoFieldLimit));
-                    SendCommand(
-                        d, "CO" + FormatDecimal(LimitWithSign(typed, kCoMinimum, kCoMaximum), 4,
-                                                true));
-                    ShowMarker(d, {kCoField}, kAwaiting);
-                    return true;
-                }
-                case kCoEnterButton:
-                    return RouteEnter(d, kCoEnter);
-                case ui::kIdCancel:
-                    EndDialog(d);
-                    return true;
-                default:
-                    return false;
-            }
-        default:
-            return false;
-    }
+    if (IsCommand(m, kCoEnterButton)) return RouteEnter(d, kCoEnter);
+    return RunConversation(d, m, kComparatorOffsetConversation);
 }
 
 bool PulseRateDialog(ui::Dialog& d, const ui::Message& m) {
-    switch (m.id) {
-        case ui::kInitDialog:
-            ShowMarker(d, {kPeriodField, kOffsetField}, kAwaiting);
-            RegisterAsActive(d);
-            SendCommand(d, "PP??????");
-            return true;
-        case ui::kLineReceived:
-            if (m.text.size() == kPpAnswerLength) {
-                d.set_text(kPeriodField, m.text.substr(0, 3));
-                d.set_text(kOffsetField, m.text.substr(3, 3));
-            }
-            // Every line, taken or not, moves the focus to "Return".
-            d.set_focus(ui::kIdCancel);
-            return true;
-        case ui::kCommand:
-            switch (CommandOf(m)) {
-                case kPpLoad:
-                    ShowMarker(d, {kPeriodField, kOffsetField}, kAwaiting);
-                    SendCommand(d, "PP??????");
-                    return true;
-                case kPpStore:
-                    SendCommand(d, PulseRateSetting(d));
-                    ShowMarker(d, {kPeriodField, kOffsetField}, kAwaiting);
-                    return true;
-                case kPpEnterButton:
-                    return RouteEnter(d, kPpEnter);
-                case ui::kIdCancel:
-                    EndDialog(d);
-                    return true;
-                default:
-                    return false;
-            }
-        default:
-            return false;
-    }
+    if (IsCommand(m, kPpEnterButton)) return RouteEnter(d, kPpEnter);
+    bool handled = RunConversation(d, m, kPulseRateConversation);
+    // Every line, taken or not, moves the focus to "Return".
+    if (m.id == ui::kLineReceived) d.set_focus(ui::kIdCancel);
+    return handled;
 }
 
 }  // namespace commands
