@@ -159,18 +159,10 @@ void UpdateEngine::time_out(UpdReaction& r, std::string message) {
     go(UPD_IDLE);
 }
 
-UpdReaction UpdateEngine::tick() {
-    UpdReaction r;
-    if (upd_state_ == UPD_IDLE) return r;
-    ++upd_ticks_;
-    if (upd_ticks_ > UPD_GUARD_TICKS) time_out(r, "Time out error");
-    auto limit = [&](unsigned ticks, std::string message) {
-        if (upd_ticks_ >= ticks) time_out(r, std::move(message));
-    };
+// The steps that go once their pause has passed, not on an answer. Returns false in every other
+// state.
+bool UpdateEngine::paused_step(UpdReaction& r) {
     switch (upd_state_) {
-        case UPD_READ_ID:
-            limit(UPD_ANSWER_TICKS, "ID1 time out error");
-            break;
         case UPD_AFTER_RESET:
             // No menu line: the clock's firmware has reset into the boot loader, which waits
             // for ESC to be caught.
@@ -179,6 +171,43 @@ UpdReaction UpdateEngine::tick() {
                 send(r, UpdSend::kRaw, "\x1B");
                 go(UPD_WAIT_LOADER);
             }
+            return true;
+        case UPD_BEFORE_SEND:
+            // The boot loader takes a moment after "P" before it reads the first record; the
+            // header record goes as a command line, every later one raw at a prompt.
+            if (upd_ticks_ >= UPD_FIRST_LINE_TICKS) {
+                r.prompt_switch = 1;
+                set_status(r, "!!! FLASHING IN PROGRESS !!! ***");
+                if (std::optional<std::string> first = srec_emit(image_, walk_))
+                    send(r, UpdSend::kCommand, std::move(*first));
+                upd_records_sent_ = 1;
+                show_records_sent(r);
+                go(UPD_SENDING);
+            }
+            return true;
+        case UPD_START_DELAY:
+            if (upd_ticks_ >= UPD_START_TICKS) {
+                set_status(r, "!!! FLASH PROGRAMMED!!! Tests ID2 (ID)");
+                send(r, UpdSend::kCommand, "ID");
+                go(UPD_READ_NEW_ID);
+            }
+            return true;
+        case UPD_STOP_BEAT:
+            if (upd_ticks_ >= UPD_BEAT_STOP_TICKS) send_id(r);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A wait for the clock that has run out ends the sequence with the wait's own message.
+void UpdateEngine::answer_limit(UpdReaction& r) {
+    auto limit = [&](unsigned ticks, std::string message) {
+        if (upd_ticks_ >= ticks) time_out(r, std::move(message));
+    };
+    switch (upd_state_) {
+        case UPD_READ_ID:
+            limit(UPD_ANSWER_TICKS, "ID1 time out error");
             break;
         case UPD_WAIT_LOADER:
             limit(UPD_ANSWER_TICKS, "WJOR1 time out error");
@@ -192,37 +221,14 @@ UpdReaction UpdateEngine::tick() {
         case UPD_WAIT_MENU2:
             limit(UPD_ANSWER_TICKS, "EP2 time out error");
             break;
-        case UPD_BEFORE_SEND:
-            // The boot loader takes a moment after "P" before it reads the first record; the
-            // header record goes as a command line, every later one raw at a prompt.
-            if (upd_ticks_ >= UPD_FIRST_LINE_TICKS) {
-                r.prompt_switch = 1;
-                set_status(r, "!!! FLASHING IN PROGRESS !!! ***");
-                if (std::optional<std::string> first = srec_emit(image_, walk_))
-                    send(r, UpdSend::kCommand, std::move(*first));
-                upd_records_sent_ = 1;
-                show_records_sent(r);
-                go(UPD_SENDING);
-            }
-            break;
         case UPD_SENDING:
             limit(UPD_ANSWER_TICKS, "AST time out error");
             break;
         case UPD_WAIT_MENU3:
             limit(UPD_ANSWER_TICKS, "EP3 time out error");
             break;
-        case UPD_START_DELAY:
-            if (upd_ticks_ >= UPD_START_TICKS) {
-                set_status(r, "!!! FLASH PROGRAMMED!!! Tests ID2 (ID)");
-                send(r, UpdSend::kCommand, "ID");
-                go(UPD_READ_NEW_ID);
-            }
-            break;
         case UPD_READ_NEW_ID:
             limit(UPD_ANSWER_TICKS, "ID2 time out error");
-            break;
-        case UPD_STOP_BEAT:
-            if (upd_ticks_ >= UPD_BEAT_STOP_TICKS) send_id(r);
             break;
         default: {
             std::size_t step = copy_step_of(upd_state_);
@@ -234,6 +240,14 @@ UpdReaction UpdateEngine::tick() {
             break;
         }
     }
+}
+
+UpdReaction UpdateEngine::tick() {
+    UpdReaction r;
+    if (upd_state_ == UPD_IDLE) return r;
+    ++upd_ticks_;
+    if (upd_ticks_ > UPD_GUARD_TICKS) time_out(r, "Time out error");
+    if (!paused_step(r)) answer_limit(r);
     if (upd_state_ == UPD_IDLE) finish(r, true);
     return r;
 }
@@ -264,29 +278,31 @@ void UpdateEngine::copy_line(UpdReaction& r, const std::string& line) {
     }
 }
 
-UpdReaction UpdateEngine::line(std::string_view text, bool ctrl_down) {
-    UpdReaction r;
-    const bool was_idle = upd_state_ == UPD_IDLE;
-    const std::string line(text);
-    show(r, UpdField::kTrace, line);
+// The answer to "ID": the clock's identification, and whether Update is offered for it.
+void UpdateEngine::reading_line(UpdReaction& r, const std::string& line, bool ctrl_down) {
+    show(r, UpdField::kCurrent, line);
+    set_status(r, std::string(UPD_POSSIBLE_TEXT));
+    go(UPD_IDLE);
+    run_.identification = line;
+    if (NamesImageVersion(line)) update_offered_ = true;
+    // Ctrl held: the operator offers the update whatever the clock answered.
+    if (ctrl_down) update_offered_ = true;
+}
+
+void UpdateEngine::send_erase(UpdReaction& r, std::string status) {
+    set_status(r, std::move(status));
+    send(r, UpdSend::kRaw, "E");
+    run_.erase_sent = true;
+    go(UPD_ERASING);
+}
+
+// Into the boot loader and the flash erased: its first line, the access sequence, the menu, "E"
+// and "Erased".
+void UpdateEngine::erase_line(UpdReaction& r, const std::string& line) {
     switch (upd_state_) {
-        case UPD_READ_ID:
-            show(r, UpdField::kCurrent, line);
-            set_status(r, std::string(UPD_POSSIBLE_TEXT));
-            go(UPD_IDLE);
-            run_.identification = line;
-            if (NamesImageVersion(line)) update_offered_ = true;
-            // Ctrl held: the operator offers the update whatever the clock answered.
-            if (ctrl_down) update_offered_ = true;
-            break;
         case UPD_AFTER_RESET:
             // The boot loader's menu came before the ESC was due: it is already caught.
-            if (line == kMenuLine) {
-                set_status(r, "!!! FLASHING IN PROGRESS !!!- ERASING");
-                send(r, UpdSend::kRaw, "E");
-                run_.erase_sent = true;
-                go(UPD_ERASING);
-            }
+            if (line == kMenuLine) send_erase(r, "!!! FLASHING IN PROGRESS !!!- ERASING");
             break;
         case UPD_WAIT_LOADER:
             show(r, UpdField::kLoader, line);
@@ -296,12 +312,7 @@ UpdReaction UpdateEngine::line(std::string_view text, bool ctrl_down) {
             break;
         case UPD_WAIT_MENU1:
             show(r, UpdField::kTrace, "");
-            if (line == kMenuLine) {
-                set_status(r, "!!! FLASHING IN PROGRESS !!! ERASING--");
-                send(r, UpdSend::kRaw, "E");
-                run_.erase_sent = true;
-                go(UPD_ERASING);
-            }
+            if (line == kMenuLine) send_erase(r, "!!! FLASHING IN PROGRESS !!! ERASING--");
             break;
         case UPD_ERASING:
             if (line == kErased) {
@@ -309,38 +320,69 @@ UpdReaction UpdateEngine::line(std::string_view text, bool ctrl_down) {
                 go(UPD_WAIT_MENU2);
             }
             break;
-        case UPD_WAIT_MENU2:
-            if (line == kMenuLine) {
-                set_status(r, "!!! FLASHING IN PROGRESS !!! W_SEND_P");
-                send(r, UpdSend::kRaw, "P");
-                srec_rewind(walk_);
-                go(UPD_BEFORE_SEND);
-            }
+        default:
             break;
+    }
+}
+
+// The image programmed: "P" at the menu, then the records (one per prompt) until "Programmed".
+void UpdateEngine::program_line(UpdReaction& r, const std::string& line) {
+    if (upd_state_ == UPD_WAIT_MENU2 && line == kMenuLine) {
+        set_status(r, "!!! FLASHING IN PROGRESS !!! W_SEND_P");
+        send(r, UpdSend::kRaw, "P");
+        srec_rewind(walk_);
+        go(UPD_BEFORE_SEND);
+    } else if (upd_state_ == UPD_SENDING && line == kProgrammed) {
+        r.prompt_switch = 0;
+        set_status(r, "!!! FLASH PROGRAMMED !!! EP3");
+        go(UPD_WAIT_MENU3);
+    }
+}
+
+// The new firmware started: "S" at the menu, then its answer to "ID", which begins the
+// parameter copy.
+void UpdateEngine::start_line(UpdReaction& r, const std::string& line) {
+    if (upd_state_ == UPD_WAIT_MENU3) {
+        if (line != kMenuLine) return;
+        set_status(r, "!!! FLASH PROGRAMMED !!! RUN2");
+        send(r, UpdSend::kRaw, "S");
+        run_.start_sent = true;
+        go(UPD_START_DELAY);
+        return;
+    }
+    // UPD_READ_NEW_ID: any line is the answer.
+    show(r, UpdField::kCurrent, line);
+    run_.new_id_received = true;
+    run_.new_id = line;
+    run_.new_id_names_image = NamesImageVersion(line);
+    upd_records_sent_ = 0;
+    send(r, UpdSend::kCommand, "MAF05");
+    set_status(r, "!!! FLASH PROGRAMMED SUCCESSFULLY !!! MAF05 ");
+    go(UPD_COPY_READ_05);
+}
+
+UpdReaction UpdateEngine::line(std::string_view text, bool ctrl_down) {
+    UpdReaction r;
+    const bool was_idle = upd_state_ == UPD_IDLE;
+    const std::string line(text);
+    show(r, UpdField::kTrace, line);
+    switch (upd_state_) {
+        case UPD_READ_ID:
+            reading_line(r, line, ctrl_down);
+            break;
+        case UPD_AFTER_RESET:
+        case UPD_WAIT_LOADER:
+        case UPD_WAIT_MENU1:
+        case UPD_ERASING:
+            erase_line(r, line);
+            break;
+        case UPD_WAIT_MENU2:
         case UPD_SENDING:
-            if (line == kProgrammed) {
-                r.prompt_switch = 0;
-                set_status(r, "!!! FLASH PROGRAMMED !!! EP3");
-                go(UPD_WAIT_MENU3);
-            }
+            program_line(r, line);
             break;
         case UPD_WAIT_MENU3:
-            if (line == kMenuLine) {
-                set_status(r, "!!! FLASH PROGRAMMED !!! RUN2");
-                send(r, UpdSend::kRaw, "S");
-                run_.start_sent = true;
-                go(UPD_START_DELAY);
-            }
-            break;
         case UPD_READ_NEW_ID:
-            show(r, UpdField::kCurrent, line);
-            run_.new_id_received = true;
-            run_.new_id = line;
-            run_.new_id_names_image = NamesImageVersion(line);
-            upd_records_sent_ = 0;
-            send(r, UpdSend::kCommand, "MAF05");
-            set_status(r, "!!! FLASH PROGRAMMED SUCCESSFULLY !!! MAF05 ");
-            go(UPD_COPY_READ_05);
+            start_line(r, line);
             break;
         default:
             copy_line(r, line);

@@ -182,6 +182,15 @@ private:
     // The state is now idle: the sequence ends with its outcome.
     void finish(UpdReaction& r, bool timed_out);
     void time_out(UpdReaction& r, std::string message);
+    // tick(): a step due after its pause, or else the limit of the wait under way.
+    bool paused_step(UpdReaction& r);
+    void answer_limit(UpdReaction& r);
+    // line(), by the part of the conversation the state belongs to.
+    void reading_line(UpdReaction& r, const std::string& line, bool ctrl_down);
+    void erase_line(UpdReaction& r, const std::string& line);
+    void send_erase(UpdReaction& r, std::string status);
+    void program_line(UpdReaction& r, const std::string& line);
+    void start_line(UpdReaction& r, const std::string& line);
     void copy_line(UpdReaction& r, const std::string& line);
 
     std::span<const std::uint8_t> image_;

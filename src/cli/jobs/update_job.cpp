@@ -128,6 +128,22 @@ std::string status_of(const UpdateDrive& drive) {
     return drive.engine ? drive.engine->status() : std::string();
 }
 
+// The clock answered, but not as a clock the image updates.
+std::string not_offered(const std::string& current) {
+    // An update cut short in the middle of a record line leaves half a line in the boot
+    // loader; the "ID" that follows completes it, and the loader's error and menu lines are
+    // what the clock then answers.
+    bool loader_menu = current.find(kLoaderMenu) != std::string::npos;
+    return "Verdict: the clock reports " + quoted(current) +
+           "; the image updates only a clock whose answer begins with " +
+           quoted(update::UPDATE_VERSION_PREFIX) +
+           " and more, so Update is not offered (--force holds Ctrl to offer it all the same)" +
+           (loader_menu ? "; that is its boot loader's menu: an update cut short left it there, "
+                          "and \"" +
+                              command_program() + " update --force\" recovers it"
+                        : std::string());
+}
+
 // What the reading found: with --force and no answer, Read device with Ctrl held offers
 // Update at once; otherwise a clock that did not answer, or is not offered the update, ends the
 // job with its verdict.
@@ -150,24 +166,41 @@ std::optional<Ending> after_reading(RunContext& ctx, UpdateDrive& drive, bool fo
         return Ending{kExitFailed, ""};
     }
     if (!e.update_offered()) {
-        const std::string& current = read.identification;
-        // An update cut short in the middle of a record line leaves half a line in the boot
-        // loader; the "ID" that follows completes it, and the loader's error and menu lines
-        // are what the clock then answers.
-        bool loader_menu = current.find(kLoaderMenu) != std::string::npos;
-        ctx.reporter().plain(
-            "Verdict: the clock reports " + quoted(current) +
-            "; the image updates only a clock whose answer begins with " +
-            quoted(update::UPDATE_VERSION_PREFIX) +
-            " and more, so Update is not offered (--force holds Ctrl to offer it all the "
-            "same)" +
-            (loader_menu ? "; that is its boot loader's menu: an update cut short left it there, "
-                           "and \"" +
-                               command_program() + " update --force\" recovers it"
-                         : std::string()));
+        ctx.reporter().plain(not_offered(read.identification));
         return Ending{kExitFailed, ""};
     }
     return std::nullopt;
+}
+
+// What the started firmware answered "ID" with, as received, and whether that is the image's
+// version: any line is taken as the answer. "" when no line came.
+std::string new_identification(const update::UpdOutcome& run, const std::string& device) {
+    if (run.new_id_received && run.new_id_names_image)
+        return "the clock's new identification " + quoted(run.new_id) +
+               " names the image's version " + quoted(update::UPDATE_VERSION_PREFIX);
+    if (run.new_id_received)
+        return "the started firmware answered \"ID\" with " + quoted(run.new_id) +
+               ", which does not name the image's version " +
+               quoted(update::UPDATE_VERSION_PREFIX) + ": zelmon identify --port " +
+               printable(device) + " shows what the clock runs";
+    return std::string();
+}
+
+// The update ended before "!!! EVERYTHING OK !!!": where it stopped, and what that leaves the
+// clock in.
+std::string not_completed(const update::UpdOutcome& run, double took,
+                          const std::string& identification, const std::string& device) {
+    std::string text = "Verdict: the update did not complete: " + quoted(run.status) + " after " +
+                       std::to_string(run.records_sent) + " records, " + clock_text(took);
+    if (run.left_in_boot_loader())
+        text +=
+            "; the boot loader was told to erase the flash, so the clock may be left "
+            "in its boot loader without firmware: recover it with zelmon update "
+            "--force --port " +
+            printable(device);
+    else if (!identification.empty())
+        text += "; " + identification;
+    return text;
 }
 
 // The conversation is over: the verdict from the engine's outcome.
@@ -183,34 +216,13 @@ std::optional<Ending> verdict(RunContext& ctx, UpdateDrive& drive, const std::st
             drive.progress->finish(records, drive.engine->image_records()))
         r.progress(*line);
     double took = r.elapsed_seconds() - drive.pressed_at;
-    // What the started firmware answered "ID" with, as received, and whether that is the
-    // image's version: any line is taken as the answer.
     const bool named = run.new_id_received && run.new_id_names_image;
+    if (named) r.plain("New identification: " + printable(run.new_id));
+    const std::string identification = new_identification(run, device);
     // A record or command the port took only part of never reached the clock whole.
     const std::string cut = sends_cut_note();
-    std::string identification;
-    if (named) {
-        r.plain("New identification: " + printable(run.new_id));
-        identification = "the clock's new identification " + quoted(run.new_id) +
-                         " names the image's version " + quoted(update::UPDATE_VERSION_PREFIX);
-    } else if (run.new_id_received) {
-        identification = "the started firmware answered \"ID\" with " + quoted(run.new_id) +
-                         ", which does not name the image's version " +
-                         quoted(update::UPDATE_VERSION_PREFIX) + ": zelmon identify --port " +
-                         printable(device) + " shows what the clock runs";
-    }
     if (run.kind != update::UpdOutcomeKind::kCompleted) {
-        std::string text = "Verdict: the update did not complete: " + quoted(run.status) +
-                           " after " + std::to_string(records) + " records, " + clock_text(took);
-        if (run.left_in_boot_loader())
-            text +=
-                "; the boot loader was told to erase the flash, so the clock may be left "
-                "in its boot loader without firmware: recover it with zelmon update "
-                "--force --port " +
-                printable(device);
-        else if (!identification.empty())
-            text += "; " + identification;
-        r.plain(text + cut);
+        r.plain(not_completed(run, took, identification, device) + cut);
         return Ending{kExitFailed, ""};
     }
     r.plain("Verdict: " + std::string(update::UPD_EVERYTHING_OK_TEXT) + " " +
@@ -219,14 +231,10 @@ std::optional<Ending> verdict(RunContext& ctx, UpdateDrive& drive, const std::st
     return Ending{named && cut.empty() ? kExitOk : kExitFailed, ""};
 }
 
-}  // namespace
-
-std::vector<Step> update_job(const std::string& device, bool force) {
-    auto found = std::make_shared<Identification>();
-    auto drive = std::make_shared<UpdateDrive>();
-    std::vector<Step> steps;
-
-    steps.push_back(call([drive](RunContext& ctx) -> std::optional<Ending> {
+// What the job says of the image it carries, before it asks the clock anything; from here
+// on the engine's update, while it runs, is the run's update phase.
+Step announce_image(const std::shared_ptr<UpdateDrive>& drive) {
+    return call([drive](RunContext& ctx) -> std::optional<Ending> {
         auto image = update::firmware_image();
         ctx.reporter().line("embedded image " + std::string(update::UPDATE_VERSION_TEXT) + ", " +
                             std::to_string(update::srec_record_count(image)) + " records");
@@ -242,33 +250,35 @@ std::vector<Step> update_job(const std::string& device, bool force) {
             return d && d->engine && d->engine->updating() ? Phase::kUpdate : Phase::kNone;
         });
         return std::nullopt;
-    }));
-    // A clock left in its boot loader by an update cut short answers no identification; with
-    // --force the job goes on to rescue it.
-    add_identification(
-        steps, device, found,
-        force ? IdentificationRule{false, "; with --force the update goes on all the same"}
-              : IdentificationRule{true, rescue_hint()});
+    });
+}
 
-    if (force)
-        steps.push_back(call(
-            [drive](RunContext&) -> std::optional<Ending> {
-                drive->ctrl_held = true;
-                return std::nullopt;
-            },
-            "holding Ctrl: the update is offered whatever the clock"));
+// --force: the operator holds Ctrl (or lets it go).
+Step hold_ctrl(const std::shared_ptr<UpdateDrive>& drive, bool held, std::string words) {
+    return call(
+        [drive, held](RunContext&) -> std::optional<Ending> {
+            drive->ctrl_held = held;
+            return std::nullopt;
+        },
+        std::move(words));
+}
+
+// The engine reads the clock as the dialog does when it opens, and the job decides from the
+// reading whether Update goes.
+void add_reading(std::vector<Step>& steps, const std::shared_ptr<UpdateDrive>& drive, bool force) {
     steps.push_back(call([drive](RunContext& ctx) { return start_reading(ctx, drive); },
                          "reading the clock as the update dialog does"));
     steps.push_back(wait_for(
         "waiting for the reading", kReadLimit,
         [drive](RunContext&) { return drive->engine && drive->engine->idle(); },
         [drive](RunContext&) { return "the status is still " + quoted(status_of(*drive)); }));
-
     steps.push_back(
         call([drive, force](RunContext& ctx) { return after_reading(ctx, *drive, force); }));
+}
 
-    // From Update until the engine is idle again the step runner holds the signals off: a
-    // signal would leave the clock without firmware.
+// Update, and the whole sequence until the engine is idle again. From Update on the step
+// runner holds the signals off: a signal would leave the clock without firmware.
+void add_update(std::vector<Step>& steps, const std::shared_ptr<UpdateDrive>& drive, bool force) {
     Step press = call(
         [drive](RunContext& ctx) -> std::optional<Ending> {
             if (!drive->engine->update_offered())
@@ -280,18 +290,31 @@ std::vector<Step> update_job(const std::string& device, bool force) {
         "pressing Update");
     press.starts_update = true;
     steps.push_back(std::move(press));
-    if (force)
-        steps.push_back(call(
-            [drive](RunContext&) -> std::optional<Ending> {
-                drive->ctrl_held = false;
-                return std::nullopt;
-            },
-            "releasing Ctrl"));
+    if (force) steps.push_back(hold_ctrl(drive, false, "releasing Ctrl"));
     steps.push_back(wait_for(
         "the update runs; every step that takes too long ends it", kSequenceLimit,
         [drive](RunContext&) { return drive->engine->idle(); },
         [drive](RunContext&) { return "the status is " + quoted(status_of(*drive)); }));
+}
 
+}  // namespace
+
+std::vector<Step> update_job(const std::string& device, bool force) {
+    auto found = std::make_shared<Identification>();
+    auto drive = std::make_shared<UpdateDrive>();
+    std::vector<Step> steps;
+    steps.push_back(announce_image(drive));
+    // A clock left in its boot loader by an update cut short answers no identification; with
+    // --force the job goes on to rescue it.
+    add_identification(
+        steps, device, found,
+        force ? IdentificationRule{false, "; with --force the update goes on all the same"}
+              : IdentificationRule{true, rescue_hint()});
+    if (force)
+        steps.push_back(
+            hold_ctrl(drive, true, "holding Ctrl: the update is offered whatever the clock"));
+    add_reading(steps, drive, force);
+    add_update(steps, drive, force);
     steps.push_back(
         call([drive, device](RunContext& ctx) { return verdict(ctx, *drive, device); }));
     return steps;
