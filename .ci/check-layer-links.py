@@ -21,14 +21,9 @@ loader_spec.loader.exec_module(check_layers)
 # The library of each layer.
 LIBRARY_LAYER = {"headless": "ui/headless", "fltk": "ui/fltk", "win32": "ui/win32"}
 
-# Symbols a layer takes today from one it may not use: (layer, layer of the symbol).
-KNOWN_DEBTS = {
-    # The hosts find the dialog templates and the menu through ui/templates.h; the tables
-    # are defined in resources/.
-    ("ui/headless", "resources"),
-    ("ui/fltk", "resources"),
-    ("ui/win32", "resources"),
-}
+# Symbols a layer takes today from one it may not use: (layer, layer of the symbol). None is
+# left; a debt that is paid fails the check until it is taken off.
+KNOWN_DEBTS: set[tuple[str, str]] = set()
 
 
 def symbols(nm: str, library: pathlib.Path, undefined: bool) -> set[str]:

@@ -35,6 +35,7 @@
 #include "app/link_messages.h"
 #include "link/platform_serial.h"
 #include "link/serial_link.h"
+#include "resources/tables.h"
 #include "ui/dialog.h"
 #include "ui/headless/headless_host.h"
 
@@ -112,7 +113,7 @@ int listen_loopback(std::uint16_t& port) {
 // (when not -1) is a listener whose connection becomes the far end once the link has opened.
 bool measure(const std::string& label, const std::string& port_name, int far, int accept_from,
              int rounds) {
-    ui::headless::HeadlessHost host;
+    ui::headless::HeadlessHost host{resources::tables()};
     host.use_real_clock(true);
     comm::SerialLink link(app::AsWindowMessages([&host](ui::WindowId to, ui::Message m) {
                               host.post(to, std::move(m));

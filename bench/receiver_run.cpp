@@ -24,6 +24,7 @@
 #include "gnss/script_walker.h"
 #include "link/serial_link.h"
 #include "link/serial_posix.h"
+#include "resources/tables.h"
 #include "sim/simulator.h"
 #include "ui/headless/headless_host.h"
 
@@ -49,7 +50,7 @@ int main() {
     sim::Options options;
     options.paced = true;
 
-    ui::headless::HeadlessHost host;
+    ui::headless::HeadlessHost host{resources::tables()};
     host.use_real_clock(true);
     sim::Simulator clock(options);
     std::string path = clock.start();

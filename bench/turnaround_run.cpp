@@ -22,6 +22,7 @@
 #include "app/link_messages.h"
 #include "link/serial_link.h"
 #include "link/serial_posix.h"
+#include "resources/tables.h"
 #include "ui/dialog.h"
 #include "ui/headless/headless_host.h"
 
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
     tcsetattr(master, TCSANOW, &tio);
     std::string slave = ptsname(master);
 
-    ui::headless::HeadlessHost host;
+    ui::headless::HeadlessHost host{resources::tables()};
     host.use_real_clock(true);
     comm::SerialLink link(app::AsWindowMessages([&host](ui::WindowId to, ui::Message m) {
                               host.post(to, std::move(m));

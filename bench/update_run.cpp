@@ -14,6 +14,7 @@
 #include "app/link_messages.h"
 #include "link/serial_link.h"
 #include "link/serial_posix.h"
+#include "resources/tables.h"
 #include "sim/simulator.h"
 #include "ui/headless/headless_host.h"
 #include "update/firmware_image.h"
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     options.paced_input = true;
     if (argc > 1) options.record_delay_ms = std::atoi(argv[1]);
 
-    ui::headless::HeadlessHost host;
+    ui::headless::HeadlessHost host{resources::tables()};
     host.use_real_clock(true);
     sim::Simulator clock(options);
     std::string path = clock.start();

@@ -22,6 +22,7 @@
 #include "gnss/script_walker.h"
 #include "link/link_api.h"
 #include "params/module_adjust_dialog.h"
+#include "resources/tables.h"
 #include "support/fake_link.h"
 #include "ui/headless/headless_host.h"
 #include "ui/templates.h"
@@ -31,7 +32,7 @@ namespace {
 
 std::vector<int> menu_commands() {
     std::vector<int> commands;
-    for (const ui::MenuItem& item : ui::main_menu().items)
+    for (const ui::MenuItem& item : resources::tables().menu.items)
         if (item.command != 0 && !item.grayed) commands.push_back(item.command);
     return commands;
 }
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         // A host of its own for each input: what the dialogs keep lives in the host's
         // program object, so every input starts from a program just started.
-        ui::headless::HeadlessHost host;
+        ui::headless::HeadlessHost host{resources::tables()};
         testing_support::FakeLink link(host);
         comm::set_current(&link);
         if (app::StartMainWindow(host)) {

@@ -13,6 +13,7 @@
 #include "cli/simulate/simulated_clock.h"
 #include "link/platform_serial.h"
 #include "link/serial_link.h"
+#include "resources/tables.h"
 #include "ui/headless/headless_host.h"
 #ifdef ZELMON_WITH_FLTK
 #include "resources/program_icon.h"
@@ -50,12 +51,13 @@ int main(int argc, char** argv) {
     std::unique_ptr<ui::Host> host;
 #ifdef ZELMON_WITH_FLTK
     if (!headless) {
-        host = ui::fltk::make_host(argc, argv, resources::RenderProgramIcon(ui::fltk::kIconSize));
+        host = ui::fltk::make_host(argc, argv, resources::tables(),
+                                   resources::RenderProgramIcon(ui::fltk::kIconSize));
         if (!host) return 2;  // the host has said why
     }
 #elif defined(ZELMON_WITH_WIN32)
     if (!headless) {
-        host = ui::win32::make_host(GetModuleHandleA(nullptr));
+        host = ui::win32::make_host(GetModuleHandleA(nullptr), resources::tables());
         if (!host) {
             MessageBoxA(nullptr, "ZELMon couldn't start!", "", MB_OK);
             return 0;
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
     (void)headless;  // the headless host is the only one in this build
 #endif
     if (!host) {
-        auto headless_host = std::make_unique<ui::headless::HeadlessHost>();
+        auto headless_host = std::make_unique<ui::headless::HeadlessHost>(resources::tables());
         headless_host->use_real_clock(true);
         host = std::move(headless_host);
     }

@@ -8,12 +8,13 @@
 #include <string_view>
 
 #include "resources/resource_ids.h"
-#include "ui/templates.h"
+#include "resources/template_table.h"
 
-namespace ui {
+namespace resources {
 namespace {
 
-namespace menu_id = resources::menu_id;
+using ui::MenuItem;
+using ui::MenuPopup;
 
 constexpr MenuPopup kPopups[] = {{"File", 0}, {"Command", 0}, {"Timing+Tracking", 0}};
 
@@ -54,21 +55,8 @@ constexpr MenuItem kItems[] = {
     {menu_id::kAbout, "About", false, -1, 0},
 };
 
-constexpr MenuTemplate kMenu = {kPopups, kItems};
-
 }  // namespace
 
-const MenuTemplate& main_menu() { return kMenu; }
+extern const ui::MenuTemplate kMainMenu = {kPopups, kItems};
 
-std::string menu_label(const char* text, int mnemonic) {
-    std::string out;
-    std::string_view s = text ? text : "";
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (static_cast<int>(i) == mnemonic) out.push_back('&');
-        if (s[i] == '&') out.push_back('&');
-        out.push_back(s[i]);
-    }
-    return out;
-}
-
-}  // namespace ui
+}  // namespace resources

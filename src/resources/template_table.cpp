@@ -1,41 +1,25 @@
-// The lookup of dialog templates by resource number. Each dialog family adds its templates to
-// the list below.
+// The program's tables. Each dialog family adds its templates to the list below.
 #include "resources/template_table.h"
 
-namespace ui {
+#include "resources/tables.h"
 
-const DialogTemplate* find_template(int id) {
-    static const DialogTemplate* const all[] = {
-        &resources::kMainPanel,
-        &resources::kSerialPort,
-        &resources::kAboutBox,
-        &resources::kTerminal,
-        &resources::kFirmwareUpdate,
-        &resources::kMemoryRead,
-        &resources::kMonitor,
-        &resources::kMonitorPlot,
-        &resources::kStatus,
-        &resources::kTrackSync,
-        &resources::kTimeOfDay,
-        &resources::kFreqSave,
-        &resources::kDate,
-        &resources::kViewSigma,
-        &resources::kViewTau,
-        &resources::kFreeze,
-        &resources::kDdsFrequency,
-        &resources::kDelayWidth,
-        &resources::kBeating,
-        &resources::kFreqCorrection,
-        &resources::kTimeConstant,
-        &resources::kTrackAlarmWindow,
-        &resources::kComparatorOffset,
-        &resources::kPulseRate,
-        &resources::kReceiverConfig,
-        &resources::kModuleAdjust,
-    };
-    for (const DialogTemplate* t : all)
-        if (t->id == id) return t;
-    return nullptr;
-}
+namespace resources {
+namespace {
 
-}  // namespace ui
+constinit const ui::DialogTemplate* const kDialogs[] = {
+    &kMainPanel,      &kSerialPort,       &kAboutBox,         &kTerminal,
+    &kFirmwareUpdate, &kMemoryRead,       &kMonitor,          &kMonitorPlot,
+    &kStatus,         &kTrackSync,        &kTimeOfDay,        &kFreqSave,
+    &kDate,           &kViewSigma,        &kViewTau,          &kFreeze,
+    &kDdsFrequency,   &kDelayWidth,       &kBeating,          &kFreqCorrection,
+    &kTimeConstant,   &kTrackAlarmWindow, &kComparatorOffset, &kPulseRate,
+    &kReceiverConfig, &kModuleAdjust,
+};
+
+constinit const ui::Tables kTables = {kDialogs, kMainMenu};
+
+}  // namespace
+
+const ui::Tables& tables() { return kTables; }
+
+}  // namespace resources

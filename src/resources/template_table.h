@@ -1,4 +1,5 @@
-// The templates of every dialog, declared here and defined one table per dialog family.
+// The templates of every dialog and the main menu, declared here and defined one table per
+// dialog family.
 #pragma once
 
 #include "ui/templates.h"
@@ -31,5 +32,7 @@ extern const ui::DialogTemplate kComparatorOffset;  // 131
 extern const ui::DialogTemplate kPulseRate;         // 167
 extern const ui::DialogTemplate kReceiverConfig;    // 168
 extern const ui::DialogTemplate kModuleAdjust;      // 166
+
+extern const ui::MenuTemplate kMainMenu;  // 101
 
 }  // namespace resources

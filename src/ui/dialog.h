@@ -80,7 +80,12 @@ inline constexpr int kIdNo = 7;
 
 class Host {
 public:
+    // A host builds its windows from `tables` (ui/templates.h), given by whoever makes it.
+    explicit Host(const Tables& tables) : tables_(tables) {}
     virtual ~Host() = default;
+
+    // The dialog templates and the main menu this host builds its windows from.
+    const Tables& tables() const { return tables_; }
 
     // The program object (ui/state_parts.h): what outlives a closed dialog. The entry point
     // hands its own with use_program(); until then the host keeps one of its own, so a host
@@ -141,6 +146,7 @@ public:
     virtual void quit(int exit_code) = 0;
 
 private:
+    Tables tables_;
     ProgramState own_program_;
     ProgramState* program_ = &own_program_;
 };

@@ -86,8 +86,18 @@ struct MenuTemplate {
 // of the text itself doubled so that it shows as itself.
 std::string menu_label(const char* text, int mnemonic);
 
-// The table of every dialog the program has. nullptr when the number is unknown.
-const DialogTemplate* find_template(int id);
-const MenuTemplate& main_menu();
+// The tables a host builds its windows from: every dialog of the program and its main menu. The
+// entry point (or a test) hands them to a host as it makes it; no host finds a table by link.
+struct Tables {
+    std::span<const DialogTemplate* const> dialogs;
+    const MenuTemplate& menu;
+
+    // The template of dialog `id`; nullptr when the number is unknown.
+    const DialogTemplate* find(int id) const {
+        for (const DialogTemplate* t : dialogs)
+            if (t->id == id) return t;
+        return nullptr;
+    }
+};
 
 }  // namespace ui

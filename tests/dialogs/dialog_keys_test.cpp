@@ -14,6 +14,7 @@
 #include "gnss/receiver_state.h"
 #include "gnss/script_walker.h"
 #include "params/module_adjust_dialog.h"
+#include "resources/tables.h"
 #include "support/dialog_fixture.h"
 #include "update/update_dialog.h"
 
@@ -85,7 +86,7 @@ TEST_F(DialogKeys, EveryDialogOpensWithTheFocusWhereTheTypingGoes) {
     std::map<int, const Opening*> rows;
     for (const Opening& o : kOpenings) rows[o.template_id] = &o;
     for (int id = 1; id < 1000; ++id) {
-        const ui::DialogTemplate* t = ui::find_template(id);
+        const ui::DialogTemplate* t = resources::tables().find(id);
         if (!t || (t->style & ui::kChildPanel)) continue;
         ASSERT_TRUE(rows.count(id)) << "no row for dialog " << id;
     }
@@ -117,7 +118,7 @@ TEST_F(DialogKeys, EnterClicksAFocusedPushButtonAndOtherwiseGivesTheDefaultButto
     };
     std::map<ui::ControlKind, int> seen;
     for (const Opening& o : kOpenings) {
-        const ui::DialogTemplate* t = ui::find_template(o.template_id);
+        const ui::DialogTemplate* t = resources::tables().find(o.template_id);
         ASSERT_NE(t, nullptr);
         int default_button = ui::kIdOk;
         for (const ui::ControlTemplate& c : t->controls)

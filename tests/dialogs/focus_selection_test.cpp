@@ -7,6 +7,7 @@
 
 #include "app/link_dialogs.h"
 #include "commands/command_dialogs.h"
+#include "resources/tables.h"
 #include "support/dialog_fixture.h"
 #include "support/focus_cases.h"
 
@@ -23,7 +24,7 @@ const Case* g_case = nullptr;
 // the focus comes; handles nothing else.
 bool Showing(ui::Dialog& d, const ui::Message& m) {
     if (m.id != ui::kInitDialog) return false;
-    const ui::DialogTemplate* t = ui::find_template(g_case->dialog);
+    const ui::DialogTemplate* t = resources::tables().find(g_case->dialog);
     for (const ui::ControlView& c : focus_cases::template_views(*t))
         if (focus_cases::takes_typing(c))
             d.set_text(c.id, g_case->shown == Shown::kBeforeFocus ? focus_cases::kAnswer

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell.h"
+#include "resources/tables.h"
 #include "ui/headless/headless_host.h"
 
 namespace {
@@ -28,7 +29,7 @@ bool OpensModally(ui::Dialog& window, const ui::Message& m) {
 }
 
 TEST(HeadlessBlockingModal, ReturnsWhenADialogOpenedInsideADispatchEnds) {
-    ui::headless::HeadlessHost host;
+    ui::headless::HeadlessHost host{resources::tables()};
     host.set_blocking_modal(true);
     ui::WindowId main_window = host.create_main_window("main", OpensModally);
     int idle_calls_after_return = 0;

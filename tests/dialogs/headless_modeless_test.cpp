@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "resources/tables.h"
 #include "ui/headless/headless_host.h"
 
 namespace {
@@ -30,7 +31,7 @@ bool OwnedProc(ui::Dialog&, const ui::Message& m) {
 }
 
 TEST(HeadlessModeless, AnOwnedWindowGoesWithItsOwnerAndNeedsOneToOpen) {
-    ui::headless::HeadlessHost host;
+    ui::headless::HeadlessHost host{resources::tables()};
     g_owned.clear();
     ui::WindowId owner = host.open(kOwnerTemplate, OwnerProc);
     ui::WindowId owned = host.open_modeless(kOwnedTemplate, OwnedProc, owner);
@@ -52,7 +53,7 @@ TEST(HeadlessModeless, AnOwnedWindowGoesWithItsOwnerAndNeedsOneToOpen) {
 }
 
 TEST(HeadlessModeless, ACanvasKeepsTheLastDrawingAndCountsDraws) {
-    ui::headless::HeadlessHost host;
+    ui::headless::HeadlessHost host{resources::tables()};
     ui::WindowId owner = host.open(kOwnerTemplate, OwnerProc);
     ui::WindowId owned = host.open_modeless(kOwnedTemplate, OwnedProc, owner);
     ui::headless::HeadlessDialog* d = host.dialog(owned);

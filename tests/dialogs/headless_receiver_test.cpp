@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "resources/tables.h"
 #include "ui/headless/headless_host.h"
 
 namespace {
 
 TEST(HeadlessReceiver, TakesPostsAndTimersUntilDestroyedAndIsNoDialog) {
-    ui::headless::HeadlessHost host;
+    ui::headless::HeadlessHost host{resources::tables()};
     std::vector<std::string> got;
     ui::WindowId w = host.open_receiver([&got](ui::Dialog&, const ui::Message& m) {
         got.push_back(m.id == ui::kTimer ? "tick" : m.id == ui::kDestroy ? "destroy" : m.text);

@@ -16,6 +16,7 @@
 
 #include "commands/command_dialogs.h"
 #include "plot/lanes.h"
+#include "resources/tables.h"
 #include "support/dialog_fixture.h"
 #include "support/scratch_dir.h"
 
@@ -131,7 +132,7 @@ protected:
 
 TEST_F(MonitorPlot, PlotSitsBesideReadRecordAndReturnAndOpensOneWindowThatGoesWithTheMonitor) {
     // Every control of the monitor is there as it was, and "Plot" beside "Record".
-    const ui::DialogTemplate* tpl = ui::find_template(kMonitor);
+    const ui::DialogTemplate* tpl = resources::tables().find(kMonitor);
     ASSERT_NE(tpl, nullptr);
     std::vector<std::pair<int, std::string>> numbered;
     for (const ui::ControlTemplate& c : tpl->controls)

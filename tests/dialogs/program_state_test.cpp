@@ -7,6 +7,7 @@
 
 #include "commands/command_dialogs.h"
 #include "exchange/command_pattern.h"
+#include "resources/tables.h"
 #include "support/dialog_fixture.h"
 #include "ui/headless/headless_host.h"
 
@@ -31,7 +32,7 @@ int OpenedCount(ui::headless::HeadlessHost& host, ui::WindowId id) {
 }
 
 TEST(ProgramState, ADialogStartsAfreshEachOpeningAndTheProgramCountsThemAll) {
-    ui::headless::HeadlessHost host;
+    ui::headless::HeadlessHost host{resources::tables()};
     for (int opening = 1; opening <= 3; ++opening) {
         ui::WindowId id = host.open(kAnyTemplate, CountingProc);
         ASSERT_NE(id, ui::kNoWindow);
@@ -49,12 +50,12 @@ TEST(ProgramState, ADialogStartsAfreshEachOpeningAndTheProgramCountsThemAll) {
 
 TEST(ProgramState, TheHandedObjectIsTheOneUsedAndAnotherHostStartsFromItsOwn) {
     ui::ProgramState program;
-    ui::headless::HeadlessHost host;
+    ui::headless::HeadlessHost host{resources::tables()};
     host.use_program(program);
     host.open(kAnyTemplate, CountingProc);
     EXPECT_EQ(program.get<Openings>().count, 1);
 
-    ui::headless::HeadlessHost other;
+    ui::headless::HeadlessHost other{resources::tables()};
     EXPECT_EQ(other.program().get<Openings>().count, 0);
     other.open(kAnyTemplate, CountingProc);
     EXPECT_EQ(program.get<Openings>().count, 1);
@@ -70,7 +71,7 @@ TEST_F(BeatingLeftOn, OutlivesTheDialogAndIsThatProgramsOnly) {
     dlg().end(0);
     EXPECT_TRUE(exchange::ClockLeftBeating(host));
 
-    ui::headless::HeadlessHost next_program;
+    ui::headless::HeadlessHost next_program{resources::tables()};
     EXPECT_FALSE(exchange::ClockLeftBeating(next_program));
 }
 

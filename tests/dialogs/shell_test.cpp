@@ -10,6 +10,7 @@
 #include "app/link_dialogs.h"
 #include "app/model_table.h"
 #include "link/port_choices.h"
+#include "resources/tables.h"
 #include "support/dialog_fixture.h"
 #include "version/version.h"
 #ifndef _WIN32
@@ -246,7 +247,7 @@ TEST_F(ShellTest, UnknownCommandsDoNothingAndTestBoxesShowTheirText) {
 }
 
 TEST_F(ShellTest, TheMenuHasItsPopupsThenFourBarCommandsAndGrayedItems) {
-    const ui::MenuTemplate& menu = ui::main_menu();
+    const ui::MenuTemplate& menu = resources::tables().menu;
     ASSERT_EQ(menu.popups.size(), 3u);
     EXPECT_STREQ(menu.popups[2].text, "Timing+Tracking");
     std::vector<std::string> bar, grayed;
@@ -264,7 +265,7 @@ TEST_F(ShellTest, TheMenuHasItsPopupsThenFourBarCommandsAndGrayedItems) {
 // than two items (Timing+Tracking has more items than its texts have letters). Exit alone has
 // a Ctrl key, Q.
 TEST_F(ShellTest, EveryMenuEntryHasAMnemonicLetterOfItsText) {
-    const ui::MenuTemplate& menu = ui::main_menu();
+    const ui::MenuTemplate& menu = resources::tables().menu;
     auto letter = [](const char* text, int mnemonic) {
         std::string t = text;
         EXPECT_GE(mnemonic, 0) << t;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "commands/command_dialogs.h"
+#include "resources/tables.h"
 #include "support/simulated_clock_link.h"
 #include "ui/headless/headless_host.h"
 
@@ -52,7 +53,7 @@ protected:
         return wait_until([&] { return text(control) == expected; });
     }
 
-    ui::headless::HeadlessHost host_;
+    ui::headless::HeadlessHost host_{resources::tables()};
     testing_support::SimulatedClockLink clock_link_{host_};
     ui::WindowId dialog_ = ui::kNoWindow;
 };

@@ -16,6 +16,7 @@
 #include "gnss/receiver_controls.h"
 #include "gnss/receiver_run.h"
 #include "gnss/script_walker.h"
+#include "resources/tables.h"
 #include "support/simulated_clock_link.h"
 #include "ui/headless/headless_host.h"
 
@@ -152,7 +153,7 @@ protected:
             << "the clock is still in pass-through";
     }
 
-    ui::headless::HeadlessHost host;
+    ui::headless::HeadlessHost host{resources::tables()};
     testing_support::SimulatedClockLink clock_link{host};
     sim::Simulator* clock = nullptr;
     comm::SerialLink* link = nullptr;

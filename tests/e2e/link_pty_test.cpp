@@ -15,6 +15,7 @@
 #include "app/link_messages.h"
 #include "link/serial_link.h"
 #include "link/serial_posix.h"
+#include "resources/tables.h"
 #include "support/pty_peer.h"
 #include "ui/headless/headless_host.h"
 
@@ -314,7 +315,7 @@ bool SendingDialog(ui::Dialog&, const ui::Message& m) {
 }
 
 TEST_F(LinkOnPty, TwoSendsInOneHandlerPutOnlyTheSecondOnTheLine) {
-    ui::headless::HeadlessHost host;
+    ui::headless::HeadlessHost host{resources::tables()};
     host.use_real_clock(true);
     auto link = open_link(patient_timing());
     link->set_after_handler([&](std::function<void()> task) { host.post_task(std::move(task)); });

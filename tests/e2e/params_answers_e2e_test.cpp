@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "params/module_adjust_dialog.h"
+#include "resources/tables.h"
 #include "support/simulated_clock_link.h"
 #include "ui/headless/headless_host.h"
 
@@ -99,7 +100,7 @@ protected:
             10s);
     }
 
-    ui::headless::HeadlessHost host_;
+    ui::headless::HeadlessHost host_{resources::tables()};
     testing_support::SimulatedClockLink clock_link_{host_};
     ui::WindowId dialog_ = ui::kNoWindow;
 };

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "params/module_adjust_dialog.h"
+#include "resources/tables.h"
 #include "support/simulated_clock_link.h"
 #include "ui/headless/headless_host.h"
 
@@ -75,7 +76,7 @@ protected:
         return set && read_done();
     }
 
-    ui::headless::HeadlessHost host_;
+    ui::headless::HeadlessHost host_{resources::tables()};
     testing_support::SimulatedClockLink clock_link_{host_};
     ui::WindowId dialog_ = ui::kNoWindow;
 };

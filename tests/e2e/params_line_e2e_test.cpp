@@ -10,6 +10,7 @@
 #include "commands/command_dialogs.h"
 #include "exchange/command_pattern.h"
 #include "params/module_adjust_dialog.h"
+#include "resources/tables.h"
 #include "support/simulated_clock_link.h"
 #include "ui/headless/headless_host.h"
 
@@ -69,7 +70,7 @@ protected:
         EXPECT_EQ(text(kMaRam), ram);
     }
 
-    ui::headless::HeadlessHost host_;
+    ui::headless::HeadlessHost host_{resources::tables()};
     testing_support::SimulatedClockLink clock_link_{host_};
     ui::WindowId dialog_ = ui::kNoWindow;
 };

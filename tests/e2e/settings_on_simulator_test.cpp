@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "commands/command_dialogs.h"
+#include "resources/tables.h"
 #include "support/simulated_clock_link.h"
 #include "ui/headless/headless_host.h"
 
@@ -41,7 +42,7 @@ protected:
         return true;
     }
 
-    ui::headless::HeadlessHost host_;
+    ui::headless::HeadlessHost host_{resources::tables()};
     testing_support::SimulatedClockLink clock_link_{host_};
     ui::WindowId opened_ = ui::kNoWindow;
 };

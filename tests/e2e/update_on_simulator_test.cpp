@@ -9,6 +9,7 @@
 #include <string>
 
 #include "build_settings.h"
+#include "resources/tables.h"
 #include "support/simulated_clock_link.h"
 #include "ui/headless/headless_host.h"
 #include "update/srec_lines.h"
@@ -106,7 +107,7 @@ protected:
         EXPECT_EQ(host.result_of(dialog), 1);
     }
 
-    ui::headless::HeadlessHost host;
+    ui::headless::HeadlessHost host{resources::tables()};
     testing_support::SimulatedClockLink clock_link{host};
     sim::Simulator* clock = nullptr;
     comm::SerialLink* link = nullptr;

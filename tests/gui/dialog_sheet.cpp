@@ -26,6 +26,7 @@
 #include "link/serial_link.h"
 #include "link/serial_posix.h"
 #include "resources/program_icon.h"
+#include "resources/tables.h"
 #include "ui/fltk/fltk_host.h"
 #include "ui/fltk/window_frame.h"
 
@@ -247,8 +248,8 @@ int main(int argc, char** argv) {
     std::cout << std::unitbuf;
     std::unique_ptr<cli::SimulatedClock> clock = cli::SimulatedClock::start(std::cerr);
     if (!clock) return 2;
-    std::unique_ptr<ui::Host> host =
-        ui::fltk::make_host(argc, argv, resources::RenderProgramIcon(ui::fltk::kIconSize));
+    std::unique_ptr<ui::Host> host = ui::fltk::make_host(
+        argc, argv, resources::tables(), resources::RenderProgramIcon(ui::fltk::kIconSize));
     if (!host) return 2;
     g.host = host.get();
     comm::SerialLink link(
@@ -262,7 +263,7 @@ int main(int argc, char** argv) {
     comm::set_current(&link);
     // One of each dialog and box of the menu (the commands that open the same dialog once).
     std::set<int> seen_dialogs;
-    for (const ui::MenuItem& item : ui::main_menu().items) {
+    for (const ui::MenuItem& item : resources::tables().menu.items) {
         if (item.command == 0 || item.command == 40001) continue;
         g.commands.push_back(item.command);
     }

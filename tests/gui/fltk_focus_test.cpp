@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fltk_test_input.h"
+#include "resources/tables.h"
 #include "support/focus_cases.h"
 
 namespace {
@@ -67,7 +68,7 @@ void RunCase(FltkDialog& d, const Case& c) {
 bool CaseProc(ui::Dialog& dialog, const ui::Message& m) {
     auto& d = static_cast<FltkDialog&>(dialog);
     if (m.id == ui::kInitDialog) {
-        const ui::DialogTemplate* t = ui::find_template(g_case->dialog);
+        const ui::DialogTemplate* t = resources::tables().find(g_case->dialog);
         for (const ui::ControlView& c : focus_cases::template_views(*t))
             if (focus_cases::takes_typing(c))
                 d.set_text(c.id, g_case->shown == Shown::kBeforeFocus ? focus_cases::kAnswer
@@ -96,7 +97,7 @@ TEST(FltkFocus, TypingOverEveryFieldReplacesWhatTheDialogShowedUnlessClickedInto
         SCOPED_TRACE(focus_cases::describe(c));
         g_case = &c;
         g_seen = Seen{};
-        fltk_test::host().run_modal(*ui::find_template(c.dialog), CaseProc);
+        fltk_test::host().run_modal(*resources::tables().find(c.dialog), CaseProc);
         ASSERT_FALSE(g_seen.timed_out);
         EXPECT_EQ(g_seen.focus, c.field);
         EXPECT_TRUE(focus_cases::holds_what_it_must(c, g_seen.text)) << g_seen.text;

@@ -17,6 +17,8 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Window.H>
 #include <gtest/gtest.h>
+
+#include "resources/tables.h"
 // After the test framework: these headers bring X11 macros with them.
 #include <FL/fl_draw.H>
 #include <FL/x.H>
@@ -315,7 +317,7 @@ TEST(FltkHost, FieldsAreWideEnoughForTheirWholeText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialog);
         ASSERT_EQ(std::strlen(c.text) == 46, c.dialog == 169);
-        const ui::DialogTemplate* t = ui::find_template(c.dialog);
+        const ui::DialogTemplate* t = resources::tables().find(c.dialog);
         ASSERT_NE(t, nullptr);
         int shown_in = 0;
         for (const ui::ControlTemplate& ct : t->controls) {
@@ -541,7 +543,7 @@ void expect_inside_and_legible(const FltkDialog& d, int window_w, int window_h) 
 TEST(FltkHost, EveryControlOfTheDialogsIsInsideItsWindowAndItsLabelFits) {
     for (int id : {123, 145, 132, 107, 169}) {
         SCOPED_TRACE("dialog " + std::to_string(id));
-        const ui::DialogTemplate* t = ui::find_template(id);
+        const ui::DialogTemplate* t = resources::tables().find(id);
         ASSERT_NE(t, nullptr);
         run() = ::Run{};
         run().steps = [](FltkDialog& d) {

@@ -11,13 +11,14 @@
 #include <memory>
 
 #include "resources/program_icon.h"
+#include "resources/tables.h"
 #include "ui/fltk/program_icon.h"
 
 namespace fltk_test {
 
 ui::fltk::FltkHost& host() {
-    static std::unique_ptr<ui::Host> h =
-        ui::fltk::make_host(0, nullptr, resources::RenderProgramIcon(ui::fltk::kIconSize));
+    static std::unique_ptr<ui::Host> h = ui::fltk::make_host(
+        0, nullptr, resources::tables(), resources::RenderProgramIcon(ui::fltk::kIconSize));
     if (!h) {
         std::fprintf(stderr, "no display: run these tests under with_xvfb.py\n");
         std::abort();

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "resources/tables.h"
 #include "support/fake_link.h"
 #include "ui/headless/headless_host.h"
 
@@ -30,7 +31,7 @@ protected:
     }
     bool is_open() { return host.window_exists(opened_); }
 
-    ui::headless::HeadlessHost host;
+    ui::headless::HeadlessHost host{resources::tables()};
     FakeLink link{host};
     ui::WindowId opened_ = ui::kNoWindow;
 };

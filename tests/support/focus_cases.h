@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/tables.h"
 #include "ui/dialog_keys.h"
 #include "ui/templates.h"
 
@@ -61,7 +62,7 @@ inline bool takes_typing(const ui::ControlView& c) {
 inline std::vector<Case> all_cases() {
     std::vector<Case> cases;
     for (int id = 1; id < 1000; ++id) {
-        const ui::DialogTemplate* t = ui::find_template(id);
+        const ui::DialogTemplate* t = resources::tables().find(id);
         if (!t || (t->style & ui::kChildPanel)) continue;
         std::vector<ui::ControlView> views = template_views(*t);
         const int first = ui::initial_focus(views);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/tables.h"
 #include "ui/templates.h"
 #include "ui/win32/dialog_template.h"  // and with it the Win32 API
 
@@ -184,7 +185,7 @@ TEST(Win32DialogTemplate, EachControlKeepsItsPlaceNumberClassAndStylesWindows) {
 
 TEST(Win32DialogTemplate, EveryTemplateOfTheProgramBuildsWindows) {
     for (int id = 100; id < 200; ++id) {
-        const DialogTemplate* d = ui::find_template(id);
+        const DialogTemplate* d = resources::tables().find(id);
         if (!d) continue;
         SCOPED_TRACE(id);
         std::uint32_t style = 0;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/tables.h"
 #include "support/focus_cases.h"
 #include "ui/win32/win32_host.h"
 
@@ -28,7 +29,8 @@ constexpr int kStepTimer = 1;     // the steps of the case
 constexpr unsigned kStepMs = 30;
 
 ui::win32::Win32Host& host() {
-    static std::unique_ptr<ui::Host> h = ui::win32::make_host(GetModuleHandleA(nullptr));
+    static std::unique_ptr<ui::Host> h =
+        ui::win32::make_host(GetModuleHandleA(nullptr), resources::tables());
     if (!h) {
         std::fprintf(stderr, "the Win32 host could not set up its windows\n");
         std::abort();
@@ -108,7 +110,7 @@ void Step(ui::Dialog& d, const Case& c) {
 
 bool CaseProc(ui::Dialog& d, const ui::Message& m) {
     if (m.id == ui::kInitDialog) {
-        const ui::DialogTemplate* t = ui::find_template(g_case->dialog);
+        const ui::DialogTemplate* t = resources::tables().find(g_case->dialog);
         for (const ui::ControlView& c : focus_cases::template_views(*t))
             if (focus_cases::takes_typing(c))
                 d.set_text(c.id, g_case->shown == Shown::kBeforeFocus ? focus_cases::kAnswer
@@ -134,7 +136,7 @@ TEST(Win32Focus, TypingOverEveryFieldReplacesWhatTheDialogShowedUnlessClickedInt
         g_case = &c;
         g_seen = Seen{};
         g_step = 0;
-        host().run_modal(*ui::find_template(c.dialog), CaseProc);
+        host().run_modal(*resources::tables().find(c.dialog), CaseProc);
         ASSERT_FALSE(g_seen.timed_out);
         EXPECT_EQ(g_seen.focus, c.field);
         EXPECT_TRUE(focus_cases::holds_what_it_must(c, g_seen.text)) << g_seen.text;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/tables.h"
 #include "ui/templates.h"
 #include "ui/win32/win32_host.h"
 
@@ -25,7 +26,8 @@ constexpr int kSafetyTimer = 99;      // ends a dialog whose check never finishe
 constexpr int kStepTimer = 1;
 
 ui::win32::Win32Host& host() {
-    static std::unique_ptr<ui::Host> h = ui::win32::make_host(GetModuleHandleA(nullptr));
+    static std::unique_ptr<ui::Host> h =
+        ui::win32::make_host(GetModuleHandleA(nullptr), resources::tables());
     if (!h) {
         std::fprintf(stderr, "the Win32 host could not set up its windows\n");
         std::abort();

@@ -32,6 +32,7 @@
 #include "gnss/receiver_state.h"
 #include "link/link_api.h"
 #include "resources/resource_ids.h"
+#include "resources/tables.h"
 #include "ui/templates.h"
 
 namespace cli::jobs {
@@ -189,7 +190,7 @@ std::string script_text(const ReceiverOptions& o) {
 
 // The text of the script's radio button.
 std::string script_title(int script) {
-    if (const ui::DialogTemplate* t = ui::find_template(kReceiverDialog)) {
+    if (const ui::DialogTemplate* t = resources::tables().find(kReceiverDialog)) {
         for (const ui::ControlTemplate& c : t->controls)
             if (c.id == gnss::kRcvScriptButtons[script - 1]) return c.text;
     }

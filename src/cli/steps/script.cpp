@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "numbers/exact_rounding.h"
+#include "resources/tables.h"
 #include "ui/dialog.h"
 #include "ui/templates.h"
 
@@ -96,7 +97,7 @@ bool parse_number(const Token& t, int& out) {
 const ui::MenuItem* find_menu_item(const Token& t) {
     int number = 0;
     bool by_number = parse_number(t, number);
-    for (const ui::MenuItem& item : ui::main_menu().items) {
+    for (const ui::MenuItem& item : resources::tables().menu.items) {
         if (item.command == 0) continue;
         if (by_number ? item.command == number : (t.quoted && t.text == item.text)) return &item;
     }

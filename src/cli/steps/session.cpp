@@ -11,6 +11,7 @@
 #include "cli/steps/step_runner.h"
 #include "link/platform_serial.h"
 #include "link/serial_link.h"
+#include "resources/tables.h"
 #include "ui/headless/headless_host.h"
 
 namespace cli {
@@ -20,7 +21,7 @@ int run_program_with_steps(const std::string& device, std::vector<Step> steps, R
     if (!ports) ports = comm::make_platform_serial_port;
     // The run's program object: what outlives a closed dialog, for this run only.
     ui::ProgramState program;
-    ui::headless::HeadlessHost host;
+    ui::headless::HeadlessHost host(resources::tables());
     host.use_program(program);
     host.use_real_clock(true);
     StepRunner runner(host, reporter, std::move(steps), options);

@@ -46,7 +46,8 @@ void menu_chosen(int command, void* context) {
 
 }  // namespace
 
-std::unique_ptr<Host> make_host(int, char**, std::vector<std::uint8_t> icon_rgba) {
+std::unique_ptr<Host> make_host(int, char**, const Tables& tables,
+                                std::vector<std::uint8_t> icon_rgba) {
     // Without the lock FLTK's wake-up from another thread is never delivered.
     Fl::lock();
     Display* display = XOpenDisplay(nullptr);
@@ -69,11 +70,12 @@ std::unique_ptr<Host> make_host(int, char**, std::vector<std::uint8_t> icon_rgba
     Fl_Window::default_xclass("ZELMonClass");
     set_program_icon(std::move(icon_rgba));
     Fl_Window::default_icon(&program_icon());
-    return std::make_unique<FltkHost>(fonts);
+    return std::make_unique<FltkHost>(tables, fonts);
 }
 
-FltkHost::FltkHost(DialogFonts fonts)
-    : fonts_(fonts),
+FltkHost::FltkHost(const Tables& tables, DialogFonts fonts)
+    : Host(tables),
+      fonts_(fonts),
       queue_([] { return g_host && Fl::awake(wake_callback, g_host) == 0; }),
       start_(std::chrono::steady_clock::now()) {
     g_host = this;
@@ -285,7 +287,7 @@ WindowId FltkHost::create_main_window(std::string_view title, DialogProc proc) {
     auto* frame = new Fl_Double_Window(kMainX, kMainY, main_w, main_h);
     frame->copy_label(latin1_to_utf8(title_).c_str());
     frame->color(FL_WHITE);
-    menu_bar_ = make_menu_bar(0, 0, main_w, menu_h, fonts_, menu_chosen, this);
+    menu_bar_ = make_menu_bar(0, 0, main_w, menu_h, tables().menu, fonts_, menu_chosen, this);
     frame->end();
     // A fixed size: no sizing border and no maximise box.
     frame->size_range(main_w, main_h, main_w, main_h);
@@ -305,7 +307,7 @@ WindowId FltkHost::create_main_window(std::string_view title, DialogProc proc) {
 }
 
 WindowId FltkHost::create_panel(int template_id, DialogProc proc) {
-    const DialogTemplate* tpl = find_template(template_id);
+    const DialogTemplate* tpl = tables().find(template_id);
     if (!tpl || !main_frame_) return kNoWindow;
     int top = menu_bar_ ? menu_bar_->h() : 0;
 
@@ -351,7 +353,7 @@ void FltkHost::place_over_main(Fl_Window& window) {
 }
 
 int FltkHost::run_modal(int template_id, DialogProc proc) {
-    const DialogTemplate* tpl = find_template(template_id);
+    const DialogTemplate* tpl = tables().find(template_id);
     if (!tpl) return -1;
     return run_modal(*tpl, proc);
 }
@@ -393,7 +395,7 @@ int FltkHost::run_modal(const DialogTemplate& dialog_template, DialogProc proc) 
 }
 
 WindowId FltkHost::open_modeless(int template_id, DialogProc proc, WindowId owner) {
-    const DialogTemplate* tpl = find_template(template_id);
+    const DialogTemplate* tpl = tables().find(template_id);
     if (!tpl) return kNoWindow;
     return open_modeless(*tpl, proc, owner);
 }

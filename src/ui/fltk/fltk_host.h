@@ -21,14 +21,16 @@ class Fl_Window;
 
 namespace ui::fltk {
 
-// Opens the display and makes the host, with the program's icon (kIconSize x kIconSize RGBA
-// pixels, ui/fltk/program_icon.h) for its windows. Returns nullptr, after saying why on
-// standard error, when the display cannot be opened. The command line is not read.
-std::unique_ptr<Host> make_host(int argc, char** argv, std::vector<std::uint8_t> icon_rgba);
+// Opens the display and makes the host, building its windows from `tables` with the program's
+// icon (kIconSize x kIconSize RGBA pixels, ui/fltk/program_icon.h). Returns nullptr, after
+// saying why on standard error, when the display cannot be opened. The command line is not
+// read.
+std::unique_ptr<Host> make_host(int argc, char** argv, const Tables& tables,
+                                std::vector<std::uint8_t> icon_rgba);
 
 class FltkHost final : public Host {
 public:
-    explicit FltkHost(DialogFonts fonts);
+    FltkHost(const Tables& tables, DialogFonts fonts);
     ~FltkHost() override;
     FltkHost(const FltkHost&) = delete;
     FltkHost& operator=(const FltkHost&) = delete;

@@ -59,14 +59,13 @@ void item_chosen(Fl_Widget* widget, void* command) {
 
 }  // namespace
 
-Fl_Menu_Bar* make_menu_bar(int x, int y, int w, int h, const DialogFonts& fonts, MenuChoice choice,
-                           void* context) {
+Fl_Menu_Bar* make_menu_bar(int x, int y, int w, int h, const MenuTemplate& menu,
+                           const DialogFonts& fonts, MenuChoice choice, void* context) {
     auto* bar = new MainMenuBar(x, y, w, h, choice, context);
     bar->textfont(fonts.dialog);
     bar->textsize(fonts.dialog_size);
     bar->box(FL_FLAT_BOX);
     bar->down_box(FL_THIN_UP_BOX);
-    const MenuTemplate& menu = main_menu();
     auto add = [&](const std::string& path, const MenuItem& item) {
         int flags = item.grayed ? FL_MENU_INACTIVE : 0;
         int shortcut = item.ctrl_key ? FL_CTRL + (item.ctrl_key | 0x20) : 0;

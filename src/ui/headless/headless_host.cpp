@@ -6,7 +6,8 @@
 
 namespace ui::headless {
 
-HeadlessHost::HeadlessHost() : start_(std::chrono::steady_clock::now()) {}
+HeadlessHost::HeadlessHost(const Tables& tables)
+    : Host(tables), start_(std::chrono::steady_clock::now()) {}
 
 HeadlessHost::~HeadlessHost() = default;
 
@@ -42,7 +43,7 @@ WindowId HeadlessHost::create_window(const DialogTemplate* tpl, DialogProc proc,
 }
 
 WindowId HeadlessHost::open(int template_id, DialogProc proc) {
-    const DialogTemplate* tpl = find_template(template_id);
+    const DialogTemplate* tpl = tables().find(template_id);
     if (!tpl) return kNoWindow;
     WindowId id = create_window(tpl, proc, kInitDialog);
     reap_ended();
@@ -74,7 +75,7 @@ WindowId HeadlessHost::open_receiver(MessageHandler handler) {
 }
 
 WindowId HeadlessHost::open_modeless(int template_id, DialogProc proc, WindowId owner) {
-    const DialogTemplate* tpl = find_template(template_id);
+    const DialogTemplate* tpl = tables().find(template_id);
     if (!tpl || !window_exists(owner)) return kNoWindow;
     WindowId id = create_window(tpl, proc, kInitDialog, owner);
     reap_ended();
@@ -169,7 +170,7 @@ WindowId HeadlessHost::create_main_window(std::string_view title, DialogProc pro
 }
 
 WindowId HeadlessHost::create_panel(int template_id, DialogProc proc) {
-    const DialogTemplate* tpl = find_template(template_id);
+    const DialogTemplate* tpl = tables().find(template_id);
     if (!tpl) return kNoWindow;
     WindowId id = next_id_++;
     windows_.emplace(id, std::make_unique<HeadlessDialog>(*this, id, tpl, proc));

@@ -113,7 +113,7 @@ struct MessageBoxRecord {
 
 class HeadlessHost final : public Host {
 public:
-    HeadlessHost();
+    explicit HeadlessHost(const Tables& tables);
     ~HeadlessHost() override;
 
     // ---- Host ----

@@ -47,8 +47,7 @@ std::string item_label(const MenuItem& item) {
     return label;
 }
 
-HMENU build_menu() {
-    const MenuTemplate& menu = main_menu();
+HMENU build_menu(const MenuTemplate& menu) {
     HMENU bar = CreateMenu();
     if (!bar) return nullptr;
     for (std::size_t p = 0; p < menu.popups.size(); ++p) {
@@ -68,9 +67,9 @@ HMENU build_menu() {
 }
 
 // The Ctrl keys of the menu's items, for the main window's message loop.
-HACCEL build_accelerators() {
+HACCEL build_accelerators(const MenuTemplate& menu) {
     std::vector<ACCEL> keys;
-    for (const MenuItem& item : main_menu().items)
+    for (const MenuItem& item : menu.items)
         if (item.ctrl_key && !item.grayed)
             keys.push_back(ACCEL{FVIRTKEY | FCONTROL, static_cast<WORD>(item.ctrl_key),
                                  static_cast<WORD>(item.command)});
@@ -80,16 +79,17 @@ HACCEL build_accelerators() {
 
 }  // namespace
 
-std::unique_ptr<Host> make_host(HINSTANCE instance) {
+std::unique_ptr<Host> make_host(HINSTANCE instance, const Tables& tables) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    auto host = std::make_unique<Win32Host>(instance);
+    auto host = std::make_unique<Win32Host>(instance, tables);
     if (!host->ready()) return nullptr;
     return host;
 }
 
-Win32Host::Win32Host(HINSTANCE instance)
-    : instance_(instance),
+Win32Host::Win32Host(HINSTANCE instance, const Tables& tables)
+    : Host(tables),
+      instance_(instance),
       queue_([this] { return wake_window_ && PostMessageA(wake_window_, kWakeMessage, 0, 0); }),
       start_ms_(GetTickCount64()) {
     g_host = this;
@@ -338,8 +338,8 @@ WindowId Win32Host::create_main_window(std::string_view title, DialogProc proc) 
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = kClassName;
     if (!RegisterClassA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return kNoWindow;
-    menu_ = build_menu();
-    if (!accelerators_) accelerators_ = build_accelerators();
+    menu_ = build_menu(tables().menu);
+    if (!accelerators_) accelerators_ = build_accelerators(tables().menu);
 
     Win32Dialog* d = add(WindowRole::kMainWindow, nullptr, proc);
     main_window_ = d->id();
@@ -364,7 +364,7 @@ WindowId Win32Host::create_main_window(std::string_view title, DialogProc proc) 
 }
 
 WindowId Win32Host::create_panel(int template_id, DialogProc proc) {
-    const DialogTemplate* tpl = find_template(template_id);
+    const DialogTemplate* tpl = tables().find(template_id);
     if (!tpl || !main_hwnd_) return kNoWindow;
     std::vector<std::uint16_t> words = build_dialog_template(*tpl);
     Win32Dialog* d = add(WindowRole::kPanel, tpl, proc);
@@ -414,7 +414,7 @@ void Win32Host::destroy_window(WindowId window) {
 }
 
 int Win32Host::run_modal(int template_id, DialogProc proc) {
-    const DialogTemplate* tpl = find_template(template_id);
+    const DialogTemplate* tpl = tables().find(template_id);
     if (!tpl) return -1;
     return run_modal(*tpl, proc);
 }
@@ -435,7 +435,7 @@ int Win32Host::run_modal(const DialogTemplate& tpl, DialogProc proc) {
 }
 
 WindowId Win32Host::open_modeless(int template_id, DialogProc proc, WindowId owner) {
-    const DialogTemplate* tpl = find_template(template_id);
+    const DialogTemplate* tpl = tables().find(template_id);
     Win32Dialog* owner_dialog = find(owner);
     if (!tpl || !owner_dialog || owner_dialog->ended() || !owner_dialog->hwnd()) return kNoWindow;
     std::vector<std::uint16_t> words = build_dialog_template(*tpl);

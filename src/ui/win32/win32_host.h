@@ -20,12 +20,13 @@
 
 namespace ui::win32 {
 
-// Makes the host for the program instance; nullptr when its windows cannot be set up.
-std::unique_ptr<Host> make_host(HINSTANCE instance);
+// Makes the host for the program instance, building its windows from `tables`; nullptr when
+// its windows cannot be set up.
+std::unique_ptr<Host> make_host(HINSTANCE instance, const Tables& tables);
 
 class Win32Host final : public Host {
 public:
-    explicit Win32Host(HINSTANCE instance);
+    Win32Host(HINSTANCE instance, const Tables& tables);
     ~Win32Host() override;
     Win32Host(const Win32Host&) = delete;
     Win32Host& operator=(const Win32Host&) = delete;
