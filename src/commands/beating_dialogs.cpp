@@ -1,16 +1,19 @@
 // The beating setup: one button per kind of periodic message the clock can send on its own,
 // an "X" beside the kind last chosen, the line last received, and the record of every received
 // line into "zellog.txt". Lines the record file does not take are counted and the count is
-// shown, so a record with gaps never passes for a whole one. Appending is log_append.h.
+// shown, so a record with gaps never passes for a whole one. The conversation (the kinds, the
+// lines shown, the ways out) is a table for the command engine; recording is this dialog's
+// own, and appending is log_append.h.
 #include <string>
 
+#include "commands/command_conversations.h"
 #include "commands/command_dialogs.h"
 #include "commands/log_append.h"
-#include "exchange/command_pattern.h"
+#include "exchange/command_dialog.h"
 
 namespace commands {
 
-using namespace exchange;  // the command-and-answer pattern
+using namespace exchange;  // the command-and-answer pattern and its engine
 
 namespace {
 
@@ -23,17 +26,37 @@ enum BeatingControl : int {
 
 constexpr const char* kRecordFile = "zellog.txt";
 
-struct BeatingKind {
-    int button;
-    const char* command;
-    int indicator;
+// Nothing is asked: every line the clock sends is shown.
+constexpr Question kBeatingQuestions[] = {
+    {.code = 0,
+     .accept = {Acceptance::kAnyLine},
+     .markers = {{{kLastLine, ""}}},
+     .shows = {{{kLastLine}}}},
 };
 
-constexpr BeatingKind kKinds[] = {
-    {1148, "BT0", 1010}, {201, "BT1", 1011}, {202, "BT2", 1012}, {203, "BT3", 1013},
-    {204, "BT4", 1014},  {205, "BT5", 1015}, {206, "BT6", 1016}, {207, "BT7", 1017},
-    {208, "BT8", 12},    {213, "BT9", 1022}, {209, "BTA", 1018}, {210, "BTB", 1019},
-    {3, "BTR", 1023},    {211, "BTZ", 13},
+// Each kind's button sends its command and marks its indicator alone.
+constexpr Action BeatingKind(int button, std::string_view command, int indicator) {
+    return {.id = button, .kind = Action::kSend, .command = command, .selects = indicator};
+}
+
+constexpr Action kBeatingActions[] = {
+    BeatingKind(1148, "BT0", 1010),
+    BeatingKind(201, "BT1", 1011),
+    BeatingKind(202, "BT2", 1012),
+    BeatingKind(203, "BT3", 1013),
+    BeatingKind(204, "BT4", 1014),
+    BeatingKind(205, "BT5", 1015),
+    BeatingKind(206, "BT6", 1016),
+    BeatingKind(207, "BT7", 1017),
+    BeatingKind(208, "BT8", 12),
+    BeatingKind(213, "BT9", 1022),
+    BeatingKind(209, "BTA", 1018),
+    BeatingKind(210, "BTB", 1019),
+    BeatingKind(3, "BTR", 1023),
+    BeatingKind(211, "BTZ", 13),
+    // "Return, let beat": the clock goes on beating.
+    {.id = kReturnLetBeat, .kind = Action::kEnd},
+    {.id = ui::kIdCancel, .kind = Action::kEndStopBeat},
 };
 
 // Lives while the dialog is open; every opening starts afresh.
@@ -41,17 +64,6 @@ struct BeatingState {
     bool recording = false;
     int lost_lines = 0;  // lines received while recording that the file did not take
 };
-
-const BeatingKind* KindOfButton(int button) {
-    for (const BeatingKind& kind : kKinds)
-        if (kind.button == button) return &kind;
-    return nullptr;
-}
-
-void MarkOnly(ui::Dialog& d, int indicator) {
-    for (const BeatingKind& kind : kKinds)
-        d.set_text(kind.indicator, kind.indicator == indicator ? kSelected : "");
-}
 
 std::string LostLinesText(int lost) {
     if (lost == 0) return "";
@@ -69,6 +81,8 @@ void Record(ui::Dialog& d, const std::string& line, BeatingState& state) {
 
 }  // namespace
 
+const Conversation kBeatingConversation{kBeatingQuestions, kBeatingActions};
+
 bool BeatingDialog(ui::Dialog& d, const ui::Message& m) {
     BeatingState& state = d.state<BeatingState>();
     switch (m.id) {
@@ -76,38 +90,20 @@ bool BeatingDialog(ui::Dialog& d, const ui::Message& m) {
             // Nothing is sent: the clock may still beat from an earlier visit, but no kind is
             // marked until a button is pressed.
             state = BeatingState{};
-            d.set_text(kLastLine, "");
             d.set_text(kLostLines, "");
             d.set_text(kRecord, "Record");
-            MarkOnly(d, 0);
-            RegisterAsActive(d);
-            return true;
+            return RunConversation(d, m, kBeatingConversation);
         case ui::kLineReceived:
-            d.set_text(kLastLine, m.text);
+            RunConversation(d, m, kBeatingConversation);
             if (state.recording) Record(d, m.text, state);
             return true;
-        case ui::kCommand: {
-            int command = CommandOf(m);
-            if (const BeatingKind* kind = KindOfButton(command)) {
-                SendCommand(d, kind->command);
-                MarkOnly(d, kind->indicator);
+        case ui::kCommand:
+            if (CommandOf(m) == kRecord) {
+                state.recording = !state.recording;
+                d.set_text(kRecord, state.recording ? "Stop Record" : "Record");
                 return true;
             }
-            switch (command) {
-                case kRecord:
-                    state.recording = !state.recording;
-                    d.set_text(kRecord, state.recording ? "Stop Record" : "Record");
-                    return true;
-                case kReturnLetBeat:
-                    EndDialog(d);
-                    return true;
-                case ui::kIdCancel:
-                    StopBeatingAndEnd(d);
-                    return true;
-                default:
-                    return false;
-            }
-        }
+            return RunConversation(d, m, kBeatingConversation);
         default:
             return false;
     }

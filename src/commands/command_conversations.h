@@ -42,4 +42,13 @@ extern const exchange::Conversation kTimeConstantConversation;      // 118
 extern const exchange::Conversation kComparatorOffsetConversation;  // 131
 extern const exchange::Conversation kPulseRateConversation;         // 167
 
+// ---- Time of day and date: TD, DT --------------------------------------------------------------
+
+extern const exchange::Conversation kTimeOfDayConversation;  // 113
+extern const exchange::Conversation kDateConversation;       // 130
+
+// ---- Beating output setup and record: BTx ---------------------------------------------------
+
+extern const exchange::Conversation kBeatingConversation;  // 114
+
 }  // namespace commands

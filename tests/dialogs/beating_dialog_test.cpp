@@ -1,6 +1,7 @@
-// The beating setup in the headless host: the kind buttons and their indicators, the ways out,
-// and the record of received lines into "zellog.txt" in a temporary working directory,
-// including lines the file does not take.
+// The beating setup in the headless host: the controls at opening, the indicators with the
+// port closed, the ways out, and the record of received lines into "zellog.txt" in a
+// temporary working directory, including lines the file does not take. The conversation (the
+// kinds, their marks, the lines shown) is tested in the unit tier.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -74,40 +75,12 @@ TEST_F(BeatingTest, OpeningSendsNothingAndMarksNoKind) {
     EXPECT_EQ(text(1024), "");
 }
 
-TEST_F(BeatingTest, EachKindButtonSendsItsCommandAndMarksOnlyItsOwnIndicator) {
-    OpenBeating();
-    for (const Kind& k : kKinds) {
-        link.clear_sent();
-        click(k.button);
-        EXPECT_EQ(link.sent_texts(), Texts{k.command}) << k.button;
-        EXPECT_EQ(Marked(), std::vector<int>{k.indicator}) << k.button;
-    }
-}
-
-TEST_F(BeatingTest, ZdaAfterRmcMovesTheMarkFrom1023To13) {
-    OpenBeating();
-    click(3);
-    EXPECT_EQ(Marked(), std::vector<int>{1023});
-    click(211);
-    EXPECT_EQ(Marked(), std::vector<int>{13});
-    EXPECT_EQ(text(1023), "");
-}
-
 TEST_F(BeatingTest, WithThePortClosedTheMarkMovesAllTheSame) {
     link.set_port_open(false);
     OpenBeating();
     click(204);
     EXPECT_TRUE(link.sent().empty());
     EXPECT_EQ(Marked(), std::vector<int>{1014});
-}
-
-TEST_F(BeatingTest, EveryReceivedLineIsShown) {
-    OpenBeating();
-    for (const char* line : {"12:00:01", "?", "", "a line of some length, whatever it holds"}) {
-        link.deliver_line(line);
-        EXPECT_EQ(text(1001), line);
-    }
-    EXPECT_TRUE(link.sent().empty());
 }
 
 TEST_F(BeatingTest, ReturnAndTheCloseBoxStopTheBeatingAndReturnLetBeatDoesNot) {

@@ -1,5 +1,6 @@
-// The time of day and date dialogs in the headless host: the beating output they switch on,
-// the beat lines they take, the setting as typed, the Enter key and "BT0" on every way out.
+// The time of day and date dialogs in the headless host: the menu, the entry that Write reads,
+// the Enter key and "BT0" on every way out. The conversations (the beat lines taken, the
+// setting as typed) are tested in the unit tier.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,59 +55,26 @@ TEST_F(TimeDateDialogs, EveryWayOutStopsTheBeat) {
     }
 }
 
-TEST_F(TimeDateDialogs, TimeOfDayShowsOnlyEightCharacterBeats) {
-    struct Case {
-        const char* beat;
-        const char* shown;
-    } const cases[] = {{"12:34:56", "12:34:56"}, {"12:34:567", "12:34:56"},
-                       {"12:34:5", "12:34:56"},  {"?2:34:56", "12:34:56"},
-                       {"", "12:34:56"},         {"anything", "anything"}};
-    open(113, commands::TimeOfDayDialog);
-    for (const Case& c : cases) {
-        link.deliver_line(c.beat);
-        EXPECT_EQ(text(1001), c.shown) << c.beat;
-    }
-}
-
-TEST_F(TimeDateDialogs, DateShowsTheFirstTenCharactersOfTwentyOneCharacterBeats) {
-    struct Case {
-        const char* beat;
-        const char* shown;
-    } const cases[] = {{"2024-03-05 12:34:56 3", "2024-03-05"},
-                       {"2024-03-05 12:34:56 ", "2024-03-05"},
-                       {"2024-03-06 12:34:56 3x", "2024-03-05"},
-                       {"?024-03-06 12:34:56 3", "2024-03-05"},
-                       {"05.03.24   12:34:56 2", "05.03.24  "}};
-    open(130, commands::DateDialog);
-    for (const Case& c : cases) {
-        link.deliver_line(c.beat);
-        EXPECT_EQ(text(1001), c.shown) << c.beat;
-    }
-}
-
-TEST_F(TimeDateDialogs, WriteSendsTheEntryAsTypedCutToItsLimit) {
+TEST_F(TimeDateDialogs, WriteSendsTheEntryAndTheFieldsKeepTheirTexts) {
     struct Case {
         const Kind* kind;
+        const char* beat;
+        const char* shown;
         const char* typed;
         const char* sent;
     } const cases[] = {
-        {&kTimeOfDay, "12:00:00", "TD12:00:00"},
-        {&kTimeOfDay, "12:00:00xyz", "TD12:00:00"},
-        {&kTimeOfDay, "", "TD"},
-        {&kTimeOfDay, "ab", "TDab"},
-        {&kDate, "2024-03-05ab", "DT2024-03-05"},
-        {&kDate, "", "DT"},
-        {&kDate, "5.3.24", "DT5.3.24"},
+        {&kTimeOfDay, "00:00:00", "00:00:00", "12:00:00xyz", "TD12:00:00"},
+        {&kDate, "2024-01-01 00:00:00 3", "2024-01-01", "2024-03-05ab", "DT2024-03-05"},
     };
     for (const Case& c : cases) {
         open(c.kind->dialog, c.kind->proc);
-        link.deliver_line(c.kind == &kDate ? "2024-01-01 00:00:00 3" : "00:00:00");
-        std::string shown = text(1001);
+        link.deliver_line(c.beat);
+        EXPECT_EQ(text(1001), c.shown);
         link.clear_sent();
         type(1002, c.typed);
         click(1);
         EXPECT_EQ(link.sent_texts(), Texts{c.sent});
-        EXPECT_EQ(text(1001), shown);  // the field goes on showing the beat
+        EXPECT_EQ(text(1001), c.shown);  // the field goes on showing the beat
         EXPECT_EQ(text(1002), c.typed);
         click(2);
     }
