@@ -51,4 +51,18 @@ extern const exchange::Conversation kDateConversation;       // 130
 
 extern const exchange::Conversation kBeatingConversation;  // 114
 
+// ---- Frequency settings: T, FC ------------------------------------------------------------------
+
+// The exchange state of the DDS dialog: which byte of the tuning word's read is awaited.
+enum DdsCode : int {
+    DDS_IDLE = 0,
+    DDS_FOURTH_BYTE = 1,
+    DDS_THIRD_BYTE = 2,
+    DDS_SECOND_BYTE = 3,
+    DDS_FIRST_BYTE = 4,  // the read has begun
+};
+
+extern const exchange::Conversation kDdsFrequencyConversation;    // 108
+extern const exchange::Conversation kFreqCorrectionConversation;  // 115
+
 }  // namespace commands

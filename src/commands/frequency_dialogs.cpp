@@ -1,20 +1,22 @@
 // The frequency settings: the tuning word of the optional DDS synthesiser ("T", read back from
 // four EEPROM bytes with "L") and the frequency correction in steps ("FC"). Both convert the
 // operator's value in engineering units to the clock's integer and show the value the integer
-// really gives. The conversions are frequency_conversion.h; the number rules
-// numbers/number_rules.h.
-#include <cstddef>
-#include <cstdint>
+// really gives. The conversations are tables for the command engine; the computations, which
+// send nothing, are the procedures' own. The conversions are frequency_conversion.h; the
+// number rules numbers/number_rules.h.
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "commands/command_conversations.h"
 #include "commands/command_dialogs.h"
 #include "commands/frequency_conversion.h"
-#include "exchange/command_pattern.h"
+#include "exchange/command_dialog.h"
 #include "numbers/number_rules.h"
 
 namespace commands {
 
-using namespace exchange;  // the command-and-answer pattern
+using namespace exchange;  // the command-and-answer pattern and its engine
 
 namespace {
 
@@ -29,8 +31,6 @@ enum FrequencyControl : int {
 };
 
 constexpr std::size_t kTypedUnitLimit = 19;  // characters of a typed frequency or correction
-constexpr std::size_t kTuningWordLimit = 8;
-constexpr std::size_t kStepsLimit = 6;
 
 constexpr EnterRoute kFrequencyEnter[] = {
     {kUnitField, kCompute, kIntegerField},
@@ -39,55 +39,51 @@ constexpr EnterRoute kFrequencyEnter[] = {
 
 // ---- DDS tuning word -----------------------------------------------------------------------
 
+std::optional<std::string> FrequencyOfWord(std::string_view word) {
+    return frequency::FrequencyTextOfWord(word);
+}
+
 // The tuning word is stored in EEPROM positions 0D to 10, most significant byte first; each
-// position answers with two hexadecimal characters.
-enum class DdsStep : int {
-    kIdle = 0,
-    kFourthByte = 1,
-    kThirdByte = 2,
-    kSecondByte = 3,
-    kFirstByte = 4,
+// position answers with two hexadecimal characters, and the four make the word.
+constexpr Acceptance kByteAnswer{Acceptance::kExactAnswer, 2};
+
+constexpr Question kDdsQuestions[] = {
+    {.code = DDS_FIRST_BYTE,
+     .query = "L0D",
+     .accept = kByteAnswer,
+     .markers = {{{kIntegerField, kAwaiting}, {kUnitField, kAwaiting}}},
+     .gather = Gather::kFirst,
+     .then = Then::kAsk,
+     .next = DDS_SECOND_BYTE},
+    {.code = DDS_SECOND_BYTE,
+     .query = "L0E",
+     .accept = kByteAnswer,
+     .gather = Gather::kAppend,
+     .then = Then::kAsk,
+     .next = DDS_THIRD_BYTE},
+    {.code = DDS_THIRD_BYTE,
+     .query = "L0F",
+     .accept = kByteAnswer,
+     .gather = Gather::kAppend,
+     .then = Then::kAsk,
+     .next = DDS_FOURTH_BYTE},
+    {.code = DDS_FOURTH_BYTE,
+     .query = "L10",
+     .accept = kByteAnswer,
+     .shows = {{{kIntegerField}, {kUnitField, 0, std::string_view::npos, FrequencyOfWord}}},
+     .gather = Gather::kAppend,
+     .then = Then::kIdle},
 };
 
-struct DdsReadState {
-    DdsStep step = DdsStep::kIdle;
-    std::string collected;  // the answers so far, eight characters when complete
+// The clock takes the word as typed; no answer is awaited, and an outstanding read goes on.
+constexpr Action kDdsActions[] = {
+    {.id = kQuery, .kind = Action::kAsk, .question = DDS_FIRST_BYTE},
+    {.id = kStore,
+     .kind = Action::kSet,
+     .setting =
+         {.letters = "T", .kind = Setting::kAsTyped, .limit = 8, .entries = {kIntegerField}}},
+    {.id = ui::kIdCancel, .kind = Action::kEnd},
 };
-
-void StartDdsRead(ui::Dialog& d, DdsReadState& state) {
-    ShowMarker(d, {kIntegerField, kUnitField}, kAwaiting);
-    state.step = DdsStep::kFirstByte;
-    state.collected.clear();
-    SendCommand(d, "L0D");
-}
-
-void TakeDdsByte(ui::Dialog& d, DdsReadState& state, const std::string& line) {
-    switch (state.step) {
-        case DdsStep::kFirstByte:
-            state.collected = line;
-            SendCommand(d, "L0E");
-            state.step = DdsStep::kSecondByte;
-            return;
-        case DdsStep::kSecondByte:
-            state.collected += line;
-            SendCommand(d, "L0F");
-            state.step = DdsStep::kThirdByte;
-            return;
-        case DdsStep::kThirdByte:
-            state.collected += line;
-            SendCommand(d, "L10");
-            state.step = DdsStep::kFourthByte;
-            return;
-        case DdsStep::kFourthByte:
-            state.collected += line;
-            state.step = DdsStep::kIdle;
-            d.set_text(kIntegerField, state.collected);
-            d.set_text(kUnitField, frequency::FrequencyTextOfWord(state.collected));
-            return;
-        case DdsStep::kIdle:
-            return;
-    }
-}
 
 void ComputeTuningWord(ui::Dialog& d) {
     d.set_text(kIntegerField, "00000000");
@@ -105,11 +101,32 @@ void ComputeTuningWord(ui::Dialog& d) {
 
 // ---- Frequency correction --------------------------------------------------------------------
 
-void StartCorrectionRead(ui::Dialog& d) {
-    ShowMarker(d, {kIntegerField}, kAwaiting);
-    ShowMarker(d, {kUnitField}, "");
-    SendCommand(d, "FC??????");
+std::optional<std::string> CorrectionOfSteps(std::string_view steps) {
+    return frequency::CorrectionTextOfSteps(steps);
 }
+
+constexpr Question kCorrectionQuestions[] = {
+    {.code = 0,
+     .query = "FC??????",
+     .accept = {Acceptance::kExactAnswer, 6},
+     .markers = {{{kIntegerField, kAwaiting}, {kUnitField, ""}}},
+     .shows = {{{kIntegerField}, {kUnitField, 0, std::string_view::npos, CorrectionOfSteps}}}},
+};
+
+constexpr Action kCorrectionActions[] = {
+    {.id = kQuery, .kind = Action::kAsk, .question = 0},
+    {.id = kStore,
+     .kind = Action::kSet,
+     .question = 0,
+     .setting = {.letters = "FC",
+                 .kind = Setting::kWithSign,
+                 .limit = 6,
+                 .minimum = frequency::kLowestStep,
+                 .maximum = frequency::kHighestStep,
+                 .digits = 6,
+                 .entries = {kIntegerField}}},
+    {.id = ui::kIdCancel, .kind = Action::kEnd},
+};
 
 void ComputeSteps(ui::Dialog& d) {
     double correction = numbers::ReadDecimalFloat(ReadField(d, kUnitField, kTypedUnitLimit));
@@ -117,86 +134,28 @@ void ComputeSteps(ui::Dialog& d) {
     d.set_text(kUnitField, frequency::CorrectionTextOfSteps(d.text(kIntegerField)));
 }
 
-std::string CorrectionSetting(const ui::Dialog& d) {
-    std::int32_t typed = numbers::ReadDecimal(ReadField(d, kIntegerField, kStepsLimit));
-    std::int32_t steps =
-        numbers::LimitWithSign(typed, frequency::kLowestStep, frequency::kHighestStep);
-    return "FC" + numbers::FormatDecimal(steps, 6, true);
+// Compute and Enter are the dialogs' own; everything else is the conversation.
+bool FrequencyDialog(ui::Dialog& d, const ui::Message& m, const Conversation& conversation,
+                     void (*compute)(ui::Dialog&)) {
+    if (m.id == ui::kCommand && CommandOf(m) == kCompute) {
+        compute(d);
+        return true;
+    }
+    if (m.id == ui::kCommand && CommandOf(m) == kEnterButton) return RouteEnter(d, kFrequencyEnter);
+    return RunConversation(d, m, conversation);
 }
 
 }  // namespace
 
+const Conversation kDdsFrequencyConversation{kDdsQuestions, kDdsActions, DDS_IDLE};
+const Conversation kFreqCorrectionConversation{kCorrectionQuestions, kCorrectionActions};
+
 bool DdsFrequencyDialog(ui::Dialog& d, const ui::Message& m) {
-    DdsReadState& state = d.state<DdsReadState>();
-    switch (m.id) {
-        case ui::kInitDialog:
-            RegisterAsActive(d);
-            StartDdsRead(d, state);
-            return true;
-        case ui::kLineReceived:
-            if (ExactAnswer(m.text, 2)) TakeDdsByte(d, state, m.text);
-            return true;
-        case ui::kCommand:
-            switch (CommandOf(m)) {
-                case kQuery:
-                    StartDdsRead(d, state);
-                    return true;
-                case kCompute:
-                    ComputeTuningWord(d);
-                    return true;
-                case kStore:
-                    // The clock takes the text as typed; no answer is awaited.
-                    SendCommand(d, "T" + ReadField(d, kIntegerField, kTuningWordLimit));
-                    return true;
-                case kEnterButton:
-                    return RouteEnter(d, kFrequencyEnter);
-                case ui::kIdCancel:
-                    EndDialog(d);
-                    return true;
-                default:
-                    return false;
-            }
-        default:
-            return false;
-    }
+    return FrequencyDialog(d, m, kDdsFrequencyConversation, ComputeTuningWord);
 }
 
 bool FreqCorrectionDialog(ui::Dialog& d, const ui::Message& m) {
-    switch (m.id) {
-        case ui::kInitDialog:
-            RegisterAsActive(d);
-            StartCorrectionRead(d);
-            return true;
-        case ui::kLineReceived:
-            if (ExactAnswer(m.text, 6)) {
-                d.set_text(kIntegerField, m.text);
-                d.set_text(kUnitField, frequency::CorrectionTextOfSteps(m.text));
-            }
-            return true;
-        case ui::kCommand:
-            switch (CommandOf(m)) {
-                case kQuery:
-                    StartCorrectionRead(d);
-                    return true;
-                case kCompute:
-                    ComputeSteps(d);
-                    return true;
-                case kStore:
-                    SendCommand(d, CorrectionSetting(d));
-                    ShowMarker(d, {kIntegerField}, kAwaiting);
-                    ShowMarker(d, {kUnitField}, "");
-                    return true;
-                case kEnterButton:
-                    return RouteEnter(d, kFrequencyEnter);
-                case ui::kIdCancel:
-                    EndDialog(d);
-                    return true;
-                default:
-                    return false;
-            }
-        default:
-            return false;
-    }
+    return FrequencyDialog(d, m, kFreqCorrectionConversation, ComputeSteps);
 }
 
 }  // namespace commands

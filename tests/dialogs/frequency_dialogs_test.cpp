@@ -1,6 +1,7 @@
-// The frequency settings in the headless host: the four-byte read of the DDS tuning word, the
-// computations in both dialogs, what Store sends, the answers each ignores, and the Enter
-// chain that computes and then stores.
+// The frequency settings in the headless host: the computations in both dialogs, the field
+// Store reads, a computation during a read, and the Enter chain that computes and then
+// stores. The conversations (the four-byte read, what Store sends, the answers each ignores)
+// are tested in the unit tier.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,59 +26,6 @@ protected:
 };
 
 // ---- DDS tuning word -------------------------------------------------------------------------
-
-TEST_F(FrequencyTest, DdsReadsTheFourBytesInTurnAndShowsTheWordAndItsFrequency) {
-    OpenDds();
-    EXPECT_EQ(link.active_dialog(), opened_);
-    EXPECT_EQ(text(1001), "?");
-    EXPECT_EQ(text(1002), "?");
-    EXPECT_EQ(link.sent_texts(), Texts{"L0D"});
-    link.deliver_line("2A");
-    EXPECT_EQ(link.last_text(), "L0E");
-    link.deliver_line("AA");
-    EXPECT_EQ(link.last_text(), "L0F");
-    link.deliver_line("AA");
-    EXPECT_EQ(link.last_text(), "L10");
-    EXPECT_EQ(text(1001), "?");
-    link.deliver_line("AB");
-    EXPECT_EQ(text(1001), "2AAAAAAB");
-    EXPECT_EQ(text(1002), "10.000000004657");
-    EXPECT_EQ(link.sent().size(), 4u);
-
-    // The read is complete: further two-character lines are ignored.
-    link.deliver_line("00");
-    EXPECT_EQ(text(1001), "2AAAAAAB");
-    EXPECT_EQ(link.sent().size(), 4u);
-}
-
-TEST_F(FrequencyTest, DdsReadWaitsThroughAnswersOfTheWrongShape) {
-    OpenDds();
-    link.deliver_line("2A");
-    for (const char* ignored : {"AAA", "?A", "A", "", "??"}) {
-        link.deliver_line(ignored);
-        EXPECT_EQ(link.sent_texts(), (Texts{"L0D", "L0E"})) << ignored;
-    }
-    Deliver({"AA", "AA", "AB"});
-    EXPECT_EQ(text(1001), "2AAAAAAB");
-}
-
-TEST_F(FrequencyTest, DdsLoadDuringAReadStartsItAgainAndDiscardsWhatWasCollected) {
-    OpenDds();
-    Deliver({"12", "34"});
-    click(1);
-    EXPECT_EQ(link.last_text(), "L0D");
-    EXPECT_EQ(text(1001), "?");
-    Deliver({"15", "55", "55", "55"});
-    EXPECT_EQ(text(1001), "15555555");
-    EXPECT_EQ(text(1002), "4.999999995343");
-}
-
-TEST_F(FrequencyTest, DdsReadOfBytesThatAreNotHexShowsThemAsRead) {
-    OpenDds();
-    Deliver({"G1", "00", "00", "00"});
-    EXPECT_EQ(text(1001), "G1000000");
-    EXPECT_EQ(text(1002), "0.000000000000");
-}
 
 TEST_F(FrequencyTest, DdsComputeShowsTheNearestWordAndTheFrequencyItGives) {
     OpenDds();
@@ -109,29 +57,27 @@ TEST_F(FrequencyTest, DdsComputeShowsTheNearestWordAndTheFrequencyItGives) {
     EXPECT_TRUE(link.sent().empty());
 }
 
-TEST_F(FrequencyTest, DdsStoreSendsTheTextOfTheWordFieldUnchanged) {
+TEST_F(FrequencyTest, StoreReadsTheIntegerFieldAndTheAnswerFillsBothFields) {
     OpenDds();
     Deliver({"2A", "AA", "AA", "AB"});
-    struct Case {
-        const char* typed;
-        const char* sent;
-    } cases[] = {
-        {"2AAAAAAB", "T2AAAAAAB"},
-        {"12", "T12"},
-        {"xyz", "Txyz"},
-        {"123456789", "T12345678"},  // eight characters are read
-        {"", "T"},
-    };
-    for (const Case& c : cases) {
-        link.clear_sent();
-        type(1001, c.typed);
-        click(202);
-        EXPECT_EQ(link.sent_texts(), Texts{c.sent}) << c.typed;
-        EXPECT_EQ(text(1001), c.typed);
-    }
-    // No answer is awaited: a two-character line afterwards changes nothing.
-    link.deliver_line("00");
-    EXPECT_EQ(text(1001), "");
+    link.clear_sent();
+    type(1001, "123456789");
+    click(202);
+    EXPECT_EQ(link.sent_texts(), Texts{"T12345678"});
+    EXPECT_EQ(text(1001), "123456789");  // no answer is awaited: the field keeps the text
+
+    OpenCorrection();
+    link.deliver_line("+00000");
+    link.clear_sent();
+    type(1001, "-5");
+    type(1002, "something");
+    click(202);
+    EXPECT_EQ(link.sent_texts(), Texts{"FC-00005"});
+    EXPECT_EQ(text(1001), "?");
+    EXPECT_EQ(text(1002), "");
+    link.deliver_line("-00005");
+    EXPECT_EQ(text(1001), "-00005");
+    EXPECT_EQ(text(1002), "-2.56");
 }
 
 TEST_F(FrequencyTest, DdsComputeAndStoreLeaveAnOutstandingReadToFinish) {
@@ -172,29 +118,6 @@ TEST_F(FrequencyTest, DdsEnterTwiceComputesThenStores) {
 
 // ---- Frequency correction --------------------------------------------------------------------
 
-TEST_F(FrequencyTest, CorrectionShowsTheStepsAndTheirCorrection) {
-    OpenCorrection();
-    EXPECT_EQ(link.active_dialog(), opened_);
-    EXPECT_EQ(link.sent_texts(), Texts{"FC??????"});
-    EXPECT_EQ(text(1001), "?");
-    EXPECT_EQ(text(1002), "");
-    for (const char* ignored : {"+0012", "+001234", "?00123", ""}) {
-        link.deliver_line(ignored);
-        EXPECT_EQ(text(1001), "?") << ignored;
-        EXPECT_EQ(text(1002), "") << ignored;
-    }
-    link.deliver_line("+00123");
-    EXPECT_EQ(text(1001), "+00123");
-    EXPECT_EQ(text(1002), "+62.98");
-    link.deliver_line("-32768");
-    EXPECT_EQ(text(1002), "-16777.22");
-
-    click(1);
-    EXPECT_EQ(text(1001), "?");
-    EXPECT_EQ(text(1002), "");
-    EXPECT_EQ(link.sent_texts(), (Texts{"FC??????", "FC??????"}));
-}
-
 TEST_F(FrequencyTest, CorrectionComputeRoundsAHalfStepAwayFromZero) {
     OpenCorrection();
     link.deliver_line("+00000");
@@ -216,31 +139,6 @@ TEST_F(FrequencyTest, CorrectionComputeRoundsAHalfStepAwayFromZero) {
         EXPECT_EQ(text(1002), c.correction) << c.typed;
     }
     EXPECT_TRUE(link.sent().empty());
-}
-
-TEST_F(FrequencyTest, CorrectionStoreLimitsTheStepsAndAwaitsTheAnswer) {
-    OpenCorrection();
-    link.deliver_line("+00000");
-    struct Case {
-        const char* typed;
-        const char* sent;
-    } cases[] = {
-        {"40000", "FC+32767"},  {"-5", "FC-00005"},     {"", "FC+00000"},
-        {"-40000", "FC-32768"}, {"+00195", "FC+00195"}, {"1234567", "FC+32767"},
-        {"32767", "FC+32767"},  {"-32768", "FC-32768"},
-    };
-    for (const Case& c : cases) {
-        link.clear_sent();
-        type(1001, c.typed);
-        type(1002, "something");
-        click(202);
-        EXPECT_EQ(link.sent_texts(), Texts{c.sent}) << c.typed;
-        EXPECT_EQ(text(1001), "?");
-        EXPECT_EQ(text(1002), "");
-    }
-    link.deliver_line("-00005");
-    EXPECT_EQ(text(1001), "-00005");
-    EXPECT_EQ(text(1002), "-2.56");
 }
 
 TEST_F(FrequencyTest, CorrectionEnterTwiceComputesThenStores) {
