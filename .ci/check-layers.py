@@ -7,6 +7,10 @@ for it below, nothing else. A toolkit header (<FL/...>) belongs to the FLTK host
 point (src/main.cpp) wires everything together and is not checked; neither are sim/, tests/,
 bench/, fuzz/ and tools/.
 
+An engine (a file named *_engine.h or *_engine.cpp) and the conversation tables it is given
+(*_conversations.h, *_conversations.cpp) hold a conversation with the clock and no window
+code: they include nothing of ui/, whatever their layer may use.
+
 An include listed under KNOWN_DEBTS runs against the layers today and is kept until the move that
 removes it; a debt that no longer occurs fails the check too, so the list only ever shrinks.
 
@@ -62,6 +66,10 @@ ALLOWED = {
 # file, included header). None is left.
 KNOWN_DEBTS: set[tuple[str, str]] = set()
 
+# The window layer and its hosts: what an engine never includes.
+WINDOW_LAYERS = ("ui", "ui/headless", "ui/fltk", "ui/win32")
+WINDOW_FREE = re.compile(r"_(engine|conversations)\.(h|cpp)$")
+
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
@@ -110,6 +118,9 @@ def main() -> int:
             if header in GENERATED:
                 continue
             target = layer_of_header(header)
+            if target in WINDOW_LAYERS and WINDOW_FREE.search(file.name):
+                faults.append(f'{where}: an engine includes no window code, not "{header}"')
+                continue
             if not target:
                 # A header next to the including file.
                 if not (file.parent / header).is_file():
