@@ -1,6 +1,8 @@
 // The clock command dialogs that the menu opens, one procedure per dialog; each keeps its
-// state in its dialog while it is open. The procedures live in one file per family; the shared
-// pattern they follow is command_pattern.h.
+// state in its dialog while it is open. The procedures live in one file per family. The small
+// dialogs run their conversations (command_conversations.h) through the command engine
+// (exchange/command_dialog.h) and map their own controls; the memory read and the monitor
+// follow the shared pattern (exchange/command_pattern.h) themselves.
 #pragma once
 
 #include "ui/dialog.h"

@@ -1,8 +1,10 @@
-// The pattern every clock command dialog follows, written once: registering as the active
-// dialog, the field markers, reading an entry field, the acceptance tests of the clock's
-// answers, the Enter key through the hidden default button, and the two ways out.
-//
-// A dialog procedure uses it like this:
+// The steps of the command-and-answer pattern on a dialog, written once: registering as the
+// active dialog, the field markers, sending a command (and knowing of a beating left on),
+// reading an entry field, the Enter key through the hidden default button, and the two ways
+// out. The small command dialogs run their conversations through the command engine
+// (command_engine.h, its dialog side command_dialog.h), which uses these steps; a dialog whose
+// conversation is its own (the memory read, the monitor, the parameter editor, the update)
+// uses them directly:
 //
 //   case ui::kInitDialog:
 //       ShowMarker(d, {1001, 1002}, kAwaiting);    // value fields wait for their answer
@@ -16,8 +18,8 @@
 //           case ui::kIdCancel: EndDialog(d); ...          // "Return"; the close box, left
 //       }                                                  // unhandled, arrives here too
 //
-// What a dialog sends, which field an answer goes to and the exchange state that says so are
-// the dialog's own; typed numbers and hex digits are read with numbers/number_rules.h.
+// The markers and the acceptance tests are the engine's (command_engine.h); typed numbers and
+// hex digits are read with numbers/number_rules.h.
 #pragma once
 
 #include <initializer_list>
