@@ -131,8 +131,8 @@ bool read_script(const std::string& path, std::istream& in, Script& script, std:
 }
 
 // Reads and checks a receiver configuration file before the port is opened.
-bool read_receiver_file(const std::string& path, std::istream& in, std::string& script,
-                        std::ostream& err) {
+bool read_receiver_file(const std::string& path, std::istream& in,
+                        std::vector<gnss::ConfigFileEntry>& entries, std::ostream& err) {
     std::string text;
     if (!read_given_file(path, in, "the configuration file", text, err)) return false;
     gnss::ConfigFile read = gnss::ReadConfigFile(text);
@@ -141,7 +141,7 @@ bool read_receiver_file(const std::string& path, std::istream& in, std::string& 
             << ": " << read.fault->reason << "\n";
         return false;
     }
-    script = std::move(read.script);
+    entries = std::move(read.entries);
     return true;
 }
 
@@ -158,9 +158,9 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
         return jobs::receiver_script(inv.receiver_script, reporter);
 
     // A configuration file is checked before any port opens, for one clock or a rack.
-    std::string receiver_file_script;
+    std::vector<gnss::ConfigFileEntry> receiver_file_entries;
     if (inv.mode == Mode::kConfigureReceiver && !inv.receiver_file.empty() &&
-        !read_receiver_file(inv.receiver_file, in, receiver_file_script, err))
+        !read_receiver_file(inv.receiver_file, in, receiver_file_entries, err))
         return kExitUsage;
 
     if (inv.batch) {
@@ -236,7 +236,7 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
         case Mode::kConfigureReceiver:
             steps = jobs::configure_receiver_job(
                 device, jobs::ReceiverOptions{inv.receiver_script, inv.receiver_file,
-                                              receiver_file_script, inv.no_save,
+                                              std::move(receiver_file_entries), inv.no_save,
                                               inv.stop_on_warning, inv.keep_going, inv.verify, ""});
             break;
         case Mode::kReceiverDump: {

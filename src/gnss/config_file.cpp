@@ -109,7 +109,6 @@ std::optional<std::string> TakeEntry(std::span<const std::string_view> tokens, s
 void Refuse(ConfigFile& file, std::size_t line, std::string reason) {
     file.fault = ConfigFileFault{line, std::move(reason)};
     file.entries.clear();
-    file.script.clear();
 }
 
 }  // namespace
@@ -122,6 +121,27 @@ std::string ConfigFileLine(std::string_view name, std::uint8_t msg_class, std::u
             HexText(static_cast<std::uint8_t>(payload.size() >> 8));
     for (std::uint8_t b : payload) line += " " + HexText(b);
     return line;
+}
+
+std::size_t ScriptCharacters(const ConfigFileEntry& entry) {
+    constexpr std::size_t kHead = 3 + 11;  // " - " and "CL ID LL LH" after the name
+    constexpr std::size_t kPerByte = 3;    // " PP"
+    constexpr std::size_t kSeparator = 2;  // the two blanks before the next entry
+    return entry.name.size() + kHead + kPerByte * entry.payload.size() + kSeparator;
+}
+
+std::size_t ScriptLength(std::span<const ConfigFileEntry> entries) {
+    std::size_t length = 0;
+    for (const ConfigFileEntry& e : entries) length += ScriptCharacters(e);
+    return length;
+}
+
+std::string ScriptText(std::span<const ConfigFileEntry> entries) {
+    std::string text;
+    text.reserve(ScriptLength(entries));
+    for (const ConfigFileEntry& e : entries)
+        text += ConfigFileLine(e.name, e.msg_class, e.msg_id, e.payload) + "  ";
+    return text;
 }
 
 ConfigFile ReadConfigFile(std::string_view text) {
@@ -166,9 +186,10 @@ ConfigFile ReadConfigFile(std::string_view text) {
                    "steps or fewer for a walk by hand, with neither save nor report)");
         return file;
     }
+    std::size_t script_length = 0;
     for (const ConfigFileEntry& e : file.entries) {
-        file.script += ConfigFileLine(e.name, e.msg_class, e.msg_id, e.payload) + "  ";
-        if (file.script.size() > kLongestScript) {
+        script_length += ScriptCharacters(e);
+        if (script_length > kLongestScript) {
             Refuse(file, e.line,
                    e.name +
                        ": the entries up to here take more than 7,999 characters as a "

@@ -115,9 +115,12 @@ bool PolledSetting::answers(std::span<const std::uint8_t> reply) const {
 }
 
 std::vector<PolledSetting> SettingsOf(std::string_view script) {
+    return SettingsOf(ReadConfigFile(script).entries);
+}
+
+std::vector<PolledSetting> SettingsOf(std::span<const ConfigFileEntry> entries) {
     std::vector<PolledSetting> settings;
-    ConfigFile file = ReadConfigFile(script);
-    for (const ConfigFileEntry& e : file.entries) {
+    for (const ConfigFileEntry& e : entries) {
         if (e.msg_class != kClassCfg || e.msg_id == kIdCfgCfg || e.msg_id == kIdCfgRst) continue;
         if (e.msg_id == kIdCfgInf && e.payload.size() > kInfBlock &&
             e.payload.size() % kInfBlock == 0) {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gnss/config_file.h"
 #include "gnss/ubx_frame.h"
 
 namespace gnss {
@@ -38,6 +39,8 @@ struct PolledSetting {
 // the last payload sent for a setting is the one compared. Commands that hold no setting
 // (CFG-CFG, CFG-RST) are left out.
 std::vector<PolledSetting> SettingsOf(std::string_view script);
+// The same of a configuration file's entries (ReadConfigFile).
+std::vector<PolledSetting> SettingsOf(std::span<const ConfigFileEntry> entries);
 
 // The version record's poll, for a dump.
 PolledSetting VersionPoll();

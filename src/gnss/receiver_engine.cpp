@@ -301,10 +301,13 @@ void ReceiverEngine::on_ack_wait_over() {
 // ---- Steps -------------------------------------------------------------------------------------
 
 void ReceiverEngine::start(const RcvBoxes& boxes) {
-    if (run_.given_script.empty())
-        LoadScript(walk_, boxes.selector);
+    // What was given fits: GiveScript and GiveEntries took only what does.
+    if (!run_.given_entries.empty())
+        LoadScriptEntries(walk_, run_.given_entries);
+    else if (!run_.given_script.empty())
+        LoadScriptText(walk_, run_.given_script);
     else
-        LoadScriptText(walk_, run_.given_script);  // it fits: GiveScript took only what does
+        LoadScript(walk_, boxes.selector);
     ReadExpectedVersion(walk_);
     show(RcvField::kExpectedSw, SoftwareText(walk_.expected));
     // Ctrl held at the start opens the service functions until the run's window closes.

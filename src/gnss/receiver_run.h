@@ -1,11 +1,13 @@
 // What reaches the receiver run from outside its conversation: a script given to the program in
-// place of the ticked one, and the polls of the receiver's settings (receiver_poll.h), which go
-// out through the run's transmit buffer and reply filter while the run is idle. The run itself
-// is the receiver engine's (receiver_engine.h).
+// place of the ticked one (a built-in text, or a configuration file's entries), and the polls of
+// the receiver's settings (receiver_poll.h), which go out through the run's transmit buffer and
+// reply filter while the run is idle. The run itself is the receiver engine's (receiver_engine.h).
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "gnss/config_file.h"
 #include "gnss/receiver_state.h"
 #include "gnss/ubx_frame.h"
 #include "link/link_api.h"
@@ -21,5 +23,8 @@ void SendPoll(ui::Dialog& d, const UbxFrame& frame, comm::ReplyFilter filter);
 // whose button is ticked; an empty text gives the buttons back their say. A text that does
 // not fit the script buffer is refused (false) and nothing changes.
 bool GiveScript(ui::Host& host, std::string script);
+// The same for a configuration file's entries (ReadConfigFile), which each start walks as they
+// are; entries longer than the script buffer holds as a text are refused.
+bool GiveEntries(ui::Host& host, std::vector<ConfigFileEntry> entries);
 
 }  // namespace gnss

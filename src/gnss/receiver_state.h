@@ -9,7 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "gnss/config_file.h"
 #include "gnss/script_walker.h"
 #include "gnss/ubx_frame.h"
 #include "link/link_api.h"
@@ -67,9 +69,11 @@ struct ReceiverRun {
     int errors = 0;
     int warnings = 0;
     std::array<std::string, RCV_HISTORY_LINES> history;  // top to bottom, newest last
-    // A script given to the program (a configuration file, or a built-in script whose button
-    // the dialog hides) that each start loads in place of the ticked one; empty: none.
+    // A script given to the program that each start loads in place of the ticked one: the text
+    // of a built-in script whose button the dialog hides, or the entries of a configuration
+    // file; both empty: none.
     std::string given_script;
+    std::vector<ConfigFileEntry> given_entries;
     UbxFrame transmit;         // the frame in the link's binary transmit buffer
     comm::ReplyFilter filter;  // the reply filter last set
     // The acknowledgements of a repeated configuration message can come after its verdict,

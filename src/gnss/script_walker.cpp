@@ -1,4 +1,4 @@
-// Walking a configuration script entry by entry.
+// Walking a configuration script entry by entry, in a text or in a file's entries.
 #include "gnss/script_walker.h"
 
 #include <algorithm>
@@ -55,27 +55,85 @@ bool HoldsPayload(std::string_view text, std::size_t blank, std::size_t n) {
 
 void LoadScript(ScriptWalk& walk, int selector) { LoadScriptText(walk, BuiltinScript(selector)); }
 
+namespace {
+
+void Started(ScriptWalk& w) {
+    w.cursor = 0;
+    w.entry_name = "START";
+    w.entry_offset = 0;
+}
+
+WalkResult Ended(ScriptWalk& w) {
+    w.cursor = 0;
+    w.entry_name = "END";
+    w.entry_offset = 0;
+    return WalkResult::kEnd;
+}
+
+bool IsCfg(const ConfigFileEntry& e) { return e.name.starts_with("CFG"); }
+
+WalkResult NextCfgEntry(ScriptWalk& w, UbxFrame& frame) {
+    const std::vector<ConfigFileEntry>& entries = w.entries;
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < std::min(w.cursor, entries.size()); ++i)
+        offset += ScriptCharacters(entries[i]);
+    std::size_t at = w.cursor;
+    for (; at < entries.size() && !IsCfg(entries[at]); ++at)
+        offset += ScriptCharacters(entries[at]);
+    if (at >= entries.size()) return Ended(w);
+    const ConfigFileEntry& e = entries[at];
+    w.cursor = at + 1;
+    w.entry_name = e.name.substr(0, kEntryNameLimit);
+    w.entry_offset = 0;
+    if (!BuildUbxFrame(e.msg_class, e.msg_id, e.payload, frame)) return WalkResult::kRefused;
+    w.entry_offset = offset;
+    return WalkResult::kBuilt;
+}
+
+bool ReadVersionEntry(ScriptWalk& w) {
+    auto version = std::find_if(w.entries.begin(), w.entries.end(),
+                                [](const ConfigFileEntry& e) { return e.name == "MON-VER"; });
+    if (version == w.entries.end()) {
+        w.entry_name = "ERROR";
+        w.entry_offset = 0;
+        return false;
+    }
+    VersionRecord record;
+    record.length = std::min(version->payload.size(), kVersionRecordCapacity);
+    std::copy_n(version->payload.begin(), record.length, record.bytes.begin());
+    w.expected = record;
+    return true;
+}
+
+}  // namespace
+
 bool LoadScriptText(ScriptWalk& w, std::string_view text) {
     text = text.substr(0, std::min(text.find('\0'), text.size()));
     if (text.size() >= kScriptBufferSize) return false;
     std::copy(text.begin(), text.end(), w.buffer.begin());
     w.buffer[text.size()] = '\0';
     w.length = text.size();
-    w.cursor = 0;
-    w.entry_name = "START";
-    w.entry_offset = 0;
+    w.source = ScriptSource::kText;
+    w.entries.clear();
+    Started(w);
+    return true;
+}
+
+bool LoadScriptEntries(ScriptWalk& w, std::vector<ConfigFileEntry> entries) {
+    if (ScriptLength(entries) >= kScriptBufferSize) return false;
+    w.entries = std::move(entries);
+    w.source = ScriptSource::kEntries;
+    w.buffer[0] = '\0';
+    w.length = 0;
+    Started(w);
     return true;
 }
 
 WalkResult NextCfgMessage(ScriptWalk& w, UbxFrame& frame) {
+    if (w.source == ScriptSource::kEntries) return NextCfgEntry(w, frame);
     std::string_view text = Text(w);
     std::size_t found = w.cursor < text.size() ? text.find("CFG", w.cursor) : text.npos;
-    if (found == text.npos) {
-        w.cursor = 0;
-        w.entry_name = "END";
-        w.entry_offset = 0;
-        return WalkResult::kEnd;
-    }
+    if (found == text.npos) return Ended(w);
     w.cursor = found + kSearchSkip;
 
     std::size_t name_end = std::min(text.find(' ', found), text.size());
@@ -104,6 +162,7 @@ WalkResult NextCfgMessage(ScriptWalk& w, UbxFrame& frame) {
 }
 
 bool ReadExpectedVersion(ScriptWalk& w) {
+    if (w.source == ScriptSource::kEntries) return ReadVersionEntry(w);
     std::string_view text = Text(w);
     std::size_t found = text.find("MON-VER");
     std::optional<EntryHead> head;

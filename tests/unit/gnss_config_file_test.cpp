@@ -1,5 +1,6 @@
 // The configuration file reader: the maker's one-entry-a-line format and the built-in one-line
-// form read to the same script; a table of bad lines, each refused with its line and reason.
+// form read to the same entries (written back as the same script); a table of bad lines, each
+// refused with its line and reason.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,7 +46,7 @@ std::string ScriptOneAsFile() {
 TEST(ConfigFile, AMakerFileEqualToScriptOneReadsAsScriptOne) {
     gnss::ConfigFile f = gnss::ReadConfigFile(ScriptOneAsFile());
     ASSERT_FALSE(f.fault) << f.fault->line << ": " << f.fault->reason;
-    EXPECT_EQ(f.script, gnss::BuiltinScript(1));
+    EXPECT_EQ(gnss::ScriptText(f.entries), gnss::BuiltinScript(1));
     EXPECT_EQ(f.entries.size(), 86u);
     EXPECT_EQ(f.entries.front().name, "MON-VER");
     EXPECT_EQ(f.entries.front().payload.size(), 250u);
@@ -57,7 +58,7 @@ TEST(ConfigFile, EveryBuiltInScriptReadsBackAsItself) {
     for (int n = 1; n <= gnss::kScriptCount; ++n) {
         gnss::ConfigFile f = gnss::ReadConfigFile(gnss::BuiltinScript(n));
         ASSERT_FALSE(f.fault) << "script " << n << ": " << f.fault->reason;
-        EXPECT_EQ(f.script, gnss::BuiltinScript(n)) << "script " << n;
+        EXPECT_EQ(gnss::ScriptText(f.entries), gnss::BuiltinScript(n)) << "script " << n;
     }
 }
 
@@ -83,7 +84,7 @@ TEST(ConfigFile, BlankAndCommentLinesAreSkippedAndLowerCaseHexIsTaken) {
     lower[lower.find("E8")] = 'e';
     f = gnss::ReadConfigFile("# comment\n\n" + kVersion + "\n" + lower);
     ASSERT_FALSE(f.fault) << f.fault->reason;
-    EXPECT_EQ(f.script, OneLine(kVersion + "\n" + kFour));
+    EXPECT_EQ(gnss::ScriptText(f.entries), OneLine(kVersion + "\n" + kFour));
     EXPECT_EQ(f.entries[1].line, 4u);
     EXPECT_EQ(f.entries[1].payload.front(), 0xE8);
 }
@@ -117,7 +118,7 @@ TEST_P(ConfigFileRefuses, WithTheLineAndTheReason) {
     EXPECT_EQ(f.fault->line, c.line);
     EXPECT_NE(f.fault->reason.find(c.reason), std::string::npos) << f.fault->reason;
     EXPECT_TRUE(f.entries.empty());
-    EXPECT_TRUE(f.script.empty());
+    EXPECT_EQ(gnss::ScriptLength(f.entries), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

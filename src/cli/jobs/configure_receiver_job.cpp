@@ -183,9 +183,10 @@ bool given_to_the_run(const ReceiverOptions& o) {
     return !o.file.empty() || o.script > kOfferedScripts;
 }
 
-// The script the run sends.
-std::string script_text(const ReceiverOptions& o) {
-    return o.file.empty() ? std::string(gnss::BuiltinScript(o.script)) : o.file_script;
+// The settings of the script the run sends.
+std::vector<gnss::PolledSetting> settings_of(const ReceiverOptions& o) {
+    return o.file.empty() ? gnss::SettingsOf(gnss::BuiltinScript(o.script))
+                          : gnss::SettingsOf(o.file_entries);
 }
 
 // The text of the script's radio button.
@@ -301,16 +302,16 @@ std::vector<Step> receiver_job(const std::string& device, const ReceiverOptions&
     steps.push_back(call([watch, o, dump](RunContext& ctx) -> std::optional<Ending> {
         if (dump) {
             ctx.reporter().line("dumping the version record and the " +
-                                std::to_string(gnss::SettingsOf(script_text(o)).size()) +
-                                " settings of script " + std::to_string(o.script) + " " +
-                                quoted(script_title(o.script)) + " to " + o.dump_to);
+                                std::to_string(settings_of(o).size()) + " settings of script " +
+                                std::to_string(o.script) + " " + quoted(script_title(o.script)) +
+                                " to " + o.dump_to);
             // The version check is made against the script whose settings are dumped.
-            gnss::GiveScript(ctx.host(), script_text(o));
+            gnss::GiveScript(ctx.host(), std::string(gnss::BuiltinScript(o.script)));
         } else if (!o.file.empty()) {
             ctx.reporter().line("configuration file " + o.file + ", " +
-                                std::to_string(o.file_script.size()) +
+                                std::to_string(gnss::ScriptLength(o.file_entries)) +
                                 " characters as a script; it is given to the run");
-            if (!gnss::GiveScript(ctx.host(), o.file_script))
+            if (!gnss::GiveEntries(ctx.host(), o.file_entries))
                 return Ending{kExitUsage, "the configuration file does not fit the script buffer"};
         } else {
             ctx.reporter().line(
@@ -429,8 +430,8 @@ std::vector<Step> receiver_job(const std::string& device, const ReceiverOptions&
         // Verified only after a run that came to its end; a run that stopped set less.
         add_polls(
             steps, "verifying every setting of the script by poll",
-            [watch] { return watch->end_line.starts_with(kSuccessPrefix); },
-            gnss::SettingsOf(script_text(o)), watch->polls);
+            [watch] { return watch->end_line.starts_with(kSuccessPrefix); }, settings_of(o),
+            watch->polls);
         steps.push_back(call([watch](RunContext& ctx) -> std::optional<Ending> {
             if (watch->polls->polled)
                 watch->verified = print_verification(ctx.reporter(), watch->polls->results);
@@ -443,8 +444,7 @@ std::vector<Step> receiver_job(const std::string& device, const ReceiverOptions&
             [watch] { return watch->failure.empty(); },
             [&o] {
                 std::vector<gnss::PolledSetting> polled = {gnss::VersionPoll()};
-                for (gnss::PolledSetting& s : gnss::SettingsOf(script_text(o)))
-                    polled.push_back(std::move(s));
+                for (gnss::PolledSetting& s : settings_of(o)) polled.push_back(std::move(s));
                 return polled;
             }(),
             watch->polls);

@@ -8,6 +8,7 @@
 
 #include "cli/process/reporter.h"
 #include "cli/steps/script.h"
+#include "gnss/config_file.h"
 
 namespace cli::jobs {
 
@@ -35,9 +36,9 @@ std::string monitor_csv_problem(const std::string& path);
 
 // What configure-receiver is asked for; each option is a control of the receiver dialog.
 struct ReceiverOptions {
-    int script = 1;                // 1 to 7; scripts 4 to 7 are given to the run (hidden buttons)
-    std::string file;              // a configuration file's path, whose script is given to the run
-    std::string file_script;       // ... the file as a script (read before the port opened)
+    int script = 1;    // 1 to 7; scripts 4 to 7 are given to the run (hidden buttons)
+    std::string file;  // a configuration file's path, whose entries are given to the run
+    std::vector<gnss::ConfigFileEntry> file_entries;  // ... as read before the port opened
     bool no_save = false;          // "Save in flash" unticked (offered with Ctrl held)
     bool stop_on_warning = false;  // "Stop on Warning" ticked
     bool keep_going = false;       // "Stop on Error" unticked
