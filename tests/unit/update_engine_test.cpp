@@ -10,26 +10,28 @@
 #include <string>
 #include <vector>
 
+#include "support/update_path.h"
 #include "update/firmware_image.h"
 
 namespace {
 
+using testing_support::kAccessMarker;
+using testing_support::kHalvornId;
+using testing_support::kMenu;
+using testing_support::kNewId;
+using testing_support::Wire;
 using update::UpdField;
 using update::UpdOutcomeKind;
 using update::UpdReaction;
 using update::UpdSend;
 
-constexpr const char* kAccessMarker = "<access sequence>";
-constexpr const char* kMenu = "(E)rase (P)rogram";
-constexpr const char* kHalvornId = "QENDYV-002/00/2.10 2017-06-19";
-constexpr const char* kNewId = "QENDYV-002/00/2.11 2018-03-16";
-
-using Wire = std::vector<std::string>;
-
 // The engine over the embedded image, with what its reactions asked for collected as the
 // link and the fields would have it: the items as they go on the wire, the last text of each
 // field, the prompt switch and whether the timer runs.
-class UpdateEngineTest : public ::testing::Test {
+class UpdateEngineTest : public ::testing::Test,
+                         public testing_support::UpdatePath<UpdateEngineTest> {
+    friend class testing_support::UpdatePath<UpdateEngineTest>;
+
 protected:
     void take(const UpdReaction& r) {
         if (r.prompt_switch == 1) prompt_switch = 1;
@@ -80,83 +82,9 @@ protected:
     std::string field(UpdField f) { return fields[f]; }
     const update::UpdOutcome& outcome() const { return engine.outcome(); }
 
-public:
-    // Drivers to each state of the conversation, along the ordinary path.
-    void to_read_id() {
-        open();
-        sent();
-    }
-    void to_after_reset() {
-        open();
-        line(kHalvornId);
-        press_update();
-        sent();
-    }
-    void to_wait_loader() {
-        to_after_reset();
-        tick(3);
-        sent();
-    }
-    void to_wait_menu1() {
-        to_wait_loader();
-        line("Bootloader V1.4");
-        sent();
-    }
-    void to_erasing() {
-        to_wait_menu1();
-        line(kMenu);
-        sent();
-    }
-    void to_wait_menu2() {
-        to_erasing();
-        line("Erased");
-        sent();
-    }
-    void to_before_send() {
-        to_wait_menu2();
-        line(kMenu);
-        sent();
-    }
-    void to_sending() {
-        to_before_send();
-        tick(5);
-        sent();
-    }
-    void to_sending_after_prompts() {
-        to_sending();
-        for (int i = 0; i < 5; ++i) {
-            tick(10);
-            prompt();
-        }
-        sent();
-    }
-    void to_wait_menu3() {
-        to_sending();
-        for (int i = 1; i < 973; ++i) prompt();
-        line("Programmed");
-        sent();
-    }
-    void to_start_delay() {
-        to_wait_menu3();
-        line(kMenu);
-        sent();
-    }
-    void to_read_new_id() {
-        to_start_delay();
-        tick(9);
-        sent();
-    }
-    void to_copy(int index, bool storing) {
-        to_read_new_id();
-        line(kNewId);
-        for (int i = 0; i < index; ++i) {
-            line("3A");
-            line("");
-        }
-        if (storing) line("3A");
-        sent();
-    }
+    void open_update() { open(); }
 
+public:
     update::SrecWalk walk;
     update::UpdateEngine engine{update::firmware_image(), walk};
     std::map<UpdField, std::string> fields;
