@@ -1,10 +1,11 @@
 // What the program puts on the line, byte for byte, in whole runs against the simulated clock:
 // the identification, a whole firmware update, a receiver configuration with each built-in
-// script, a dump of the receiver's settings, and the opening exchange of every small command
-// dialog. Each run's bytes are compared with the file recorded for it in e2e/transcripts/, so
-// that a change in how the program is put together cannot change what reaches the clock.
-// ZELMON_RECORD_TRANSCRIPTS=1 writes the files anew instead (then read the diff before
-// committing it: a difference is a change of behaviour).
+// script, a dump of the receiver's settings, the opening exchange of every small command
+// dialog, a memory read, and the monitor recording through its dialog and as a job. Each run's
+// bytes are compared with the file recorded for it in e2e/transcripts/, so that a change in how the
+// program is put together cannot change what reaches the clock. ZELMON_RECORD_TRANSCRIPTS=1 writes
+// the files anew instead (then read the diff before committing it: a difference is a change of
+// behaviour).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -105,6 +106,18 @@ std::vector<WholeRun> whole_runs() {
         r.push_back({d.name,
                      {"--headless", "--port", "DEVICE", "--run", "SCRATCH/steps.txt"},
                      std::string("menu \"") + d.menu + "\"\nsleep 1500ms\nescape\nsleep 300ms\n"});
+    // The memory read of one position, and the monitor recording three samples, each through
+    // its dialog; and the monitor job recording as many.
+    const std::vector<std::string> by_script = {"--headless", "--port", "DEVICE", "--run",
+                                                "SCRATCH/steps.txt"};
+    r.push_back({"dialog-Rxx", by_script,
+                 "menu \"Rxx\"\ntype 1001 \"1F\"\nclick 1\nwait 1003 not \"?\" 5s\nescape\n"
+                 "sleep 300ms\n"});
+    r.push_back({"dialog-M", by_script,
+                 "menu \"M\"\nwait 1001 not \"?\" 5s\ntype 1151 \"2\"\nclick 3\n"
+                 "wait 1150 \"2\" 10s\nclick 3\nescape\nsleep 300ms\n"});
+    r.push_back(
+        {"monitor", {"monitor", "--port", "DEVICE", "--interval", "2", "--samples", "3"}, ""});
     return r;
 }
 
