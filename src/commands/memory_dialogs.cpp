@@ -1,18 +1,16 @@
-// The two diagnostic dialogs that look inside the clock: the working memory read (one position
-// from RAM with "R", then from EEPROM with "L") and the monitor of the eight internal
-// quantities of "M", with its once-a-second recording into "Mlog.txt". This file builds the
-// record lines; writing them to the file is log_append's, drawing the samples the plot
-// window's (monitor_plot.h).
-#include <array>
-#include <cstdint>
-#include <cstdio>
+// The two diagnostic dialogs that look inside the clock, as glue between their controls and
+// their engines: the working memory read (memory_read_engine.h) and the monitor with its
+// recording into "Mlog.txt" (monitor_engine.h). Each dialog makes its engine when it opens and
+// drops it when it ends; the monitor hands each answer its engine takes to its plot window
+// (monitor_plot.h).
+#include <memory>
 #include <string>
 
 #include "commands/command_dialogs.h"
-#include "commands/log_append.h"
+#include "commands/memory_read_engine.h"
+#include "commands/monitor_engine.h"
 #include "commands/monitor_plot.h"
 #include "exchange/command_pattern.h"
-#include "numbers/number_rules.h"
 
 namespace commands {
 
@@ -30,21 +28,30 @@ enum MemoryReadControl {
     kMemoryBid = 202,
 };
 
-// One read at a time: the RAM answer, then the EEPROM answer. The position of the last "Read"
-// is kept because the EEPROM command is built from it when the RAM answer arrives.
-struct MemoryReadState {
-    enum Code {
-        MR_IDLE = 0,
-        MR_EEPROM = 1,  // the answer to "L" is awaited
-        MR_RAM = 2,     // the answer to "R" is awaited
-    };
-    Code code = MR_IDLE;
-    std::string position;
-};
-
 constexpr EnterRoute kMemoryReadEnter[] = {
     {kPosition, kMemoryRead, kKeepFocus},
 };
+
+struct MemoryReadDialogState {
+    std::unique_ptr<MemoryReadEngine> engine;
+};
+
+int ControlOf(MrField field) {
+    switch (field) {
+        case MrField::kPosition:
+            return kPosition;
+        case MrField::kRam:
+            return kRamValue;
+        case MrField::kEeprom:
+            return kEepromValue;
+    }
+    return 0;
+}
+
+void Apply(ui::Dialog& d, const MrReaction& r) {
+    for (const MrShow& s : r.shows) d.set_text(ControlOf(s.field), s.text);
+    for (const std::string& command : r.sends) SendCommand(d, command);
+}
 
 // ---- Monitor (107) --------------------------------------------------------------------------
 
@@ -59,123 +66,58 @@ enum MonitorControl {
 };
 
 constexpr int kSampleTimer = 1;
-constexpr unsigned kSamplePeriodMs = 1000;
-constexpr std::size_t kValueCount = 8;
-constexpr std::size_t kMonitorAnswerLength = 24;  // eight values of two characters, separated
-constexpr const char* kRecordFile = "Mlog.txt";
 
-struct MonitorState {
-    bool recording = false;
-    std::uint32_t counter = 0;   // accepted answers since recording started
-    std::uint32_t interval = 1;  // every interval-th sample goes to the file
-    // Record lines that could not be written during this recording run. The recording goes
-    // on without them, but the operator is shown how many are missing from the file.
-    std::uint32_t lost_lines = 0;
+struct MonitorDialogState {
+    std::unique_ptr<MonitorEngine> engine;
     ui::WindowId plot = ui::kNoWindow;  // the plot window opened last
 };
 
-// Value i of the answer: the two characters at 3i and 3i + 1, read as hexadecimal digits.
-std::array<int, kValueCount> MonitorValues(const std::string& line) {
-    std::array<int, kValueCount> values{};
-    for (std::size_t i = 0; i < kValueCount; ++i)
-        values[i] =
-            16 * numbers::HexDigitValue(line[3 * i]) + numbers::HexDigitValue(line[3 * i + 1]);
-    return values;
-}
-
-std::string RecordLine(std::uint32_t sample, const std::array<int, kValueCount>& v) {
-    // The second and third fields hold zero in every line; the record format keeps their place.
-    char line[128];
-    std::snprintf(line, sizeof line, "%u\t%.1f\t%s\t%4d\t%4d\t%4d\t%4d\t%4d\t%4d\t%4d\t%4d",
-                  static_cast<unsigned>(sample), 0.0, "0.0", v[0], v[1], v[2], v[3], v[4], v[5],
-                  v[6], v[7]);
-    return line;
-}
-
-void ShowLostLines(ui::Dialog& d, std::uint32_t lost) {
-    d.set_text(kLostLines, lost == 0 ? std::string()
-                                     : "Lines not written to Mlog.txt: " + std::to_string(lost));
-}
-
-void AskMonitor(ui::Dialog& d) {
-    for (std::size_t i = 0; i < kValueCount; ++i)
-        d.set_text(kFirstValue + static_cast<int>(i), kAwaiting);
-    SendCommand(d, "M");
-}
-
-void TakeMonitorAnswer(ui::Dialog& d, const std::string& line) {
-    MonitorState& s = d.state<MonitorState>();
-    for (std::size_t i = 0; i < kValueCount; ++i)
-        d.set_text(kFirstValue + static_cast<int>(i), line.substr(3 * i, 2));
-    PlotMonitorSample(d.host(), s.plot, MonitorValues(line));
-    if (!s.recording) return;
-    if (s.counter % s.interval == 0) {
-        if (!AppendLogLine(RecordLine(s.counter, MonitorValues(line)), kRecordFile))
-            ShowLostLines(d, ++s.lost_lines);
+int ControlOf(const MonShow& s) {
+    switch (s.field) {
+        case MonField::kValue:
+            return kFirstValue + static_cast<int>(s.index);
+        case MonField::kCount:
+            return kSampleCount;
+        case MonField::kInterval:
+            return kInterval;
+        case MonField::kLostLines:
+            return kLostLines;
+        case MonField::kRecordCaption:
+            return kRecord;
     }
-    d.set_text(kSampleCount, std::to_string(s.counter));
-    ++s.counter;
+    return 0;
 }
 
-void StartRecording(ui::Dialog& d) {
-    MonitorState& s = d.state<MonitorState>();
-    d.set_text(kRecord, "Stop Record");
-    s.recording = true;
-    s.counter = 0;
-    s.lost_lines = 0;
-    ShowLostLines(d, 0);
-    // A negative entry wraps to a very large interval, so that only sample 0 is written.
-    s.interval = static_cast<std::uint32_t>(numbers::ReadDecimal(ReadField(d, kInterval, 8)));
-    if (s.interval == 0) {
-        s.interval = 1;
-        d.set_text(kInterval, "1");
-    }
-    d.set_timer(kSampleTimer, kSamplePeriodMs);
-    d.set_enabled(kMonitorRead, false);
-}
-
-void StopRecording(ui::Dialog& d) {
-    d.set_text(kRecord, "Record");
-    d.state<MonitorState>().recording = false;
-    d.kill_timer(kSampleTimer);
-    d.set_enabled(kMonitorRead, true);
+void Apply(ui::Dialog& d, const MonReaction& r) {
+    MonitorDialogState& s = d.state<MonitorDialogState>();
+    for (const MonShow& show : r.shows) d.set_text(ControlOf(show), show.text);
+    if (r.answer) PlotMonitorSample(d.host(), s.plot, r.answer->values);
+    if (r.timer == MonTimer::kStart) d.set_timer(kSampleTimer, kMonSamplePeriodMs);
+    if (r.timer == MonTimer::kStop) d.kill_timer(kSampleTimer);
+    if (r.read_enabled) d.set_enabled(kMonitorRead, *r.read_enabled);
+    for (const std::string& command : r.sends) SendCommand(d, command);
+    if (r.ended) EndDialog(d);
 }
 
 }  // namespace
 
 bool MemoryReadDialog(ui::Dialog& d, const ui::Message& m) {
-    MemoryReadState& s = d.state<MemoryReadState>();
+    std::unique_ptr<MemoryReadEngine>& engine = d.state<MemoryReadDialogState>().engine;
+    if (m.id == ui::kInitDialog) {
+        engine = std::make_unique<MemoryReadEngine>();
+        RegisterAsActive(d);
+        Apply(d, engine->open());
+        return true;
+    }
+    if (!engine) return false;
     switch (m.id) {
-        case ui::kInitDialog:
-            d.set_text(kPosition, "00");
-            ShowMarker(d, {kRamValue, kEepromValue}, kAwaiting);
-            RegisterAsActive(d);
-            s = MemoryReadState{};
-            return true;
         case ui::kLineReceived:
-            if (BeginsWithQuestionMark(m.text)) return true;
-            switch (s.code) {
-                case MemoryReadState::MR_RAM:
-                    d.set_text(kRamValue, m.text);
-                    SendCommand(d, "L" + s.position);
-                    s.code = MemoryReadState::MR_EEPROM;
-                    break;
-                case MemoryReadState::MR_EEPROM:
-                    d.set_text(kEepromValue, m.text);
-                    s.code = MemoryReadState::MR_IDLE;
-                    break;
-                case MemoryReadState::MR_IDLE:
-                    break;
-            }
+            Apply(d, engine->line(m.text));
             return true;
         case ui::kCommand:
             switch (CommandOf(m)) {
                 case kMemoryRead:
-                    // The position goes to the clock as typed; the clock judges it.
-                    s.position = ReadField(d, kPosition, 2);
-                    SendCommand(d, "R" + s.position);
-                    s.code = MemoryReadState::MR_RAM;
-                    ShowMarker(d, {kRamValue, kEepromValue}, kAwaiting);
+                    Apply(d, engine->read(ReadField(d, kPosition, kMrPositionLength)));
                     return true;
                 case kMemoryBid:
                     return RouteEnter(d, kMemoryReadEnter);
@@ -191,41 +133,38 @@ bool MemoryReadDialog(ui::Dialog& d, const ui::Message& m) {
 }
 
 bool MonitorDialog(ui::Dialog& d, const ui::Message& m) {
-    MonitorState& s = d.state<MonitorState>();
+    MonitorDialogState& s = d.state<MonitorDialogState>();
+    if (m.id == ui::kInitDialog) {
+        s.engine = std::make_unique<MonitorEngine>(AppendToMonRecordFile());
+        RegisterAsActive(d);
+        Apply(d, s.engine->open());
+        return true;
+    }
+    if (!s.engine) return false;
+    MonitorEngine& e = *s.engine;
     switch (m.id) {
-        case ui::kInitDialog:
-            s = MonitorState{};
-            d.set_text(kInterval, "1");
-            RegisterAsActive(d);
-            AskMonitor(d);
-            return true;
         case ui::kLineReceived:
-            if (m.text.size() < kMonitorAnswerLength || BeginsWithQuestionMark(m.text)) return true;
-            TakeMonitorAnswer(d, m.text);
+            Apply(d, e.line(m.text));
             return true;
         case ui::kTimer:
             if (static_cast<int>(m.wparam) != kSampleTimer) return false;
-            SendCommand(d, "M");
+            Apply(d, e.tick());
             return true;
         case ui::kCommand:
             switch (CommandOf(m)) {
                 case kMonitorRead:
-                    AskMonitor(d);
+                    Apply(d, e.read());
                     return true;
                 case kPlot:
                     s.plot = OpenMonitorPlot(d, s.plot);
                     return true;
                 case kRecord:
-                    if (s.recording)
-                        StopRecording(d);
-                    else
-                        StartRecording(d);
+                    Apply(d, e.recording() ? e.stop_record()
+                                           : e.record(ReadField(d, kInterval, kMonIntervalDigits)));
                     return true;
                 case ui::kIdCancel:
                     // The close box arrives here as well; the recording ends with the dialog.
-                    d.kill_timer(kSampleTimer);
-                    s.recording = false;
-                    EndDialog(d);
+                    Apply(d, e.end());
                     return true;
                 default:
                     return false;

@@ -1,6 +1,8 @@
-// The memory read and monitor dialogs in the headless host: the R then L pair of a read, and
-// the monitor's display, its once-a-second recording into Mlog.txt in a scratch working
-// directory, and the interval rule.
+// The memory read and monitor dialogs in the headless host, as their controls show their
+// engines (the conversations themselves: unit/memory_read_engine_test, unit/monitor_engine_test):
+// the fields of a read, Enter in the position field, and the monitor's fields, its Record
+// button and timer, its recording into Mlog.txt in a scratch working directory, the lines that
+// file cannot take, and the ends of the dialog.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -158,34 +160,6 @@ TEST_F(MonitorDialog, OpensIdleAndAsksOnce) {
     EXPECT_EQ(link.sent().size(), 1u);
 }
 
-TEST_F(MonitorDialog, ShowsTheTwoCharactersOfEachValueAsReceived) {
-    link.deliver_line(kAnswer);
-    EXPECT_EQ(values(), "1A 2B 3C 4D 5E 6F 70 81 ");
-    // Any separator will do, and characters that are not hexadecimal digits are shown as is.
-    link.deliver_line("1G/2B-3C:4D 5E 6F 70 81xtra");
-    EXPECT_EQ(values(), "1G 2B 3C 4D 5E 6F 70 81 ");
-    EXPECT_EQ(record(), "");  // nothing is recorded while idle
-    click(1);
-    EXPECT_EQ(values(), "? ? ? ? ? ? ? ? ");
-    EXPECT_EQ(link.sent_texts(), (Texts{"M", "M"}));
-}
-
-TEST_F(MonitorDialog, IgnoresShortAnswersAndAnswersBeginningWithAQuestionMark) {
-    link.deliver_line(kAnswer);
-    click(3);
-    // Appended rather than `"?" + ...`: GCC 12 warns falsely (-Wstringop-overflow) on that
-    // shape when optimising.
-    for (const std::string& ignored :
-         {kAnswer.substr(0, 23), std::string("?").append(kAnswer, 1), std::string()}) {
-        sample(ignored);
-        EXPECT_EQ(values(), "1A 2B 3C 4D 5E 6F 70 81 ");
-    }
-    EXPECT_EQ(text(1150), "");
-    sample(kAnswer);
-    EXPECT_EQ(text(1150), "0");  // the ignored answers were not counted
-    EXPECT_EQ(record(), "0" + kRecordOfAnswer);
-}
-
 TEST_F(MonitorDialog, RecordingAsksOnceASecondAndWritesTheRecordLine) {
     click(3);
     EXPECT_EQ(text(3), "Stop Record");
@@ -199,54 +173,24 @@ TEST_F(MonitorDialog, RecordingAsksOnceASecondAndWritesTheRecordLine) {
     link.deliver_line(kAnswer);
     EXPECT_EQ(record(), "0" + kRecordOfAnswer);
     EXPECT_EQ(text(1150), "0");
-    struct Case {
-        const char* answer;
-        const char* line;
-    } const cases[] = {
-        {"00 FF ff 0a 10 G0 0G 7F ",
-         "1\t0.0\t0.0\t   0\t 255\t 255\t  10\t  16\t   0\t   0\t 127\r\n"},
-        {"9999999999999999999999999",
-         "2\t0.0\t0.0\t 153\t 153\t 153\t 153\t 153\t 153\t 153\t 153\r\n"},
-    };
-    std::string expected = record();
-    for (const Case& c : cases) {
-        sample(c.answer);
-        expected += c.line;
-        EXPECT_EQ(record(), expected);
-    }
-    EXPECT_EQ(text(1150), "2");
+    EXPECT_EQ(values(), "1A 2B 3C 4D 5E 6F 70 81 ");
+    // The next period asks again and appends the next sample's line.
+    sample(kAnswer);
+    EXPECT_EQ(record(), "0" + kRecordOfAnswer + "1" + kRecordOfAnswer);
+    EXPECT_EQ(text(1150), "1");
 }
 
-TEST_F(MonitorDialog, WithIntervalThreeWritesSamplesZeroThreeAndSixButCountsEach) {
-    type(1151, "3");
+// The interval comes from its field as the operator left it when Record is pressed.
+TEST_F(MonitorDialog, RecordReadsTheIntervalFromItsField) {
+    type(1151, "0");
     click(3);
-    for (int i = 0; i < 7; ++i) {
-        sample(kAnswer);
-        EXPECT_EQ(text(1150), std::to_string(i));
-    }
-    EXPECT_EQ(record(), "0" + kRecordOfAnswer + "3" + kRecordOfAnswer + "6" + kRecordOfAnswer);
-}
-
-TEST_F(MonitorDialog, AnIntervalOfZeroOrWithoutDigitsRecordsEverySample) {
-    for (const char* typed : {"0", "", "abc", " 0x5"}) {
-        type(1151, typed);
-        click(3);
-        EXPECT_EQ(text(1151), "1") << "'" << typed << "'";
-        sample(kAnswer);
-        sample(kAnswer);
-        click(3);
-    }
-    std::string run = "0" + kRecordOfAnswer + "1" + kRecordOfAnswer;
-    EXPECT_EQ(record(), run + run + run + run);
-}
-
-TEST_F(MonitorDialog, ANegativeIntervalWritesOnlySampleZero) {
-    type(1151, "-1");
+    EXPECT_EQ(text(1151), "1");
     click(3);
-    for (int i = 0; i < 4; ++i) sample(kAnswer);
-    EXPECT_EQ(record(), "0" + kRecordOfAnswer);
-    EXPECT_EQ(text(1150), "3");
-    EXPECT_EQ(text(1151), "-1");
+    type(1151, "2");
+    click(3);
+    for (int i = 0; i < 3; ++i) sample(kAnswer);
+    EXPECT_EQ(text(1151), "2");
+    EXPECT_EQ(record(), "0" + kRecordOfAnswer + "2" + kRecordOfAnswer);
 }
 
 TEST_F(MonitorDialog, StopAndRecordAgainRestartTheCountAndAppendToTheFile) {
