@@ -119,9 +119,9 @@ Subcommand add_monitor(CLI::App& program, Invocation& inv) {
         ->type_name("FILE");
     monitor->footer(
         std::string(
-            "Works the monitor dialog: types the interval, presses Record, prints each sample as\n"
-            "the dialog takes it (one a second), then Stop Record. Samples 0, N, 2N ... are\n"
-            "appended to Mlog.txt in the working directory.\n\n") +
+            "Runs the monitor dialog's recording without the window: Record with the interval,\n"
+            "each sample printed as it is taken (one a second), then Stop Record. Samples 0, N,\n"
+            "2N ... are appended to Mlog.txt in the working directory.\n\n") +
         kExitCodes);
     return {.app = monitor, .mode = Mode::kMonitor, .ports = PortUse::kOne};
 }

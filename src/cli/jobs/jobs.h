@@ -21,13 +21,14 @@ std::vector<Step> identify_job(const std::string& device);
 // every status text and the records sent; exit 0 only on "!!! EVERYTHING OK !!!".
 std::vector<Step> update_job(const std::string& device, bool force);
 
-// The file the monitor dialog records into, in the working folder.
+// The file the monitor records into, in the working folder.
 inline constexpr char kMonitorRecordFile[] = "Mlog.txt";
 
-// The monitor dialog recording into Mlog.txt: `samples` samples, one a second, every
-// `interval`-th written to the file and, when `csv_file` is given, also appended there as a
-// time-stamped CSV line (with a header when the file is new). With `reconnect`, a lost port is
-// reopened every second (the same device path) and the recording goes on once it is back.
+// The monitor engine driven as the monitor dialog drives it, recording into Mlog.txt without
+// the window: `samples` samples, one a second, every `interval`-th written to the file and,
+// when `csv_file` is given, also appended there as a time-stamped CSV line (with a header when
+// the file is new). With `reconnect`, a lost port is reopened every second (the same device
+// path) and the recording goes on once it is back.
 std::vector<Step> monitor_job(const std::string& device, unsigned interval, unsigned samples,
                               const std::string& csv_file = {}, bool reconnect = false);
 // Why `path` cannot take the monitor's CSV lines (it is Mlog.txt itself, not a regular file,
