@@ -1,11 +1,16 @@
 // The memory read engine: a switch on the exchange state per event.
 #include "commands/memory_read_engine.h"
 
+#include "exchange/command_engine.h"
+
 namespace commands {
 
 namespace {
 
-constexpr char kAwaiting[] = "?";
+// Any line but the clock's "?" is the value at the position.
+constexpr exchange::Acceptance kMemoryAnswer{exchange::Acceptance::kNoQuestionMark};
+
+std::string Awaiting() { return std::string(exchange::kAwaiting); }
 
 }  // namespace
 
@@ -13,7 +18,7 @@ MrReaction MemoryReadEngine::open() {
     *this = MemoryReadEngine{};
     return MrReaction{
         {},
-        {{MrField::kPosition, "00"}, {MrField::kRam, kAwaiting}, {MrField::kEeprom, kAwaiting}}};
+        {{MrField::kPosition, "00"}, {MrField::kRam, Awaiting()}, {MrField::kEeprom, Awaiting()}}};
 }
 
 MrReaction MemoryReadEngine::read(std::string_view position) {
@@ -21,12 +26,12 @@ MrReaction MemoryReadEngine::read(std::string_view position) {
     position_ = std::string(position.substr(0, kMrPositionLength));
     code_ = MR_RAM;
     return MrReaction{{"R" + position_},
-                      {{MrField::kRam, kAwaiting}, {MrField::kEeprom, kAwaiting}}};
+                      {{MrField::kRam, Awaiting()}, {MrField::kEeprom, Awaiting()}}};
 }
 
 MrReaction MemoryReadEngine::line(std::string_view text) {
     MrReaction r;
-    if (!text.empty() && text[0] == '?') return r;
+    if (!kMemoryAnswer.accepts(text)) return r;
     switch (code_) {
         case MR_RAM:
             ram_ = std::string(text);

@@ -4,15 +4,18 @@
 #include <cstdio>
 
 #include "commands/log_append.h"
+#include "exchange/command_engine.h"
 #include "numbers/number_rules.h"
 
 namespace commands {
 
 namespace {
 
-constexpr std::string_view kAwaiting = "?";
+using exchange::kAwaiting;
 
-bool BeginsWithQuestionMark(std::string_view line) { return !line.empty() && line[0] == '?'; }
+// At least eight values with their separators, and not the clock's "?".
+constexpr exchange::Acceptance kMonitorAnswer{exchange::Acceptance::kLengthAtLeast,
+                                              kMonAnswerLength};
 
 }  // namespace
 
@@ -127,7 +130,7 @@ MonReaction MonitorEngine::tick() {
 
 MonReaction MonitorEngine::line(std::string_view text) {
     MonReaction r;
-    if (text.size() < kMonAnswerLength || BeginsWithQuestionMark(text)) return r;
+    if (!kMonitorAnswer.accepts(text)) return r;
     answered_ = true;
     MonAnswer a;
     a.values = MonitorValues(text);
