@@ -1,8 +1,8 @@
 // Batches of clocks end to end: the program run with several ports against simulated clocks,
 // one child program per port; its table, its JSON summary, its log files and its exit code, a
 // Ctrl-C in the middle, a device named twice, one child per port however the ports are
-// written, the logs and summaries that cannot be written whole, what a child may hold open,
-// and a batch whose poll() fails.
+// written, a configuration file each child reads for itself, the logs and summaries that
+// cannot be written whole, what a child may hold open, and a batch whose poll() fails.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -15,6 +15,8 @@
 #include <sstream>
 
 #include "cli/batch/batch.h"
+#include "gnss/config_file.h"
+#include "gnss/receiver_scripts.h"
 #include "sim/simulator.h"
 #include "support/child_process.h"
 #include "support/process_census.h"
@@ -209,6 +211,55 @@ TEST(ABatchOfSimulatedClocks, IdentifiesEachWithItsOwnSerialNumber) {
             << sn << "\n"
             << out;
     EXPECT_NE(out.find("Verdict: 3 of 3 ports succeeded"), std::string::npos) << out;
+}
+
+// A configuration file given to a batch is read by each child for itself, and each clock's
+// receiver takes the file's own messages in the file's order: script 1's version record and
+// its first six messages, in reverse, one a line, which no built-in script sends so.
+TEST(ABatchGivenAConfigurationFile, SendsEveryReceiverTheMessagesOfTheFile) {
+    Rack rack({0, 0});
+    TempDir dir;
+    std::vector<gnss::ConfigFileEntry> script_one =
+        gnss::ReadConfigFile(gnss::BuiltinScript(1)).entries;
+    ASSERT_GT(script_one.size(), 7u);
+    std::vector<gnss::ConfigFileEntry> entries = {script_one[0]};
+    entries.insert(entries.end(), std::make_reverse_iterator(script_one.begin() + 7),
+                   std::make_reverse_iterator(script_one.begin() + 1));
+    const fs::path file = dir.path / "six.txt";
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (const gnss::ConfigFileEntry& e : entries)
+            out << gnss::ConfigFileLine(e.name, e.msg_class, e.msg_id, e.payload) << "\n";
+    }
+    std::unique_ptr<ChildProcess> zelmon =
+        ChildProcess::start(ZELMON_EXECUTABLE, {"configure-receiver", "--port", rack.devices[0],
+                                                rack.devices[1], "--script-file", file.string(),
+                                                "--log-dir", (dir.path / "logs").string()});
+    ASSERT_TRUE(zelmon);
+    ASSERT_TRUE(zelmon->wait_for_end(120s)) << zelmon->output();
+    EXPECT_EQ(zelmon->exit_code(), 0) << zelmon->output();
+
+    const std::string counted = "configuration file " + file.string() + ", " +
+                                std::to_string(gnss::ScriptLength(entries)) +
+                                " characters as a script";
+    std::size_t logs = 0;
+    for (const auto& log : fs::directory_iterator(dir.path / "logs")) {
+        if (log.path().extension() != ".log") continue;  // the summary lies beside them
+        ++logs;
+        EXPECT_EQ(occurrences(read_file(log.path()), counted), 1u) << log.path();
+    }
+    EXPECT_EQ(logs, 2u);
+    for (const auto& clock : rack.clocks) {
+        std::vector<std::pair<int, std::string>> sent;
+        for (const sim::CfgFrame& f : clock->received_cfg().frames)
+            if (f.msg_id != 0x06 && f.msg_id != 0x09)  // the datum poll and the save
+                sent.emplace_back(f.msg_id, f.payload);
+        std::vector<std::pair<int, std::string>> expected;
+        for (std::size_t i = 1; i < entries.size(); ++i)
+            expected.emplace_back(entries[i].msg_id, std::string(entries[i].payload.begin(),
+                                                                 entries[i].payload.end()));
+        EXPECT_EQ(sent, expected);
+    }
 }
 
 // Every way of naming the ports of a batch starts one child per port, and each clock hears
