@@ -1,7 +1,6 @@
-// The main panel: asks the clock "ID", "SN" and "ST" when the link starts and on Refresh,
-// shows the answers, names the model in the window title, and passes link start and stop on
-// to the active dialog.
-#include "app/model_table.h"
+// The main panel: its identification engine's questions to the link and answers to the
+// fields and the window title, the link start and stop passed on to the active dialog, and the
+// hidden buttons and trace field.
 #include "app/shell.h"
 #include "link/link_api.h"
 
@@ -19,11 +18,27 @@ enum Control {
     kCloseComm = 202
 };
 
-void show_unknown(ui::Dialog& panel) {
-    panel.set_text(kIdentification, "?");
-    panel.set_text(kSerial, "?");
-    panel.set_text(kStatus, "?");
-    panel.host().set_main_title(kUnknownDeviceTitle);
+int control_of(IdentField field) {
+    switch (field) {
+        case IdentField::kIdentification:
+            return kIdentification;
+        case IdentField::kSerialNumber:
+            return kSerial;
+        case IdentField::kStatus:
+            return kStatus;
+    }
+    return kIdentification;
+}
+
+void apply(ui::Dialog& panel, const IdentReaction& r) {
+    for (const IdentShow& s : r.shows) panel.set_text(control_of(s.field), s.text);
+    if (r.title) panel.host().set_main_title(*r.title);
+    if (r.send) comm::current().send_command(*r.send);
+}
+
+// The identification over the panel's part of the program object.
+IdentificationEngine engine_of(ui::Dialog& panel) {
+    return IdentificationEngine(panel_state(panel.host()));
 }
 
 void pass_to_active_dialog(ui::Dialog& panel, const ui::Message& m) {
@@ -32,29 +47,9 @@ void pass_to_active_dialog(ui::Dialog& panel, const ui::Message& m) {
 }
 
 void on_line(ui::Dialog& panel, const std::string& line) {
-    PanelState& s = panel_state(panel.host());
-    ++s.lines_received;
+    ++panel_state(panel.host()).lines_received;
     panel.set_text(kTrace, line);
-    switch (s.ident_step) {
-        case 3:
-            if (const char* title = title_for_identification(line))
-                panel.host().set_main_title(title);
-            panel.set_text(kIdentification, line);
-            comm::current().send_command("SN");
-            s.ident_step = 2;
-            break;
-        case 2:
-            panel.set_text(kSerial, line);
-            comm::current().send_command("ST");
-            s.ident_step = 1;
-            break;
-        case 1:
-            panel.set_text(kStatus, line);
-            s.ident_step = 0;
-            break;
-        default:
-            break;
-    }
+    apply(panel, engine_of(panel).line(line));
 }
 
 }  // namespace
@@ -65,20 +60,19 @@ bool MainPanelProc(ui::Dialog& panel, const ui::Message& m) {
         case ui::kInitDialog:
             // Recorded first, so that the link thread started below can reach the panel.
             link.set_main_panel(panel.id());
-            show_unknown(panel);
+            apply(panel, engine_of(panel).forget());
             link.open_link();
             return true;
         case ui::kCommand:
             switch (ui::CommandOf(m)) {
                 case kRefresh:
-                    show_unknown(panel);
                     if (!link.port_open()) {
+                        apply(panel, engine_of(panel).forget());
                         panel.host().message_box("Serial port not open", "ZELMon Serial port",
                                                  ui::kMbOk | ui::kMbIconError);
                         return true;
                     }
-                    panel_state(panel.host()).ident_step = 3;
-                    link.send_command("ID");
+                    apply(panel, engine_of(panel).start());
                     return true;
                 case kOpenComm:
                     link.open_link();
@@ -96,15 +90,13 @@ bool MainPanelProc(ui::Dialog& panel, const ui::Message& m) {
             panel.set_text(kTrace, "Start COM");
             // The port may now lead to another clock: nothing of the previous one's identity
             // stays on screen while this one is asked.
-            show_unknown(panel);
+            apply(panel, engine_of(panel).start());
             pass_to_active_dialog(panel, m);
-            panel_state(panel.host()).ident_step = 3;
-            link.send_command("ID");
             return true;
         case ui::kPortLost:
             // The device has gone (an adapter unplugged); the link has closed the port, and
             // link stopped follows. Nothing on screen stays to say which clock was there.
-            show_unknown(panel);
+            apply(panel, engine_of(panel).forget());
             panel.host().message_box("Port lost: " + m.text, "RS232", ui::kMbOk | ui::kMbIconError);
             return true;
         case ui::kLinkStopped:

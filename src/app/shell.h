@@ -1,14 +1,16 @@
-// The application shell: the main window, the main panel that identifies the clock, the menu
-// dispatch and the About box. The Serial Port and Terminal dialogs belong to the link.
+// The application shell: the main window, the main panel that identifies the clock (its
+// conversation is identification.h), the menu dispatch and the About box. The Serial Port and
+// Terminal dialogs are link_dialogs.h.
 #pragma once
 
+#include "app/identification.h"
 #include "ui/dialog.h"
 
 namespace app {
 
-// Main panel state; lives as long as the program. Tests reset it.
-struct PanelState {
-    int ident_step = 0;       // 3 awaiting the ID answer, 2 SN, 1 ST, 0 idle
+// Main panel state; lives as long as the program (the panel does), in the program object:
+// the identification's step and what the clock answered (identification.h), and the rest.
+struct PanelState : IdentificationState {
     int close_requested = 0;  // set when the main window is closed with the port open
     // Text lines the link has given the panel; each one shows in the trace field as it comes
     // (which also shows the link starting and stopping).
@@ -16,6 +18,8 @@ struct PanelState {
 };
 // The shell's state in the program object of `host`.
 inline PanelState& panel_state(ui::Host& host) { return host.program().get<PanelState>(); }
+// What the main panel has found out about the clock on the port.
+inline const ClockIdentity& clock_identity(ui::Host& host) { return panel_state(host).identity; }
 
 bool MainWindowProc(ui::Dialog& window, const ui::Message& message);
 bool MainPanelProc(ui::Dialog& panel, const ui::Message& message);

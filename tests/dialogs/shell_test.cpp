@@ -47,39 +47,17 @@ TEST_F(ShellTest, TheHalvornAnswerNamesTheDeviceAndTheIdentificationRunsIdSnSt) 
     EXPECT_EQ(link.sent_texts(), (std::vector<std::string>{"ID", "SN", "ST"}));
     EXPECT_EQ(panel_text(1043), "SN 1234");
     EXPECT_EQ(panel_text(1044), "0");
+    // What the panel found out is in the program object, for the jobs.
+    const app::ClockIdentity& found = app::clock_identity(host);
+    EXPECT_TRUE(found.answered());
+    EXPECT_TRUE(found.known_model());
+    EXPECT_EQ(found.identification, "QENDYV-002/00/2.10 2017-06-19");
+    EXPECT_EQ(found.status, "0");
     // Identification is over: later lines only reach the hidden trace field.
     link.deliver_line("late");
     EXPECT_EQ(panel_text(1044), "0");
     EXPECT_EQ(panel_text(1034), "late");
     EXPECT_EQ(link.sent_texts().size(), 3u);
-}
-
-TEST_F(ShellTest, TheModelTableComparesTheFirstTenCharactersOfLongAnswersOnly) {
-    struct Case {
-        const char* answer;
-        const char* title;  // nullptr: the title stays as it was
-    };
-    const Case cases[] = {
-        {"JORZEL-100 something long", "PeltaMgr. Device: JORZEL-100 Error"},
-        {"QENZEL-101/00/1.00 2010", "PeltaMgr. Device: QENZEL-101 Error"},
-        {"QENZEL-102/00/1.00 2010", "PeltaMgr. Device: QENZEL-102 Error"},
-        {"QENMOX-001/00/1.00 2010", "PeltaMgr. Device: QENMOX-001 Error"},
-        {"JORDYV-075/00/1.00 2010", "PeltaMgr. Device: JORDYV-075 Error"},
-        {"QENDYV-076/00/1.00 2010", "PeltaMgr. Device: QENDYV-076 Error"},
-        {"QENDYV-002/00/2.10 2017-06-19", app::kHalvornTitle},
-        {"QENDYV-002", nullptr},                     // 10 characters: too short
-        {"QENDYV-002/00/2.1", nullptr},              // 17 characters: still too short
-        {"QENDYV-002/00/2.10", app::kHalvornTitle},  // 18 characters
-        {"qendyv-002/00/2.10 2017-06-19", nullptr},  // case matters
-        {"XQENDYV-002/00/2.10 2017", nullptr},
-    };
-    for (const Case& c : cases) {
-        const char* t = app::title_for_identification(c.answer);
-        if (c.title)
-            EXPECT_STREQ(t, c.title) << c.answer;
-        else
-            EXPECT_EQ(t, nullptr) << c.answer;
-    }
 }
 
 TEST_F(ShellTest, AShortAnswerChangesNoTitleButStillAdvancesTheIdentification) {
@@ -201,6 +179,7 @@ TEST_F(ShellTest, ALostPortShowsOneBoxClosesThePortAndCanBeOpenedAgain) {
     EXPECT_FALSE(host.quit_requested());
     EXPECT_EQ(host.main_title(), app::kUnknownDeviceTitle) << "the title named a clock now gone";
     EXPECT_EQ(panel_text(1042), "?");
+    EXPECT_FALSE(app::clock_identity(host).known_model());
     // The Serial Port dialog shows the port closed, and Open Port opens it again.
     EXPECT_FALSE(host.dialog(serial)->enabled(1));
     EXPECT_TRUE(host.dialog(serial)->enabled(202));

@@ -1,4 +1,5 @@
-// The identify job: the main panel's answers to "ID", "SN" and "ST", and the model's title.
+// The identify job: the main panel's answers to "ID", "SN" and "ST", and the model's title,
+// from its identification's result.
 #include <memory>
 
 #include "cli/jobs/job_steps.h"
@@ -12,9 +13,10 @@ std::vector<Step> identify_job(const std::string& device) {
     std::vector<Step> steps;
     add_identification(steps, device, found);
     steps.push_back(call([found](RunContext& ctx) -> std::optional<Ending> {
-        if (!found->known_model) {
+        if (!found->known_model()) {
             ctx.reporter().plain("Verdict: the clock answered, but its identification " +
-                                 quoted(found->identification) + " names no known model");
+                                 quoted(found->identification.value_or("")) +
+                                 " names no known model");
             return Ending{kExitFailed, ""};
         }
         ctx.reporter().plain("Verdict: identified");

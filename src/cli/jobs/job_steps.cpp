@@ -1,7 +1,6 @@
 // Steps made in code for the jobs, and the identification every clock job starts with.
 #include "cli/jobs/job_steps.h"
 
-#include "app/model_table.h"
 #include "app/shell.h"
 #include "link/link_api.h"
 
@@ -9,11 +8,13 @@ namespace cli::jobs {
 
 namespace {
 
-// Controls of the main panel (dialog 102).
-constexpr int kPanelIdentification = 1042;
-constexpr int kPanelSerialNumber = 1043;
-constexpr int kPanelStatus = 1044;
-constexpr char kAwaited[] = "?";
+// What the main panel's identification has found out so far.
+const app::ClockIdentity& identity_of(RunContext& ctx) { return app::clock_identity(ctx.host()); }
+
+// An answer as the panel's field shows it: "?" until it has come.
+std::string shown(const std::optional<std::string>& answer) {
+    return answer.value_or(std::string(app::IDENT_AWAITED_TEXT));
+}
 
 // The three answers usually take a tenth of a second at 9600 baud; a clock busy with a
 // periodic output may take longer.
@@ -87,18 +88,12 @@ std::string text_of(const ui::headless::HeadlessDialog* window, int control) {
 void add_identification(std::vector<Step>& steps, const std::string& device,
                         std::shared_ptr<Identification> found, IdentificationRule rule) {
     auto panel_fields = [](RunContext& ctx) {
-        ui::headless::HeadlessDialog* panel = ctx.host().panel();
-        return "identification " + quoted(text_of(panel, kPanelIdentification)) +
-               ", serial number " + quoted(text_of(panel, kPanelSerialNumber)) + ", status " +
-               quoted(text_of(panel, kPanelStatus));
+        const app::ClockIdentity& id = identity_of(ctx);
+        return "identification " + quoted(shown(id.identification)) + ", serial number " +
+               quoted(shown(id.serial_number)) + ", status " + quoted(shown(id.status));
     };
-    // The panel asks "ID", "SN" and "ST" in turn when the link starts; its step is back at 0
-    // once the status has come.
-    auto answered = [](RunContext& ctx) {
-        ui::headless::HeadlessDialog* panel = ctx.host().panel();
-        return panel && app::panel_state(ctx.host()).ident_step == 0 &&
-               text_of(panel, kPanelIdentification) != kAwaited;
-    };
+    // The panel asks "ID", "SN" and "ST" in turn when the link starts.
+    auto answered = [](RunContext& ctx) { return identity_of(ctx).answered(); };
     const std::string words = "waiting for the clock's identification on " + device;
     if (rule.required) {
         steps.push_back(wait_for(words, kIdentificationLimit, answered,
@@ -122,22 +117,17 @@ void add_identification(std::vector<Step>& steps, const std::string& device,
     }
     steps.push_back(
         call([found, answered, rule, panel_fields](RunContext& ctx) -> std::optional<Ending> {
-            ui::headless::HeadlessDialog* panel = ctx.host().panel();
             Reporter& r = ctx.reporter();
             if (!answered(ctx)) {
                 r.line("the clock did not answer all three questions (the main panel shows " +
                        panel_fields(ctx) + ")" + rule.hint);
                 return std::nullopt;
             }
-            found->identification = text_of(panel, kPanelIdentification);
-            found->serial_number = text_of(panel, kPanelSerialNumber);
-            found->status = text_of(panel, kPanelStatus);
-            found->title = ctx.host().main_title();
-            found->known_model = found->title != app::kUnknownDeviceTitle;
-            r.plain("Identification: " + printable(found->identification));
-            r.plain("Serial number:  " + printable(found->serial_number));
-            r.plain("Status:         " + printable(found->status));
-            r.plain("Title:          " + printable(found->title));
+            *found = identity_of(ctx);
+            r.plain("Identification: " + printable(*found->identification));
+            r.plain("Serial number:  " + printable(*found->serial_number));
+            r.plain("Status:         " + printable(*found->status));
+            r.plain("Title:          " + printable(found->title()));
             return std::nullopt;
         }));
 }

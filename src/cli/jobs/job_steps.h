@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/identification.h"
 #include "cli/steps/script.h"
 #include "cli/steps/step_runner.h"
 
@@ -30,14 +31,8 @@ std::string sends_cut_note();
 // The text of control `control` of `window`, "" when either is missing.
 std::string text_of(const ui::headless::HeadlessDialog* window, int control);
 
-// What the main panel found out: its three answers and the main window's title.
-struct Identification {
-    std::string identification;
-    std::string serial_number;
-    std::string status;
-    std::string title;
-    bool known_model = false;  // the title names a model of the model table
-};
+// What the main panel found out: its three answers and the model's title.
+using Identification = app::ClockIdentity;
 
 // What a job makes of a clock that does not answer the main panel.
 struct IdentificationRule {
@@ -45,8 +40,8 @@ struct IdentificationRule {
     std::string hint;      // added to the failure (required) or to the notice (not required)
 };
 
-// Waits (a few seconds at most) until the main panel has the clock's three answers, then
-// prints them and the title and stores them in `found`.
+// Waits (a few seconds at most) until the main panel's identification has the clock's three
+// answers, then prints them and the title and stores them in `found`.
 void add_identification(std::vector<Step>& steps, const std::string& device,
                         std::shared_ptr<Identification> found, IdentificationRule rule = {});
 

@@ -90,7 +90,6 @@ namespace {
 // The main panel asks "ID", "SN" and "ST" as the link starts; a clock that has not answered
 // within this time is not going to (a clock in its boot loader, or in pass-through).
 constexpr unsigned long long kIdentificationSettleMs = 5000;
-constexpr int kPanelIdentification = 1042;
 
 // A dialog whose end does not come (a receiver that keeps the run going) lets the run end
 // after this all the same.
@@ -200,10 +199,8 @@ void StepRunner::follow_phase() {
 
 bool StepRunner::identification_settled() {
     if (!operator_script_ || identification_done_) return true;
-    ui::headless::HeadlessDialog* panel = host_.panel();
     if (!first_idle_) first_idle_ = now();
-    bool answered = panel && app::panel_state(host_).ident_step == 0 &&
-                    RunContext::shown(panel, kPanelIdentification).value_or("?") != "?";
+    bool answered = app::clock_identity(host_).answered();
     bool given_up = now() - *first_idle_ >= kIdentificationSettleMs;
     if (!answered && !given_up) return false;
     identification_done_ = true;
