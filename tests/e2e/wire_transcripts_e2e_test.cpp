@@ -100,7 +100,8 @@ std::vector<WholeRun> whole_runs() {
         {"dialog-FC", "FCsddddd"},    {"dialog-FSx", "FSx"},        {"dialog-TW", "TWddd"},
         {"dialog-AW", "AWddd"},       {"dialog-TC", "TCdddddd"},    {"dialog-CO", "COsddd"},
         {"dialog-PP", "PPdddeee"},    {"dialog-VS", " VS"},         {"dialog-VT", " VT"},
-        {"dialog-MA", "MAvxx.."},
+        {"dialog-MA", "MAvxx.."},     {"dialog-TD", "TD"},          {"dialog-DT", "DT"},
+        {"dialog-FREEZE", "FREEZEx"},
     };
     for (const Dialog& d : dialogs)
         r.push_back({d.name,
