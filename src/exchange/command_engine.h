@@ -185,6 +185,7 @@ struct Reaction {
 
 class CommandEngine {
 public:
+    // `conversation` outlives the engine (the dialogs' tables are constants of the program).
     explicit CommandEngine(const Conversation& conversation);
 
     // The opening: the first question's markers, its query; every selecting field blank.

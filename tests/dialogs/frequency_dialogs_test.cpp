@@ -59,6 +59,7 @@ TEST_F(FrequencyTest, DdsComputeShowsTheNearestWordAndTheFrequencyItGives) {
 
 TEST_F(FrequencyTest, StoreReadsTheIntegerFieldAndTheAnswerFillsBothFields) {
     OpenDds();
+    EXPECT_EQ(link.active_dialog(), opened_);
     Deliver({"2A", "AA", "AA", "AB"});
     link.clear_sent();
     type(1001, "123456789");
@@ -67,6 +68,7 @@ TEST_F(FrequencyTest, StoreReadsTheIntegerFieldAndTheAnswerFillsBothFields) {
     EXPECT_EQ(text(1001), "123456789");  // no answer is awaited: the field keeps the text
 
     OpenCorrection();
+    EXPECT_EQ(link.active_dialog(), opened_);
     link.deliver_line("+00000");
     link.clear_sent();
     type(1001, "-5");

@@ -145,6 +145,7 @@ TEST_F(PulseTrackingTest, EachSettingReadsItsOwnEntriesAndTheAnswerFillsItsField
     };
     for (const Case& c : cases) {
         OpenSettled(c.dialog, c.proc, c.opening);
+        EXPECT_EQ(link.active_dialog(), opened_) << c.dialog;
         for (const auto& [field, typed] : c.typed) type(field, typed);
         click(c.button);
         EXPECT_EQ(link.sent_texts(), Texts{c.sent}) << c.dialog;
