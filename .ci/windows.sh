@@ -103,7 +103,7 @@ bash .ci/wine_dpi.sh 96
 start_sim() {
   "$sim" "$@" >"$out/sim.txt" 2>&1 &
   sim_pid=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do  # 30 s: a loaded machine starts it late
     [ -s "$out/sim.txt" ] && break
     sleep 0.05
   done
@@ -148,7 +148,7 @@ printf '%%YAML 1.1\n---\nconnection: &clock\n  accepter: telnet(rfc2217),tcp,127
   "$port" "$device" >"$out/ser2net.yaml"
 ser2net -n -u -c "$out/ser2net.yaml" -P "$out/ser2net.pid" >"$out/ser2net.log" 2>&1 </dev/null &
 ser2net_pid=$!
-for _ in $(seq 100); do
+for _ in $(seq 600); do
   (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
   sleep 0.05
 done
