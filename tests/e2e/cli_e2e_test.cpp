@@ -344,6 +344,49 @@ TEST_F(CommandLineOnSimulator, MonitorFailsWhenMlogCannotBeWritten) {
     }
 }
 
+// A clock that never answers "M" ends the job at its first wait; one that falls silent while
+// recording ends it five seconds after its last sample, with the samples it gave.
+TEST_F(CommandLineOnSimulator, MonitorEndsWhenTheClockDoesNotAnswerOrFallsSilent) {
+    {
+        SCOPED_TRACE("never answers");
+        sim::Options options;
+        options.faults.unanswered = {"M"};
+        start(options);
+        InScratchDirectory scratch;
+        EXPECT_EQ(run({"monitor", "--port", "DEVICE", "--samples", "3"}), cli::kExitFailed);
+        EXPECT_TRUE(complained("the value fields still show \"?\"")) << out << err;
+        EXPECT_FALSE(said("pressing Record")) << out;
+        EXPECT_FALSE(std::filesystem::exists(scratch.path() / "Mlog.txt"));
+    }
+    {
+        SCOPED_TRACE("falls silent");
+        start();
+        InScratchDirectory scratch;
+        // ID, SN, ST, the first "M", then two samples' "M": muted from then on.
+        std::thread mute([&] {
+            if (!clock->wait_for([](const sim::Summary& s) { return s.commands >= 6; }, 60s))
+                return;
+            sim::Faults faults;
+            faults.mute = true;
+            clock->set_faults(faults);
+        });
+        int code = run({"monitor", "--port", "DEVICE", "--samples", "30"});
+        mute.join();
+        EXPECT_EQ(code, cli::kExitFailed) << out << err;
+        // Two samples, or more on a loaded machine where the mute came late: the verdict
+        // counts those that were taken, printed and written.
+        std::smatch verdict;
+        const std::regex said_after(
+            R"(Verdict: the clock stopped answering "M" after (\d+) samples)");
+        ASSERT_TRUE(std::regex_search(out, verdict, said_after)) << out;
+        const unsigned taken = static_cast<unsigned>(std::stoul(verdict[1].str()));
+        EXPECT_GE(taken, 2u);
+        EXPECT_TRUE(said("sample " + std::to_string(taken - 1) + ": ")) << out;
+        EXPECT_FALSE(said("sample " + std::to_string(taken) + ": ")) << out;
+        EXPECT_EQ(lines_of(scratch.path() / "Mlog.txt").size(), taken);
+    }
+}
+
 // ---- a lost port ------------------------------------------------------------------------------
 
 TEST_F(CommandLineOnSimulator, AJobWhosePortIsLostSaysSoExitsThreeAndNamesTheRecovery) {
