@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "app/link_messages.h"
+#include "exchange/program_link.h"
 #include "link/platform_serial.h"
 #include "link/serial_link.h"
 #include "resources/tables.h"
@@ -122,7 +123,7 @@ bool measure(const std::string& label, const std::string& port_name, int far, in
     link.set_after_handler(
         [&host](std::function<void()> task) { host.post_task(std::move(task)); });
     g_link = &link;
-    comm::set_current(&link);
+    exchange::use_link(host.program(), &link);
     link.set_port_name(port_name);
     if (!link.open_link()) {
         std::fprintf(stderr, "%s: %s does not open\n", label.c_str(), port_name.c_str());
@@ -161,7 +162,7 @@ bool measure(const std::string& label, const std::string& port_name, int far, in
     link.close_link();
     host.pump_until([&] { return link.thread_finished(); }, 2s);
     link.mark_closed();
-    comm::set_current(nullptr);
+    exchange::use_link(host.program(), nullptr);
     if (accept_from >= 0) ::close(far);
     return true;
 }

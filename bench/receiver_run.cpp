@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/link_messages.h"
+#include "exchange/program_link.h"
 #include "gnss/receiver_config_dialog.h"
 #include "gnss/receiver_controls.h"
 #include "gnss/receiver_state.h"
@@ -64,7 +65,7 @@ int main() {
                           nullptr, [] { return comm::make_posix_serial_port(); });
     link.set_after_handler(
         [&host](std::function<void()> task) { host.post_task(std::move(task)); });
-    comm::set_current(&link);
+    exchange::use_link(host.program(), &link);
     link.set_port_name(path);
     if (!link.open_link()) {
         std::fprintf(stderr, "cannot open %s\n", path.c_str());
@@ -141,6 +142,6 @@ int main() {
                 clock.summary().mode == sim::Mode::kClock ? "yes" : "no");
     link.close_link();
     host.pump_until([&] { return link.thread_finished(); }, 2s);
-    comm::set_current(nullptr);
+    exchange::use_link(host.program(), nullptr);
     return verdict == "SUCCESS 0 Errors" ? 0 : 1;
 }

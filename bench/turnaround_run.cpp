@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/link_messages.h"
+#include "exchange/program_link.h"
 #include "link/serial_link.h"
 #include "link/serial_posix.h"
 #include "resources/tables.h"
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
     link.set_after_handler(
         [&host](std::function<void()> task) { host.post_task(std::move(task)); });
     g_link = &link;
-    comm::set_current(&link);
+    exchange::use_link(host.program(), &link);
     link.set_port_name(slave);
     if (!link.open_link()) return 1;
     ui::WindowId dialog = host.open(123, AnsweringDialog);
@@ -124,7 +125,7 @@ int main(int argc, char** argv) {
     gui.join();
     link.close_link();
     host.pump_until([&] { return link.thread_finished(); }, 2s);
-    comm::set_current(nullptr);
+    exchange::use_link(host.program(), nullptr);
     ::close(master);
     return 0;
 }

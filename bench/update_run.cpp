@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/link_messages.h"
+#include "exchange/program_link.h"
 #include "link/serial_link.h"
 #include "link/serial_posix.h"
 #include "resources/tables.h"
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
                           nullptr, [] { return comm::make_posix_serial_port(); });
     link.set_after_handler(
         [&host](std::function<void()> task) { host.post_task(std::move(task)); });
-    comm::set_current(&link);
+    exchange::use_link(host.program(), &link);
     link.set_port_name(path);
     if (!link.open_link()) {
         std::fprintf(stderr, "cannot open %s\n", path.c_str());
@@ -100,6 +101,6 @@ int main(int argc, char** argv) {
     std::printf("whole update, wall:  %.2f s\n",
                 std::chrono::duration<double>(ended - started).count());
     link.close_link();
-    comm::set_current(nullptr);
+    exchange::use_link(host.program(), nullptr);
     return result == "!!! EVERYTHING OK !!!" ? 0 : 1;
 }

@@ -17,6 +17,7 @@
 #include "app/shell.h"
 #include "commands/command_dialogs.h"
 #include "commands/monitor_plot.h"
+#include "exchange/program_link.h"
 #include "fuzz_input.h"
 #include "gnss/receiver_state.h"
 #include "gnss/script_walker.h"
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // program object, so every input starts from a program just started.
         ui::headless::HeadlessHost host{resources::tables()};
         testing_support::FakeLink link(host);
-        comm::set_current(&link);
+        exchange::use_link(host.program(), &link);
         if (app::StartMainWindow(host)) {
             link.deliver_started();
             host.post(host.main_window(), ui::command_message(commands[in.pick(commands.size())]));
@@ -117,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
         }
         if (link.rx_mode() != comm::kRxText && link.rx_mode() != comm::kRxUbx) std::abort();
-        comm::set_current(nullptr);
+        exchange::use_link(host.program(), nullptr);
     }
     return 0;
 }

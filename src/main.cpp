@@ -11,6 +11,7 @@
 #include "cli/process/core_dumps.h"
 #include "cli/run.h"
 #include "cli/simulate/simulated_clock.h"
+#include "exchange/program_link.h"
 #include "link/platform_serial.h"
 #include "link/serial_link.h"
 #include "resources/tables.h"
@@ -82,12 +83,12 @@ int main(int argc, char** argv) {
         std::cerr << "ZELMon: " << name << ": " << note << "\n";
     });
     if (!port.empty()) link->set_port_name(port);
-    comm::set_current(link.get());
+    exchange::use_link(program, link.get());
     if (!app::StartMainWindow(h)) {
         h.message_box("ZELMon couldn't start!", "", ui::kMbOk);
         return 0;
     }
     h.run();
-    comm::set_current(nullptr);
+    exchange::use_link(program, nullptr);
     return 1;
 }

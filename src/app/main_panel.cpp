@@ -2,6 +2,7 @@
 // fields and the window title, the link start and stop passed on to the active dialog, and the
 // hidden buttons and trace field.
 #include "app/shell.h"
+#include "exchange/program_link.h"
 #include "link/link_api.h"
 
 namespace app {
@@ -33,7 +34,7 @@ int control_of(IdentField field) {
 void apply(ui::Dialog& panel, const IdentReaction& r) {
     for (const IdentShow& s : r.shows) panel.set_text(control_of(s.field), s.text);
     if (r.title) panel.host().set_main_title(*r.title);
-    if (r.send) comm::current().send_command(*r.send);
+    if (r.send) exchange::link_of(panel).send_command(*r.send);
 }
 
 // The identification over the panel's part of the program object.
@@ -42,7 +43,7 @@ IdentificationEngine engine_of(ui::Dialog& panel) {
 }
 
 void pass_to_active_dialog(ui::Dialog& panel, const ui::Message& m) {
-    ui::WindowId active = comm::current().active_dialog();
+    ui::WindowId active = exchange::link_of(panel).active_dialog();
     if (active != ui::kNoWindow) panel.host().post(active, m);
 }
 
@@ -55,7 +56,7 @@ void on_line(ui::Dialog& panel, const std::string& line) {
 }  // namespace
 
 bool MainPanelProc(ui::Dialog& panel, const ui::Message& m) {
-    comm::LinkApi& link = comm::current();
+    comm::LinkApi& link = exchange::link_of(panel);
     switch (m.id) {
         case ui::kInitDialog:
             // Recorded first, so that the link thread started below can reach the panel.

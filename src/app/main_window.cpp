@@ -2,6 +2,7 @@
 // after the link has stopped.
 #include "app/model_table.h"
 #include "app/shell.h"
+#include "exchange/program_link.h"
 #include "link/link_api.h"
 #include "resources/resource_ids.h"
 
@@ -14,22 +15,22 @@ bool MainWindowProc(ui::Dialog& window, const ui::Message& m) {
             host.create_panel(resources::template_id::kMainPanel, MainPanelProc);
             return true;
         case ui::kClose:
-            if (!comm::current().port_open()) {
+            if (!exchange::link_of(host).port_open()) {
                 host.destroy_window(window.id());
-                comm::current().close_link();
+                exchange::link_of(host).close_link();
             } else {
                 // The window stays until the link thread has stopped and link stopped (1027)
                 // has come back through the main panel.
                 panel_state(host).close_requested = 1;
-                comm::current().close_link();
+                exchange::link_of(host).close_link();
             }
             return true;
         case ui::kLinkStopped:
             host.destroy_window(window.id());
             return true;
         case ui::kDestroy:
-            if (comm::current().main_panel() != ui::kNoWindow)
-                host.destroy_window(comm::current().main_panel());
+            if (exchange::link_of(host).main_panel() != ui::kNoWindow)
+                host.destroy_window(exchange::link_of(host).main_panel());
             host.quit(0);
             return true;
         case ui::kCommand:

@@ -4,6 +4,7 @@
 #include "app/link_dialogs.h"
 #include "app/shell.h"
 #include "commands/command_dialogs.h"
+#include "exchange/program_link.h"
 #include "gnss/receiver_config_dialog.h"
 #include "link/link_api.h"
 #include "params/module_adjust_dialog.h"
@@ -88,7 +89,7 @@ void OnMenuCommand(int command, ui::Host& host) {
             case Action::kReset:
                 if (host.message_box("Really want to Reset ?", "WARNING",
                                      ui::kMbYesNo | ui::kMbIconWarning) == ui::kIdYes)
-                    comm::current().send_command("RESET");
+                    exchange::link_of(host).send_command("RESET");
                 return;
             case Action::kDialog:
                 host.run_modal(c.dialog, c.proc);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/link_dialogs.h"
+#include "exchange/program_link.h"
 #include "link/link_api.h"
 #include "link/network_names.h"
 #include "link/port_choices.h"
@@ -41,7 +42,7 @@ void open_com(ui::Dialog& d, comm::LinkApi& link, unsigned number) {
 
 void open_port(ui::Dialog& d) {
     std::string typed = d.text(kPortNumber);
-    comm::LinkApi& link = comm::current();
+    comm::LinkApi& link = exchange::link_of(d);
     // A terminal server's port (rfc2217://HOST:PORT, tcp://HOST:PORT) opens by its name; a
     // malformed one fails with its box, which says what is wrong with it.
     if (std::string name = trimmed(typed); comm::is_network_port_name(name)) {
@@ -87,7 +88,7 @@ void open_port(ui::Dialog& d) {
 }  // namespace
 
 bool SerialPortDialog(ui::Dialog& d, const ui::Message& m) {
-    comm::LinkApi& link = comm::current();
+    comm::LinkApi& link = exchange::link_of(d);
     switch (m.id) {
         case ui::kInitDialog: {
             SerialPortState& s = serial_port_state(d.host());

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/link_dialogs.h"
+#include "exchange/program_link.h"
 #include "link/link_api.h"
 
 namespace app {
@@ -49,7 +50,7 @@ bool TerminalDialog(ui::Dialog& d, const ui::Message& m) {
             d.set_text(kSentLines, "");
             d.set_text(kCommandField, "ID");
             h = TerminalHistory{};
-            comm::current().set_active_dialog(d.id());
+            exchange::link_of(d).set_active_dialog(d.id());
             return true;
         case ui::kLineReceived:
             push(h.received, m.text.substr(0, kReceivedWidth));
@@ -60,7 +61,7 @@ bool TerminalDialog(ui::Dialog& d, const ui::Message& m) {
                 case kSend: {
                     std::string command = d.text(kCommandField).substr(0, kSentWidth);
                     push(h.sent, command);
-                    comm::current().send_command(command);
+                    exchange::link_of(d).send_command(command);
                     d.set_text(kSentLines, joined(h.sent));
                     d.set_text(kCommandField, "");
                     d.set_focus(kCommandField);

@@ -1,6 +1,7 @@
 // The shared pieces of the clock command dialogs.
 #include "exchange/command_pattern.h"
 
+#include "exchange/program_link.h"
 #include "link/link_api.h"
 
 namespace exchange {
@@ -9,7 +10,7 @@ void ShowMarker(ui::Dialog& d, std::initializer_list<int> fields, std::string_vi
     for (int field : fields) d.set_text(field, text);
 }
 
-void RegisterAsActive(ui::Dialog& d) { comm::current().set_active_dialog(d.id()); }
+void RegisterAsActive(ui::Dialog& d) { link_of(d).set_active_dialog(d.id()); }
 
 namespace {
 
@@ -25,7 +26,7 @@ bool ClockLeftBeating(ui::Host& host) { return host.program().get<BeatingOutput>
 void SendCommand(ui::Host& host, std::string_view command) {
     if (IsBeatingCommand(command))
         host.program().get<BeatingOutput>().left_on = StartsBeating(command);
-    comm::current().send_command(command);
+    link_of(host).send_command(command);
 }
 
 void SendCommand(ui::Dialog& d, std::string_view command) { SendCommand(d.host(), command); }

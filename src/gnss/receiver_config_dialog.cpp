@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "exchange/program_link.h"
 #include "gnss/receiver_controls.h"
 #include "gnss/receiver_link.h"
 #include "gnss/receiver_poll.h"
@@ -22,7 +23,8 @@ struct ReceiverDialogState {
 };
 
 void Apply(ui::Dialog& d, ReceiverEngine& engine, const RcvReaction& r) {
-    if (PerformOnLink(engine, r, comm::current())) ShowReceiveMode(d, comm::current().rx_mode());
+    if (PerformOnLink(engine, r, exchange::link_of(d)))
+        ShowReceiveMode(d, exchange::link_of(d).rx_mode());
     ShowReaction(d, engine.run(), r);
     for (int command : r.posts) d.post(ui::command_message(command));
     if (r.close) {
@@ -33,7 +35,7 @@ void Apply(ui::Dialog& d, ReceiverEngine& engine, const RcvReaction& r) {
 
 void OnInit(ui::Dialog& d, ReceiverEngine& engine) {
     d.set_text(kRcvOtherFrame, "");
-    comm::current().set_active_dialog(d.id());
+    exchange::link_of(d).set_active_dialog(d.id());
     d.set_timer(RCV_TIMER, RCV_TICK_MS);
     d.set_checked(kRcvScript1, true);
     d.set_checked(kRcvStopOnWarning, false);
@@ -45,7 +47,7 @@ void OnInit(ui::Dialog& d, ReceiverEngine& engine) {
 
 void OnCommand(ui::Dialog& d, ReceiverEngine& engine, int command) {
     if (command == kRcvAscii) {
-        Apply(d, engine, engine.toggle_receive_mode(comm::current().rx_mode()));
+        Apply(d, engine, engine.toggle_receive_mode(exchange::link_of(d).rx_mode()));
         return;
     }
     // No poll goes out after Return: the clock is switched back.

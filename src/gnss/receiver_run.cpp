@@ -1,6 +1,7 @@
 // A script given to the run, and the polls' hand-over to the link.
 #include "gnss/receiver_run.h"
 
+#include "exchange/program_link.h"
 #include "gnss/receiver_view.h"
 
 namespace gnss {
@@ -13,10 +14,10 @@ void SendPoll(ui::Dialog& d, const UbxFrame& frame, comm::ReplyFilter filter) {
     // Frame, filter, receive mode 3, then the pending flag (the link's send_frame keeps the
     // order).
     run.filter = filter;
-    comm::current().set_rx_mode(comm::kRxUbx);
-    ShowReceiveMode(d, comm::current().rx_mode());
+    exchange::link_of(d).set_rx_mode(comm::kRxUbx);
+    ShowReceiveMode(d, exchange::link_of(d).rx_mode());
     if (run.transmit.empty()) return;
-    comm::current().send_frame(run.transmit.wire(), run.filter);
+    exchange::link_of(d).send_frame(run.transmit.wire(), run.filter);
     ++run.copies_sent;
 }
 

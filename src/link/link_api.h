@@ -88,10 +88,4 @@ public:
     virtual void mark_closed() = 0;
 };
 
-// The link every dialog procedure uses. Set once by the entry point (or a test fixture).
-LinkApi& current();
-// Whether a link is installed (command-line runs look before they ask it anything).
-bool has_current();
-void set_current(LinkApi* link);
-
 }  // namespace comm

@@ -6,6 +6,7 @@
 
 #include "build_settings.h"
 #include "exchange/command_pattern.h"
+#include "exchange/program_link.h"
 #include "link/link_api.h"
 #include "update/firmware_image.h"
 #include "update/update_link.h"
@@ -54,7 +55,7 @@ void show_buttons(ui::Dialog& d, const UpdateEngine& e) {
 }
 
 void apply(ui::Dialog& d, const UpdateEngine& e, const UpdReaction& r) {
-    PerformOnLink(r, comm::current(), [&d] { exchange::SendCommand(d, "BT0"); });
+    PerformOnLink(r, exchange::link_of(d), [&d] { exchange::SendCommand(d, "BT0"); });
     for (const UpdShow& s : r.shows) {
         if (s.field == UpdField::kProgress)
             d.set_progress(kUpdProgress, std::stoi(s.text), e.image_records());
@@ -85,7 +86,7 @@ bool FirmwareUpdateDialog(ui::Dialog& d, const ui::Message& m) {
     std::unique_ptr<UpdateEngine>& engine = d.state<UpdateDialogState>().engine;
     if (m.id == ui::kInitDialog) {
         engine = std::make_unique<UpdateEngine>(firmware_image(), ProgramSrecWalk(d.host()));
-        comm::current().set_active_dialog(d.id());
+        exchange::link_of(d).set_active_dialog(d.id());
         // A build without a firmware image embeds a test pattern for the simulator; say so
         // where the operator decides to update.
         d.set_visible(kUpdPlaceholderNote, build_settings::kPlaceholderImage);
@@ -103,7 +104,7 @@ bool FirmwareUpdateDialog(ui::Dialog& d, const ui::Message& m) {
             apply(d, e, e.line(m.text, d.host().ctrl_down()));
             return true;
         case ui::kPromptReceived:
-            apply(d, e, e.prompt(comm::current().send_pending()));
+            apply(d, e, e.prompt(exchange::link_of(d).send_pending()));
             return true;
         case ui::kSendCut:
             apply(

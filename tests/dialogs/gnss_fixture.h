@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/program_link.h"
 #include "gnss/receiver_config_dialog.h"
 #include "gnss/receiver_controls.h"
 #include "gnss/receiver_poll.h"
@@ -52,6 +53,7 @@ protected:
     // they do when the program starts.
     void reset() {
         program_ = std::make_unique<ui::ProgramState>();
+        exchange::use_link(*program_, &link);
         host.use_program(*program_);
     }
 

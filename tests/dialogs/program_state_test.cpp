@@ -7,8 +7,10 @@
 
 #include "commands/command_dialogs.h"
 #include "exchange/command_pattern.h"
+#include "exchange/program_link.h"
 #include "resources/tables.h"
 #include "support/dialog_fixture.h"
+#include "support/fake_link.h"
 #include "ui/headless/headless_host.h"
 
 namespace {
@@ -73,6 +75,30 @@ TEST_F(BeatingLeftOn, OutlivesTheDialogAndIsThatProgramsOnly) {
 
     ui::headless::HeadlessHost next_program{resources::tables()};
     EXPECT_FALSE(exchange::ClockLeftBeating(next_program));
+}
+
+// A dialog talks to the clock through the link handed to its own program, and to no other.
+TEST(ProgramState, ADialogSendsThroughTheLinkOfItsOwnProgram) {
+    ui::headless::HeadlessHost first{resources::tables()};
+    ui::headless::HeadlessHost second{resources::tables()};
+    testing_support::FakeLink first_link(first);
+    testing_support::FakeLink second_link(second);
+    EXPECT_EQ(exchange::find_link(first), nullptr) << "no link until one is handed";
+    exchange::use_link(first.program(), &first_link);
+    exchange::use_link(second.program(), &second_link);
+
+    ui::WindowId beating = first.open(114, commands::BeatingDialog);
+    second.open(114, commands::BeatingDialog);
+    first_link.clear_sent();
+    second_link.clear_sent();
+    first.click(beating, 201);  // BT1
+    EXPECT_EQ(first_link.last_text(), "BT1");
+    EXPECT_TRUE(second_link.sent().empty());
+    EXPECT_EQ(first_link.active_dialog(), beating);
+
+    exchange::use_link(first.program(), nullptr);
+    EXPECT_EQ(exchange::find_link(first), nullptr);
+    EXPECT_EQ(exchange::find_link(second), &second_link);
 }
 
 }  // namespace

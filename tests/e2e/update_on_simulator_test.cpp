@@ -9,6 +9,7 @@
 #include <string>
 
 #include "build_settings.h"
+#include "exchange/program_link.h"
 #include "resources/tables.h"
 #include "support/simulated_clock_link.h"
 #include "ui/headless/headless_host.h"
@@ -70,7 +71,7 @@ protected:
         clock = clock_link.clock();
         link = clock_link.link();
         counting = std::make_unique<CountingLink>(*link);
-        comm::set_current(counting.get());
+        exchange::use_link(host.program(), counting.get());
         dialog = host.open(132, update::FirmwareUpdateDialog);
         ASSERT_NE(dialog, ui::kNoWindow);
     }

@@ -23,6 +23,7 @@
 #include "app/link_messages.h"
 #include "app/shell.h"
 #include "cli/simulate/simulated_clock.h"
+#include "exchange/program_link.h"
 #include "link/serial_link.h"
 #include "link/serial_posix.h"
 #include "resources/program_icon.h"
@@ -260,7 +261,7 @@ int main(int argc, char** argv) {
         },
         comm::make_posix_serial_port);
     link.set_port_name(clock->device());
-    comm::set_current(&link);
+    exchange::use_link(host->program(), &link);
     // One of each dialog and box of the menu (the commands that open the same dialog once).
     std::set<int> seen_dialogs;
     for (const ui::MenuItem& item : resources::tables().menu.items) {
@@ -271,7 +272,7 @@ int main(int argc, char** argv) {
     if (!app::StartMainWindow(*host)) return 2;
     Fl::add_timeout(4.0, step);
     host->run();
-    comm::set_current(nullptr);
+    exchange::use_link(host->program(), nullptr);
     std::cout << g.shot << " windows, " << g.failures << " failed checks\n";
     return g.failures;
 }

@@ -1,11 +1,11 @@
 // The dialog test fixture.
 #include "support/dialog_fixture.h"
 
+#include "exchange/program_link.h"
+
 namespace testing_support {
 
-DialogTest::DialogTest() { comm::set_current(&link); }
-
-DialogTest::~DialogTest() { comm::set_current(nullptr); }
+DialogTest::DialogTest() { exchange::use_link(host.program(), &link); }
 
 ui::WindowId DialogTest::open(int template_id, ui::DialogProc proc) {
     opened_ = host.open(template_id, proc);

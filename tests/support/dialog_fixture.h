@@ -1,6 +1,6 @@
-// The fixture of the dialog tests: a headless host on a virtual clock, a recording link
-// installed as the current link, and the program-lifetime state of the shell reset. Dialog
-// families with state of their own reset it in their own fixtures (derive from this one).
+// The fixture of the dialog tests: a headless host on a virtual clock with a program object of
+// its own, and a recording link handed to that program. A fixture that hands the host a new
+// program object hands it the link too.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,7 +16,6 @@ namespace testing_support {
 class DialogTest : public ::testing::Test {
 protected:
     DialogTest();
-    ~DialogTest() override;
 
     // Opens dialog `template_id` with `proc` (non-blocking); fails the test if it is missing.
     ui::WindowId open(int template_id, ui::DialogProc proc);

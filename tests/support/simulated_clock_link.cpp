@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "app/link_messages.h"
+#include "exchange/program_link.h"
 #include "link/serial_posix.h"
 
 namespace testing_support {
@@ -24,7 +25,7 @@ bool SimulatedClockLink::start(const sim::Options& options) {
     link_->set_after_handler(
         [this](std::function<void()> task) { host_.post_task(std::move(task)); });
     link_->set_port_name(device_);
-    comm::set_current(link_.get());
+    exchange::use_link(host_.program(), link_.get());
     return link_->open_link();
 }
 
@@ -32,7 +33,7 @@ void SimulatedClockLink::stop() {
     if (link_) {
         link_->close_link();
         host_.pump_until([this] { return link_->thread_finished(); }, std::chrono::seconds(2));
-        comm::set_current(nullptr);
+        exchange::use_link(host_.program(), nullptr);
         link_.reset();
     }
     clock_.reset();

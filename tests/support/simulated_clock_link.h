@@ -1,6 +1,6 @@
 // The ground of the end-to-end tests: the simulated clock on a pseudo-terminal, the real link
-// open on it, posting into a headless host that runs on its real clock. The link is installed
-// as the current link for the dialogs; a test that wraps it installs its wrapper afterwards.
+// open on it, posting into a headless host that runs on its real clock. The link is handed to
+// the host's program for its dialogs; a test that wraps it hands its wrapper afterwards.
 #pragma once
 
 #include <memory>
@@ -19,10 +19,10 @@ public:
     SimulatedClockLink(const SimulatedClockLink&) = delete;
     SimulatedClockLink& operator=(const SimulatedClockLink&) = delete;
 
-    // Starts the simulator, opens the link on its device and installs it as the current link.
+    // Starts the simulator, opens the link on its device and hands it to the host's program.
     // False when the pseudo-terminal or the open failed; open_error() then says why.
     bool start(const sim::Options& options = {});
-    // Closes the link, waits for its thread to end, uninstalls it and stops the simulator.
+    // Closes the link, waits for its thread to end, takes it back and stops the simulator.
     void stop();
 
     sim::Simulator* clock() { return clock_.get(); }

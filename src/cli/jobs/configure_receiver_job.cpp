@@ -22,6 +22,7 @@
 #include "cli/process/exit_codes.h"
 #include "cli/process/output_file.h"
 #include "cli/steps/critical_phase.h"
+#include "exchange/program_link.h"
 #include "gnss/config_file.h"
 #include "gnss/config_polls.h"
 #include "gnss/receiver_config_dialog.h"
@@ -252,8 +253,8 @@ void add_id_after_unanswered_switch_back(std::vector<Step>& steps,
             receiver_dialog(ctx) || gnss::PollsUnderWay(ctx.host()))
             return std::nullopt;
         const unsigned lines = app::panel_state(ctx.host()).lines_received;
-        if (!comm::has_current() || !comm::current().send_command(gnss::kClockId))
-            return std::nullopt;
+        comm::LinkApi* link = exchange::find_link(ctx.host());
+        if (!link || !link->send_command(gnss::kClockId)) return std::nullopt;
         ctx.reporter().line(
             "asking the clock \"ID\", as Test Pelta does: the switch back went "
             "unanswered, and a clock back in its own command mode answers it");
@@ -494,7 +495,7 @@ std::vector<Step> receiver_job(const std::string& device, const ReceiverOptions&
             gnss::SwitchBackOutcome(gnss::receiver_run(ctx.host())) == gnss::SwitchBack::kAnswered;
         const bool back = answered || watch->id_answer.has_value();
         // A send the port took only part of never reached the receiver whole.
-        const std::string cut = sends_cut_note();
+        const std::string cut = sends_cut_note(ctx.host());
         const std::string left =
             cut + (answered ? "; the clock is back in its own command mode"
                    : back   ? "; the clock is back in its own command mode: it answered \"ID\" "

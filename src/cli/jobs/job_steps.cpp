@@ -2,6 +2,7 @@
 #include "cli/jobs/job_steps.h"
 
 #include "app/shell.h"
+#include "exchange/program_link.h"
 #include "link/link_api.h"
 
 namespace cli::jobs {
@@ -70,14 +71,14 @@ Step call(std::function<std::optional<Ending>(RunContext&)> action, std::string 
     return s;
 }
 
-std::string sends_cut_note() {
-    if (!comm::has_current()) return "";
-    const comm::LinkApi& link = comm::current();
-    const unsigned cut = link.sends_cut();
+std::string sends_cut_note(ui::Host& host) {
+    const comm::LinkApi* link = exchange::find_link(host);
+    if (!link) return "";
+    const unsigned cut = link->sends_cut();
     if (cut == 0) return "";
     return "; " + std::to_string(cut) + (cut == 1 ? " send" : " sends") + " to the port " +
            (cut == 1 ? "was" : "were") +
-           " cut short (the last: " + send_cut_text(link.last_send_cut()) +
+           " cut short (the last: " + send_cut_text(link->last_send_cut()) +
            "), so the clock did not get all it was sent";
 }
 

@@ -24,9 +24,10 @@ Step wait_for(std::string words, std::chrono::milliseconds limit,
               std::function<bool(RunContext&)> done, std::function<std::string(RunContext&)> why);
 Step call(std::function<std::optional<Ending>(RunContext&)> action, std::string words = "");
 
-// For the end of a verdict: "; 2 sends to the port were cut short (the last: the port took
-// only 12 of 40 bytes ...)", or "" when the port took every send whole.
-std::string sends_cut_note();
+// For the end of a verdict, from the link of the program `host` runs: "; 2 sends to the port
+// were cut short (the last: the port took only 12 of 40 bytes ...)", or "" when the port took
+// every send whole.
+std::string sends_cut_note(ui::Host& host);
 
 // The text of control `control` of `window`, "" when either is missing.
 std::string text_of(const ui::headless::HeadlessDialog* window, int control);

@@ -20,6 +20,7 @@
 #include "commands/log_append.h"
 #include "commands/monitor_engine.h"
 #include "exchange/command_pattern.h"
+#include "exchange/program_link.h"
 #include "link/link_api.h"
 #include "plot/record_files.h"
 
@@ -144,7 +145,7 @@ std::optional<Ending> open_monitor(RunContext& ctx, const std::shared_ptr<Monito
     drive->window = ctx.host().open_receiver([context, weak](ui::Dialog&, const ui::Message& m) {
         if (std::shared_ptr<MonitorDrive> d = weak.lock()) on_message(*context, *d, m);
     });
-    comm::current().set_active_dialog(drive->window);
+    exchange::link_of(ctx.host()).set_active_dialog(drive->window);
     apply(ctx, *drive, drive->engine->open());
     return std::nullopt;
 }
@@ -171,8 +172,8 @@ void reopen_when_due(RunContext& ctx, MonitorDrive& drive) {
     drive.engine->port_back();
     drive.back_at = now;
     drive.last_seen = now;
-    ctx.reporter().line("port back: " + printable(comm::current().port_name()) + " at " +
-                        wall_time() + "; recording goes on");
+    ctx.reporter().line("port back: " + printable(exchange::link_of(ctx.host()).port_name()) +
+                        " at " + wall_time() + "; recording goes on");
 }
 
 // The port went away under the run: the engine is told, and the port is tried again from the

@@ -14,6 +14,7 @@
 #include "cli/process/exit_codes.h"
 #include "cli/process/progress_bar.h"
 #include "exchange/command_pattern.h"
+#include "exchange/program_link.h"
 #include "link/link_api.h"
 #include "update/firmware_image.h"
 #include "update/srec_lines.h"
@@ -53,7 +54,8 @@ struct UpdateDrive {
 // What the engine asked for: to the link, the timer, and the job's output as the dialog's
 // fields would show it.
 void apply(RunContext& ctx, UpdateDrive& drive, ui::Dialog* window, const update::UpdReaction& r) {
-    update::PerformOnLink(r, comm::current(), [&ctx] { exchange::SendCommand(ctx.host(), "BT0"); });
+    update::PerformOnLink(r, exchange::link_of(ctx.host()),
+                          [&ctx] { exchange::SendCommand(ctx.host(), "BT0"); });
     Reporter& rep = ctx.reporter();
     for (const update::UpdShow& s : r.shows) {
         switch (s.field) {
@@ -95,7 +97,7 @@ void on_message(RunContext& ctx, UpdateDrive& drive, ui::Dialog& window, const u
             apply(ctx, drive, &window, e.line(m.text, drive.ctrl_held));
             break;
         case ui::kPromptReceived:
-            apply(ctx, drive, &window, e.prompt(comm::current().send_pending()));
+            apply(ctx, drive, &window, e.prompt(exchange::link_of(ctx.host()).send_pending()));
             break;
         case ui::kSendCut:
             apply(
@@ -118,7 +120,7 @@ std::optional<Ending> start_reading(RunContext& ctx, const std::shared_ptr<Updat
     drive->window = ctx.host().open_receiver([context, weak](ui::Dialog& w, const ui::Message& m) {
         if (std::shared_ptr<UpdateDrive> d = weak.lock()) on_message(*context, *d, w, m);
     });
-    comm::current().set_active_dialog(drive->window);
+    exchange::link_of(ctx.host()).set_active_dialog(drive->window);
     apply(ctx, *drive, window_of(ctx, *drive),
           drive->engine->open(exchange::ClockLeftBeating(ctx.host())));
     return std::nullopt;
@@ -220,7 +222,7 @@ std::optional<Ending> verdict(RunContext& ctx, UpdateDrive& drive, const std::st
     if (named) r.plain("New identification: " + printable(run.new_id));
     const std::string identification = new_identification(run, device);
     // A record or command the port took only part of never reached the clock whole.
-    const std::string cut = sends_cut_note();
+    const std::string cut = sends_cut_note(ctx.host());
     if (run.kind != update::UpdOutcomeKind::kCompleted) {
         r.plain(not_completed(run, took, identification, device) + cut);
         return Ending{kExitFailed, ""};

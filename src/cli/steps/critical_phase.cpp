@@ -2,6 +2,7 @@
 #include "cli/steps/critical_phase.h"
 
 #include "cli/process/command_name.h"
+#include "exchange/program_link.h"
 #include "gnss/receiver_config_dialog.h"
 #include "gnss/receiver_controls.h"
 #include "gnss/receiver_poll.h"
@@ -86,7 +87,10 @@ std::string phase_end(Phase phase) {
 
 namespace {
 
-std::string port_name() { return comm::has_current() ? comm::current().port_name() : "DEVICE"; }
+std::string port_name(ui::Host& host) {
+    const comm::LinkApi* link = exchange::find_link(host);
+    return link ? link->port_name() : "DEVICE";
+}
 
 }  // namespace
 
@@ -104,13 +108,13 @@ std::string switch_back_report(ui::Host& host) {
             return "  no answer to \"@@@@\": it was not sent (the port was closed, or Return came "
                    "with \"Back to Pelta on Return\" unticked); the clock may be left in "
                    "pass-through: " +
-                   pass_through_remedy(port_name());
+                   pass_through_remedy(port_name(host));
         case gnss::SwitchBack::kUnanswered:
             break;
     }
     return "  no answer to \"@@@@\" within the 2 ticks the dialog waits before it closes; the "
            "clock may be left in pass-through: " +
-           pass_through_remedy(port_name());
+           pass_through_remedy(port_name(host));
 }
 
 void wind_down(Phase phase, ui::headless::HeadlessHost& host, Reporter& reporter, bool& returned) {

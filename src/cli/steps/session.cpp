@@ -9,6 +9,7 @@
 #include "cli/process/signal_shield.h"
 #include "cli/steps/port_names.h"
 #include "cli/steps/step_runner.h"
+#include "exchange/program_link.h"
 #include "link/platform_serial.h"
 #include "link/serial_link.h"
 #include "resources/tables.h"
@@ -36,7 +37,7 @@ int run_program_with_steps(const std::string& device, std::vector<Step> steps, R
             if (said.insert(note).second) reporter.line(printable(port) + ": " + note);
         });
         link->set_port_name(device);
-        comm::set_current(link.get());
+        exchange::use_link(program, link.get());
         bool started = false;
         {
             // The link thread starts as the main panel opens the port.
@@ -44,12 +45,12 @@ int run_program_with_steps(const std::string& device, std::vector<Step> steps, R
             started = app::StartMainWindow(host);
         }
         if (!started) {
-            comm::set_current(nullptr);
+            exchange::use_link(program, nullptr);
             reporter.error("ZELMon couldn't start!");
             return kExitFailed;
         }
         if (!runner.ended()) host.run();
-        comm::set_current(nullptr);
+        exchange::use_link(program, nullptr);
     }
     Ending outcome = runner.outcome();
     if (!runner.ended() && outcome.exit_code != kExitOk) reporter.error(outcome.message);

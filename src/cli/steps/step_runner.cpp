@@ -7,6 +7,7 @@
 #include "cli/process/command_name.h"
 #include "cli/process/exit_codes.h"
 #include "cli/steps/port_names.h"
+#include "exchange/program_link.h"
 #include "link/link_api.h"
 #include "ui/dialog.h"
 
@@ -235,7 +236,8 @@ unsigned long long StepRunner::next_idle_due() const {
 bool StepRunner::link_writing() const {
     // Two sends in a row would leave only the second on the line: the send of the step
     // before is written first.
-    return comm::has_current() && comm::current().send_pending();
+    const comm::LinkApi* link = exchange::find_link(host_);
+    return link && link->send_pending();
 }
 
 void StepRunner::stop(Ending ending) {
@@ -270,8 +272,9 @@ std::string send_cut_text(const comm::SendCut& cut) {
 }
 
 void StepRunner::report_sends_cut() {
-    if (!comm::has_current()) return;
-    const comm::LinkApi& link = comm::current();
+    const comm::LinkApi* found = exchange::find_link(host_);
+    if (!found) return;
+    const comm::LinkApi& link = *found;
     const unsigned cut = link.sends_cut();
     if (cut == sends_cut_seen_) return;
     sends_cut_seen_ = cut;
@@ -486,9 +489,10 @@ Phase RunContext::phase_now() {
 }
 
 bool RunContext::reopen_port() {
-    if (!comm::has_current()) return false;
+    comm::LinkApi* link = exchange::find_link(host_);
+    if (!link) return false;
     reopening_ = true;
-    bool opened = comm::current().open_link();
+    bool opened = link->open_link();
     reopening_ = false;
     return opened;
 }
