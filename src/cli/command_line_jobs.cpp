@@ -230,14 +230,14 @@ Subcommand add_configure_receiver(CLI::App& program, Invocation& inv) {
                         "is 0); CONTINUE is pressed even after a version error");
     configure->footer(
         std::string(
-            "Works the receiver configuration dialog as an operator would. Opening it switches\n"
-            "the clock into pass-through to its receiver (\"@@@@GPS\") and checks the\n"
+            "Runs the receiver configuration dialog's sequence without the window. Its start\n"
+            "switches the clock into pass-through to its receiver (\"@@@@GPS\") and checks the\n"
             "receiver's version with script 1; for script 2 or 3 its radio button is ticked and\n"
             "Start pressed again. After the version check CONTINUE is pressed: the datum, every\n"
             "configuration message with its acknowledgement, then the save in flash. Each\n"
             "history line is printed as it completes, then the step, error and warning\n"
             "counters. Return then sends \"@@@@\", which switches the clock back, and the\n"
-            "dialog closes. A clock that gives no answer to \"@@@@\" is asked \"ID\" then,\n"
+            "run closes. A clock that gives no answer to \"@@@@\" is asked \"ID\" then,\n"
             "and has 4 ticks (1 s) to answer. Exit 0 only on \"SUCCESS 0 Errors\" with the\n"
             "clock's answer to \"@@@@\" or to that \"ID\" seen: without either the verdict says\n"
             "the clock may still be in pass-through and names the command that switches it\n"
@@ -256,7 +256,7 @@ Subcommand add_configure_receiver(CLI::App& program, Invocation& inv) {
             "reports some bytes other than it was sent; they are not compared:\n" +
             reported_fields_text() +
             "\n"
-            "From the opening until the dialog has switched the clock back, Ctrl-C, SIGTERM and\n"
+            "From the start until the run has switched the clock back, Ctrl-C, SIGTERM and\n"
             "a hang-up (SIGHUP) are held off with a notice: the run ends by itself and the exit\n"
             "code is its verdict.\n\n") +
         kBatchForms + kExitCodes);
@@ -282,7 +282,7 @@ Subcommand add_receiver_dump(CLI::App& program, Invocation& inv) {
         ->check(CLI::Range(1, gnss::kScriptCount));
     dump->footer(
         std::string(
-            "Opens the receiver configuration dialog, which switches the clock into pass-through\n"
+            "Starts the receiver configuration run, which switches the clock into pass-through\n"
             "and checks the receiver's version against script N. Then, instead of CONTINUE, it\n"
             "polls MON-VER and every setting script N sets (per port, pulse, protocol and\n"
             "message where a message has several) and writes them, the version record first,\n"

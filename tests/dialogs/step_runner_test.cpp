@@ -329,6 +329,49 @@ TEST_F(StepRunnerTest, AJobsOwnUpdateEndsTheRunOnlyOnceItHasEnded) {
     EXPECT_EQ(outcome.message, "the job gave up");
 }
 
+// A job's own receiver run that fails while the clock may be in pass-through: the run waits
+// until the job's run is settled, has the job press its Return, and ends once the run has
+// closed.
+TEST_F(StepRunnerTest, AJobsOwnPassThroughEndsTheRunOnlyOnceItsReturnHasClosedIt) {
+    bool open = false;
+    bool settled = false;
+    int asked_while_busy = 0;
+    cli::Step start = cli::jobs::call(
+        [&](cli::RunContext& ctx) {
+            ctx.set_phase_watch(
+                [&open] { return open ? cli::Phase::kPassThrough : cli::Phase::kNone; });
+            ctx.set_pass_through_return([&] {
+                if (!settled) {
+                    ++asked_while_busy;
+                    return false;
+                }
+                open = false;  // Return closes the run at once here
+                return true;
+            });
+            open = true;
+            ui::WindowId w = ctx.host().open_receiver([&](ui::Dialog& d, const ui::Message& m) {
+                if (m.id != ui::kTimer) return;
+                d.kill_timer(1);
+                settled = true;
+            });
+            ctx.host().dialog(w)->set_timer(1, 300);
+            return std::optional<cli::Ending>();
+        },
+        "starting the job's receiver run");
+    start.starts_pass_through = true;
+    steps_.push_back(std::move(start));
+    EXPECT_EQ(cli::phase_started_by(steps_.back(), host), cli::Phase::kPassThrough);
+    steps_.push_back(cli::jobs::call([](cli::RunContext&) {
+        return std::optional<cli::Ending>(cli::Ending{cli::kExitFailed, "the job gave up"});
+    }));
+    EXPECT_EQ(run(), cli::kExitFailed) << err.str();
+    EXPECT_TRUE(said("the run ends once the clock is switched back")) << out.str();
+    EXPECT_GT(asked_while_busy, 0) << "Return was not held back until the run was settled";
+    EXPECT_TRUE(settled);
+    EXPECT_FALSE(open) << "the run ended before the job's Return";
+    EXPECT_EQ(outcome.message, "the job gave up");
+}
+
 // A script that is done, or fails, while the receiver dialog has the clock in pass-through
 // ends only after Return has switched the clock back ("@@@@" is the last thing sent), once
 // the run waits for no reply of the receiver (here the version poll's time-out).

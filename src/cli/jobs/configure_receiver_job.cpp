@@ -1,23 +1,25 @@
-// The receiver jobs: the receiver configuration dialog (168) worked as an operator would.
-// Opening it switches the clock into pass-through and checks the receiver's version with
-// script 1; script 2 or 3 is chosen with its radio button and Start. A script the dialog has
-// no shown button for (4 to 7, or a configuration file) is given to the run before the dialog
-// opens, and the opening's start runs it. configure-receiver then presses CONTINUE (datum,
+// The receiver jobs: the receiver engine (gnss/receiver_engine.h) driven directly, on the same
+// link and with the same 250 ms timer as the receiver configuration dialog, through a window of
+// the job's own that the link posts its lines and frames to and the engine posts its steps to.
+// The job's boxes stand for the dialog's: script 1 and its start as the run opens (script 2 or
+// 3 is then ticked and started again), Stop on Warning, Stop on Error and Save in flash as the
+// options say. A script the dialog has no shown button for (4 to 7, or a configuration file)
+// is given to the run before it opens. configure-receiver then presses CONTINUE (datum,
 // configuration messages, save) and, with --verify, polls back every setting the script set;
 // receiver-dump instead polls the version record and the settings and writes them as a
-// configuration file. Return switches the clock back and closes the dialog; a clock that did
-// not answer the switch back is asked "ID" then. Every history line is printed as it
-// completes. From the opening until the dialog has closed the step runner holds the signals
-// off, and a run that fails meanwhile ends only after Return has switched the clock back.
+// configuration file. Return switches the clock back and closes the run; a clock that did not
+// answer the switch back is asked "ID" then. Every history line is printed as it completes;
+// the verdicts come from the engine's outcome. From the start until the run has closed the
+// step runner holds the signals off, and a run that fails meanwhile ends only after Return
+// has switched the clock back.
 #include <algorithm>
-#include <charconv>
 #include <fstream>
 #include <memory>
 
 #include "app/shell.h"
-#include "cli/jobs/history_follower.h"
 #include "cli/jobs/job_steps.h"
 #include "cli/jobs/jobs.h"
+#include "cli/jobs/receiver_history.h"
 #include "cli/jobs/receiver_poll_steps.h"
 #include "cli/process/exit_codes.h"
 #include "cli/process/output_file.h"
@@ -27,12 +29,13 @@
 #include "gnss/config_polls.h"
 #include "gnss/receiver_config_dialog.h"
 #include "gnss/receiver_controls.h"
+#include "gnss/receiver_engine.h"
+#include "gnss/receiver_link.h"
 #include "gnss/receiver_poll.h"
 #include "gnss/receiver_run.h"
 #include "gnss/receiver_scripts.h"
 #include "gnss/receiver_state.h"
 #include "link/link_api.h"
-#include "resources/resource_ids.h"
 #include "resources/tables.h"
 #include "ui/templates.h"
 
@@ -42,21 +45,13 @@ namespace {
 
 using ui::headless::HeadlessDialog;
 
-constexpr int kReceiverDialog = gnss::kReceiverConfigTemplate;
-constexpr int kConfigureCommand = resources::menu_id::kConfigureReceiver;
 constexpr char kCleanSuccess[] = "SUCCESS 0 Errors";
-constexpr char kSuccessPrefix[] = "SUCCESS ";
-constexpr char kVersionTimeout[] = " TIMEOUT ERROR_I";
-constexpr char kExtensionLine[] = "Extension ? ";
-// The lines with which a run ends by itself, short of the success line.
-constexpr const char* kRunEndings[] = {" TIMEOUT ERROR_D", " TIMEOUT ERROR_S", " NAK ERROR_S"};
 
-// The dialog ends each of these waits by itself (2 + 2 ticks switching, 4 ticks for the
-// version, 2 ticks closing); the limits only catch a dialog that never came or never went.
-constexpr std::chrono::seconds kOpenLimit{5};
+// The run ends each of these waits by itself (2 + 2 ticks switching, 4 ticks for the version,
+// 2 ticks closing); the limits only catch a run that never ticked.
 constexpr std::chrono::seconds kVersionLimit{15};
 constexpr std::chrono::seconds kCloseLimit{5};
-// Every message has its limit in the dialog (three sends of 6 ticks at most); this one only
+// Every message has its limit in the run (three sends of 6 ticks at most); this one only
 // bounds a receiver that keeps answering something else without end.
 constexpr std::chrono::minutes kRunLimit{30};
 // The clock's answers to "ID", "SN" and "ST"; a clock left in pass-through gives none.
@@ -68,26 +63,32 @@ constexpr int kPanelSerialNumber = 1043;
 constexpr int kPanelTrace = 1034;  // every line received, as it comes
 
 // What the clock answers to the switch back "@@@@" is its own affair, and a clock may take its
-// port back without a word. When no answer came within the dialog's wait, the job asks "ID",
-// as the dialog's Test Pelta does after its "@@@@", and waits this long for a line of the
-// clock's: twice the dialog's own wait after a clock command.
+// port back without a word. When no answer came within the run's wait, the job asks "ID", as
+// the dialog's Test Pelta does after its "@@@@", and waits this long for a line of the
+// clock's: twice the run's own wait after a clock command.
 constexpr int kIdAnswerTicks = 2 * gnss::RCV_SWITCH_TICKS;
 constexpr unsigned long long kIdAnswerMs = kIdAnswerTicks * gnss::RCV_TICK_MS;
 static_assert(kIdAnswerTicks == 4 && kIdAnswerMs == 1000, "the job's texts say 4 ticks (1 s)");
 
-struct ReceiverWatch {
-    HistoryFollower history;
+// The job's side of the run: its engine, the window the link and the engine post to, the
+// job's boxes, and what it has printed and seen.
+struct ReceiverDrive {
+    std::unique_ptr<gnss::ReceiverEngine> engine;
+    ui::WindowId window = ui::kNoWindow;
+    // As the dialog ticks them when it opens; the options change them before they are read.
+    gnss::RcvBoxes boxes;
+    ReceiverHistory history;
     std::shared_ptr<PollOutcome> polls = std::make_shared<PollOutcome>();
     Verification verified;              // --verify: what the polls found
     std::vector<std::string> left_out;  // dump: what the file lacks, and why
     std::vector<std::string> refused;   // dump: the settings whose polls the receiver refused
     std::size_t written = 0;            // dump: the entries in the file
     bool awaiting_version = false;      // a start of ours is under way
-    bool version_checked = false;       // ... and its version check has been shown
+    bool version_checked = false;       // ... and its version check has been printed
     bool continued = false;             // CONTINUE has been pressed
     bool run_over = false;              // the run has ended by itself
     unsigned long long identification_until = 0;
-    std::string end_line;  // the bottom history line when the run was over
+    std::string end_line;  // the history line the run ended or stopped at
     std::string failure;   // why CONTINUE was not pressed
     // The "ID" asked after an unanswered switch back: whether it is out and awaited, until
     // when, the panel's line count as it went out, and the clock's answer once one came.
@@ -95,76 +96,110 @@ struct ReceiverWatch {
     unsigned long long id_until = 0;
     unsigned lines_before_id = 0;
     std::optional<std::string> id_answer;
+
+    bool closed() const { return !engine || engine->closed(); }
+    gnss::RcvOutcome outcome() const { return engine ? engine->outcome() : gnss::RcvOutcome{}; }
 };
-
-bool ends_with(const std::string& text, std::string_view end) {
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end.data(), end.size()) == 0;
-}
-
-// The number in a counter field ("Errors: 2").
-int counter_value(const HeadlessDialog* d, int control) {
-    std::string text = text_of(d, control);
-    std::size_t colon = text.find(": ");
-    int value = 0;
-    if (colon != std::string::npos)
-        std::from_chars(text.data() + colon + 2, text.data() + text.size(), value);
-    return value;
-}
+using Drive = std::shared_ptr<ReceiverDrive>;
 
 void print_lines(Reporter& r, const std::vector<std::string>& lines) {
     for (const std::string& line : lines) r.line("  " + printable(line));
 }
 
-// A line received while "ID" is awaited, as the main panel shows it: the clock's answer when
-// it is text of the clock's own by the rule of the switch back's answer (an NMEA sentence or
-// the bytes of a receiver frame are not).
-void watch_id_answer(RunContext& ctx, ReceiverWatch& w, const HeadlessDialog& d, int control) {
-    if (!w.asking_id || w.id_answer || &d != ctx.host().panel() || control != kPanelTrace) return;
-    // The trace also shows the link starting and stopping: only a line received counts.
-    if (app::panel_state(ctx.host()).lines_received == w.lines_before_id) return;
-    const std::string line = d.text(control);
-    if (std::optional<std::string_view> answer = gnss::SwitchBackAnswer(line))
-        w.id_answer = std::string(*answer);
-}
-
-void watch_history(RunContext& ctx, ReceiverWatch& w, const HeadlessDialog& d, int control) {
-    watch_id_answer(ctx, w, d, control);
-    if (d.template_id() != kReceiverDialog || control != gnss::kRcvHistory) return;
-    print_lines(ctx.reporter(), w.history.follow(d.text(control)));
-    const std::string& bottom = w.history.bottom();
-    if (w.awaiting_version &&
-        ((bottom.starts_with(kExtensionLine) && bottom.size() > std::size(kExtensionLine) - 1) ||
-         ends_with(bottom, kVersionTimeout))) {
-        w.awaiting_version = false;
-        w.version_checked = true;
-        // The dialog now waits for the operator: the line is complete.
-        print_lines(ctx.reporter(), w.history.flush());
+// What the engine asked for: to the link, the job's window (its posted steps, the timer, the
+// closing), and the job's output: each history line as it completes, and the bottom line once
+// the version check is made or the run has ended.
+void apply(RunContext& ctx, ReceiverDrive& drive, ui::Dialog& window, const gnss::RcvReaction& r) {
+    gnss::PerformOnLink(*drive.engine, r, exchange::link_of(ctx.host()));
+    for (const gnss::RcvHistoryChange& c : r.history)
+        print_lines(ctx.reporter(), drive.history.change(c));
+    const gnss::RcvOutcome o = drive.engine->outcome();
+    if (drive.awaiting_version && o.version_checked) {
+        drive.awaiting_version = false;
+        drive.version_checked = true;
+        // The run now waits for the operator: the line is complete.
+        print_lines(ctx.reporter(), drive.history.flush());
     }
-    if (w.continued && !w.run_over) {
-        bool over = bottom.starts_with(kSuccessPrefix);
-        for (const char* ending : kRunEndings) over = over || ends_with(bottom, ending);
-        if (over) {
-            w.run_over = true;
-            w.end_line = bottom;
-            print_lines(ctx.reporter(), w.history.flush());
-        }
+    if (drive.continued && !drive.run_over && o.ended()) {
+        drive.run_over = true;
+        drive.end_line = o.end_line;
+        print_lines(ctx.reporter(), drive.history.flush());
+    }
+    for (int command : r.posts) window.post(ui::command_message(command));
+    if (r.close) {
+        window.kill_timer(gnss::RCV_TIMER);
+        window.end(1);
     }
 }
 
-HeadlessDialog* receiver_dialog(RunContext& ctx) { return ctx.open_dialog(kReceiverDialog); }
-
-std::string counters_text(const HeadlessDialog* d) {
-    return text_of(d, gnss::kRcvSteps) + ", " + text_of(d, gnss::kRcvErrors) + ", " +
-           text_of(d, gnss::kRcvWarnings);
+// A step button of the run, pressed by the job or posted by the run.
+void press(RunContext& ctx, ReceiverDrive& drive, ui::Dialog& window, int command) {
+    // No poll goes out after Return: the clock is switched back.
+    if (command == gnss::kRcvReturn) gnss::StopPolls(ctx.host());
+    apply(ctx, drive, window, drive.engine->command(command, drive.boxes));
 }
 
-// A button of the receiver dialog, clicked from a job's own step; a failure ends the run.
-std::optional<Ending> press(RunContext& ctx, int control, const char* name) {
-    HeadlessDialog* d = receiver_dialog(ctx);
-    if (!d || !ctx.host().click(d->id(), control))
-        return Ending{kExitFailed, std::string("the dialog does not offer ") + name};
+// The link's notifications, the timer and the posted steps, handed to the engine; the polls
+// take the ticks and reply frames while they are under way.
+void on_message(RunContext& ctx, ReceiverDrive& drive, ui::Dialog& window, const ui::Message& m) {
+    gnss::ReceiverEngine& e = *drive.engine;
+    switch (m.id) {
+        case ui::kCommand:
+            press(ctx, drive, window, ui::CommandOf(m));
+            break;
+        case ui::kTimer:
+            if (m.wparam == static_cast<std::uintptr_t>(gnss::RCV_TIMER)) {
+                apply(ctx, drive, window, e.tick());
+                if (!e.closed()) gnss::OnPollTick(window);
+            }
+            break;
+        case ui::kLineReceived:
+            apply(ctx, drive, window, e.line(m.text));
+            break;
+        case ui::kReplyFrame:
+            if (gnss::PollsUnderWay(ctx.host()))
+                gnss::OnPollReply(window, m);
+            else
+                apply(ctx, drive, window, e.reply_frame(m.wparam, m.lparam, m.text));
+            break;
+        case ui::kOtherFrame:
+            apply(ctx, drive, window, e.other_frame(m.wparam, m.lparam));
+            break;
+        default:
+            break;
+    }
+}
+
+ui::Dialog* window_of(RunContext& ctx, const ReceiverDrive& drive) {
+    return ctx.host().dialog(drive.window);
+}
+
+// A press of the job's own: the engine's window must still be open.
+std::optional<Ending> press_now(RunContext& ctx, ReceiverDrive& drive, int command,
+                                const char* name) {
+    ui::Dialog* window = window_of(ctx, drive);
+    if (!window || drive.closed())
+        return Ending{kExitFailed, std::string("the run is over: no ") + name};
+    press(ctx, drive, *window, command);
     return std::nullopt;
+}
+
+// Makes the engine and the job's window, registers the window with the link, starts the
+// timer and opens the run: its start is posted, as the dialog's opening posts it.
+void open_run(RunContext& ctx, const Drive& drive) {
+    drive->engine = std::make_unique<gnss::ReceiverEngine>(gnss::receiver_run(ctx.host()),
+                                                           gnss::script_walk(ctx.host()));
+    // The run owns the job's steps and so the drive: once the run is over, a late message to
+    // the window finds the drive gone and does nothing.
+    RunContext* context = &ctx;
+    std::weak_ptr<ReceiverDrive> weak = drive;
+    drive->window = ctx.host().open_receiver([context, weak](ui::Dialog& w, const ui::Message& m) {
+        if (Drive d = weak.lock(); d && !d->closed()) on_message(*context, *d, w, m);
+    });
+    exchange::link_of(ctx.host()).set_active_dialog(drive->window);
+    ui::Dialog* window = window_of(ctx, *drive);
+    window->set_timer(gnss::RCV_TIMER, gnss::RCV_TICK_MS);
+    apply(ctx, *drive, *window, drive->engine->open());
 }
 
 // The receiver variant of each built-in script, as the dialog's group boxes name them.
@@ -192,115 +227,32 @@ std::vector<gnss::PolledSetting> settings_of(const ReceiverOptions& o) {
 
 // The text of the script's radio button.
 std::string script_title(int script) {
-    if (const ui::DialogTemplate* t = resources::tables().find(kReceiverDialog)) {
+    if (const ui::DialogTemplate* t = resources::tables().find(gnss::kReceiverConfigTemplate)) {
         for (const ui::ControlTemplate& c : t->controls)
             if (c.id == gnss::kRcvScriptButtons[script - 1]) return c.text;
     }
     return "";
 }
 
-// The main panel has the clock's three answers (its step is back at 0 once the status came).
-bool identified(HeadlessDialog* panel) {
-    return panel && app::panel_state(panel->host()).ident_step == 0 &&
-           text_of(panel, kPanelIdentification) != "?";
+// A line received while "ID" is awaited, as the main panel shows it: the clock's answer when
+// it is text of the clock's own by the rule of the switch back's answer (an NMEA sentence or
+// the bytes of a receiver frame are not).
+void watch_id_answer(RunContext& ctx, ReceiverDrive& drive, const HeadlessDialog& d, int control) {
+    if (!drive.asking_id || drive.id_answer || &d != ctx.host().panel() || control != kPanelTrace)
+        return;
+    // The trace also shows the link starting and stopping: only a line received counts.
+    if (app::panel_state(ctx.host()).lines_received == drive.lines_before_id) return;
+    const std::string line = d.text(control);
+    if (std::optional<std::string_view> answer = gnss::SwitchBackAnswer(line))
+        drive.id_answer = std::string(*answer);
 }
 
-// The clock's identification as the main panel has it. A clock left in pass-through by an
-// earlier run does not answer; the dialog's start ends a pass-through first, so the job goes
-// on without it.
-void add_identification_if_answered(std::vector<Step>& steps, const std::string& device,
-                                    std::shared_ptr<ReceiverWatch> watch) {
-    steps.push_back(call([watch](RunContext& ctx) -> std::optional<Ending> {
-        watch->identification_until = ctx.host().now_ms() + kIdentificationLimit.count() * 1000;
-        return std::nullopt;
-    }));
-    steps.push_back(wait_for(
-        "waiting for the clock's identification on " + device, kIdentificationLimit * 2,
-        [watch](RunContext& ctx) {
-            return identified(ctx.host().panel()) ||
-                   ctx.host().now_ms() >= watch->identification_until;
-        },
-        [](RunContext&) { return std::string(); }));
-    steps.push_back(call([](RunContext& ctx) -> std::optional<Ending> {
-        HeadlessDialog* panel = ctx.host().panel();
-        if (identified(panel)) {
-            ctx.reporter().plain("Identification: " +
-                                 printable(text_of(panel, kPanelIdentification)));
-            ctx.reporter().plain("Serial number:  " +
-                                 printable(text_of(panel, kPanelSerialNumber)));
-            ctx.reporter().plain("Title:          " + printable(ctx.host().main_title()));
-        } else {
-            ctx.reporter().line(
-                "the clock did not answer \"ID\" (a clock left in pass-through answers "
-                "nothing); the dialog's start switches it back first");
-        }
-        return std::nullopt;
-    }));
-}
+// ---- The phases of a receiver job --------------------------------------------------------------
 
-// After the dialog has closed with its switch back unanswered: "ID" with CR LF, on the link
-// as every send of the run, and a line of the clock's within kIdAnswerTicks confirms that it
-// has its port back. It goes out only once the run is over, Return has sent "@@@@" and no poll
-// is out; nothing is sent when the answer came. A clock that ignored the switch back passes
-// "ID" CR LF on to its receiver, which takes it as plain text: a UBX receiver acts only on
-// frames that begin with its two sync bytes and hold a right checksum, and answers no text
-// line.
-void add_id_after_unanswered_switch_back(std::vector<Step>& steps,
-                                         std::shared_ptr<ReceiverWatch> watch) {
-    steps.push_back(call([watch](RunContext& ctx) -> std::optional<Ending> {
-        if (gnss::SwitchBackOutcome(gnss::receiver_run(ctx.host())) !=
-                gnss::SwitchBack::kUnanswered ||
-            receiver_dialog(ctx) || gnss::PollsUnderWay(ctx.host()))
-            return std::nullopt;
-        const unsigned lines = app::panel_state(ctx.host()).lines_received;
-        comm::LinkApi* link = exchange::find_link(ctx.host());
-        if (!link || !link->send_command(gnss::kClockId)) return std::nullopt;
-        ctx.reporter().line(
-            "asking the clock \"ID\", as Test Pelta does: the switch back went "
-            "unanswered, and a clock back in its own command mode answers it");
-        watch->asking_id = true;
-        watch->lines_before_id = lines;
-        watch->id_until = ctx.host().now_ms() + kIdAnswerMs;
-        return std::nullopt;
-    }));
-    // The runner looks again at the wait's limit at the latest, when the time is up.
-    steps.push_back(wait_for(
-        "", std::chrono::milliseconds(kIdAnswerMs + gnss::RCV_TICK_MS),
-        [watch](RunContext& ctx) {
-            return !watch->asking_id || watch->id_answer || ctx.host().now_ms() >= watch->id_until;
-        },
-        [](RunContext&) { return std::string(); }));
-    steps.push_back(call([watch](RunContext& ctx) -> std::optional<Ending> {
-        if (!watch->asking_id) return std::nullopt;
-        watch->asking_id = false;
-        if (watch->id_answer)
-            ctx.reporter().line("  the clock's answer to \"ID\": " + quoted(*watch->id_answer));
-        else
-            ctx.reporter().line("  no answer to \"ID\" within 4 ticks (1 s)");
-        return std::nullopt;
-    }));
-}
-
-// The end of a verdict whose switch back went unanswered: what may be left, and the remedy.
-std::string switch_back_missing(ui::Host& host, const std::string& device) {
-    const bool sent =
-        gnss::SwitchBackOutcome(gnss::receiver_run(host)) != gnss::SwitchBack::kNotSent;
-    return std::string(sent ? "the clock's answer to the switch back \"@@@@\" was missing"
-                            : "the switch back \"@@@@\" was not sent") +
-           ", so the clock may still be in pass-through to its receiver: " +
-           pass_through_remedy(device);
-}
-
-}  // namespace
-
-namespace {
-
-std::vector<Step> receiver_job(const std::string& device, const ReceiverOptions& o) {
-    auto watch = std::make_shared<ReceiverWatch>();
-    std::vector<Step> steps;
+// What the job runs, said first; a script the dialog would not offer is given to the run.
+void add_introduction(std::vector<Step>& steps, const ReceiverOptions& o, const Drive& drive) {
     const bool dump = !o.dump_to.empty();
-
-    steps.push_back(call([watch, o, dump](RunContext& ctx) -> std::optional<Ending> {
+    steps.push_back(call([drive, o, dump](RunContext& ctx) -> std::optional<Ending> {
         if (dump) {
             ctx.reporter().line("dumping the version record and the " +
                                 std::to_string(settings_of(o).size()) + " settings of script " +
@@ -325,228 +277,373 @@ std::vector<Step> receiver_job(const std::string& device, const ReceiverOptions&
                 gnss::GiveScript(ctx.host(), std::string(gnss::BuiltinScript(o.script)));
         }
         RunContext* context = &ctx;
-        ctx.set_control_watch([context, watch](const HeadlessDialog& d, int control) {
-            watch_history(*context, *watch, d, control);
+        ctx.set_control_watch([context, drive](const HeadlessDialog& d, int control) {
+            watch_id_answer(*context, *drive, d, control);
+        });
+        // From the start until the run has closed, the clock may be in pass-through; a run
+        // that has to end meanwhile presses Return once the run is settled.
+        std::weak_ptr<ReceiverDrive> weak = drive;
+        ctx.set_phase_watch([weak] {
+            Drive d = weak.lock();
+            return d && d->engine && !d->closed() ? Phase::kPassThrough : Phase::kNone;
+        });
+        ctx.set_pass_through_return([context, weak] {
+            Drive d = weak.lock();
+            ui::Dialog* window = d ? window_of(*context, *d) : nullptr;
+            if (!window || d->closed() || !d->engine->settled() ||
+                gnss::PollsUnderWay(context->host()))
+                return false;
+            context->reporter().line("pressing Return: \"@@@@\" switches the clock back");
+            press(*context, *d, *window, gnss::kRcvReturn);
+            return true;
         });
         return std::nullopt;
     }));
-    add_identification_if_answered(steps, device, watch);
+}
 
-    // "Save in flash" is offered only when Ctrl is held as the run starts.
-    if (o.no_save)
-        steps.push_back(ctrl(true, "holding Ctrl: the start then offers \"Save in flash\""));
-    steps.push_back(call([watch](RunContext&) -> std::optional<Ending> {
-        watch->awaiting_version = true;
+// The clock's identification as the main panel has it. A clock left in pass-through by an
+// earlier run does not answer; the run's start ends a pass-through first, so the job goes on
+// without it.
+bool identified(HeadlessDialog* panel) {
+    return panel && app::panel_state(panel->host()).ident_step == 0 &&
+           text_of(panel, kPanelIdentification) != "?";
+}
+
+void add_identification_if_answered(std::vector<Step>& steps, const std::string& device,
+                                    const Drive& drive) {
+    steps.push_back(call([drive](RunContext& ctx) -> std::optional<Ending> {
+        drive->identification_until = ctx.host().now_ms() + kIdentificationLimit.count() * 1000;
         return std::nullopt;
     }));
-    steps.push_back(menu(kConfigureCommand,
-                         "choosing \"Configure LEA-M8T\": the dialog switches the clock into "
-                         "pass-through and checks the receiver"));
     steps.push_back(wait_for(
-        "waiting for the dialog", kOpenLimit,
-        [](RunContext& ctx) { return receiver_dialog(ctx) != nullptr; },
-        [](RunContext&) { return std::string("the receiver configuration dialog did not open"); }));
+        "waiting for the clock's identification on " + device, kIdentificationLimit * 2,
+        [drive](RunContext& ctx) {
+            return identified(ctx.host().panel()) ||
+                   ctx.host().now_ms() >= drive->identification_until;
+        },
+        [](RunContext&) { return std::string(); }));
+    steps.push_back(call([](RunContext& ctx) -> std::optional<Ending> {
+        HeadlessDialog* panel = ctx.host().panel();
+        if (identified(panel)) {
+            ctx.reporter().plain("Identification: " +
+                                 printable(text_of(panel, kPanelIdentification)));
+            ctx.reporter().plain("Serial number:  " +
+                                 printable(text_of(panel, kPanelSerialNumber)));
+            ctx.reporter().plain("Title:          " + printable(ctx.host().main_title()));
+        } else {
+            ctx.reporter().line(
+                "the clock did not answer \"ID\" (a clock left in pass-through answers "
+                "nothing); the run's start switches it back first");
+        }
+        return std::nullopt;
+    }));
+}
+
+// The run opens with script 1 and starts; a script of a shown button other than 1 is ticked
+// and started again, as an operator would, and the boxes are set as the options say.
+void add_start(std::vector<Step>& steps, const ReceiverOptions& o, const Drive& drive) {
+    const bool dump = !o.dump_to.empty();
+    // "Save in flash" is offered only when Ctrl is held as the run starts.
+    if (o.no_save) {
+        steps.push_back(call(
+            [drive](RunContext&) -> std::optional<Ending> {
+                drive->boxes.ctrl_down = true;
+                return std::nullopt;
+            },
+            "holding Ctrl: the start then offers \"Save in flash\""));
+    }
+    Step open = call(
+        [drive](RunContext& ctx) -> std::optional<Ending> {
+            drive->awaiting_version = true;
+            open_run(ctx, drive);
+            return std::nullopt;
+        },
+        "starting the run of \"Configure LEA-M8T\": it switches the clock into pass-through "
+        "and checks the receiver");
+    open.starts_pass_through = true;
+    steps.push_back(std::move(open));
     if (o.script != 1 && !given_to_the_run(o) && !dump) {
-        // The dialog starts with script 1 as it opens; the radio buttons are offered until
-        // its version check, and Start begins again with the one ticked.
-        steps.push_back(click(
-            gnss::kRcvScriptButtons[o.script - 1],
+        // The run starts with script 1 as it opens; the script choice is offered until its
+        // version check, and Start begins again with the one ticked.
+        const int script = o.script;
+        steps.push_back(call(
+            [drive, script](RunContext&) -> std::optional<Ending> {
+                drive->boxes.selector = script;
+                return std::nullopt;
+            },
             "ticking script " + std::to_string(o.script) + " " + quoted(script_title(o.script))));
         steps.push_back(call(
-            [watch](RunContext& ctx) -> std::optional<Ending> {
-                watch->awaiting_version = true;
-                watch->version_checked = false;
-                return press(ctx, gnss::kRcvStart, "Start");
+            [drive](RunContext& ctx) -> std::optional<Ending> {
+                drive->awaiting_version = true;
+                drive->version_checked = false;
+                return press_now(ctx, *drive, gnss::kRcvStart, "Start");
             },
             "pressing Start: the run begins again with this script"));
     }
+    auto set_box = [drive](bool gnss::RcvBoxes::*box, bool on, std::string words) {
+        return call(
+            [drive, box, on](RunContext&) -> std::optional<Ending> {
+                drive->boxes.*box = on;
+                return std::nullopt;
+            },
+            std::move(words));
+    };
     if (o.no_save) {
-        steps.push_back(ctrl(false, "releasing Ctrl"));
-        steps.push_back(click(gnss::kRcvSaveInFlash, "unticking \"Save in flash\""));
+        steps.push_back(set_box(&gnss::RcvBoxes::ctrl_down, false, "releasing Ctrl"));
+        steps.push_back(
+            set_box(&gnss::RcvBoxes::save_in_flash, false, "unticking \"Save in flash\""));
     }
     if (o.stop_on_warning)
-        steps.push_back(click(gnss::kRcvStopOnWarning, "ticking \"Stop on Warning\""));
-    if (o.keep_going) steps.push_back(click(gnss::kRcvStopOnError, "unticking \"Stop on Error\""));
+        steps.push_back(
+            set_box(&gnss::RcvBoxes::stop_on_warning, true, "ticking \"Stop on Warning\""));
+    if (o.keep_going)
+        steps.push_back(
+            set_box(&gnss::RcvBoxes::stop_on_error, false, "unticking \"Stop on Error\""));
+}
 
+// The version check, and whether the job goes on: a dump needs only the record to come;
+// configure-receiver presses CONTINUE unless the version differs (without --keep-going) or
+// the first extension does with --stop-on-warning.
+void add_version_check(std::vector<Step>& steps, const ReceiverOptions& o, const Drive& drive) {
+    const bool dump = !o.dump_to.empty();
     steps.push_back(wait_for(
         "waiting for the version check", kVersionLimit,
-        [watch](RunContext&) { return watch->version_checked; },
-        [watch](RunContext&) {
-            return "the history's last line is " + quoted(watch->history.bottom());
+        [drive](RunContext&) { return drive->version_checked; },
+        [drive](RunContext&) {
+            return "the history's last line is " + quoted(drive->history.bottom());
         }));
-
-    steps.push_back(call([watch, o, dump](RunContext& ctx) -> std::optional<Ending> {
-        HeadlessDialog* d = receiver_dialog(ctx);
-        print_lines(ctx.reporter(), watch->history.flush());
+    steps.push_back(call([drive, o, dump](RunContext& ctx) -> std::optional<Ending> {
+        print_lines(ctx.reporter(), drive->history.flush());
+        const gnss::RcvOutcome checked = drive->outcome();
+        const bool timed_out = checked.end == gnss::RcvEnd::kVersionTimeout;
         if (dump) {
             // A dump reads whatever the receiver holds; its version only has to come.
-            if (ends_with(watch->history.bottom(), kVersionTimeout))
-                watch->failure =
+            if (timed_out)
+                drive->failure =
                     "the receiver did not answer the version poll (the clock did not switch to "
                     "pass-through, or its receiver is silent): nothing is dumped";
             return std::nullopt;
         }
-        int errors = counter_value(d, gnss::kRcvErrors);
-        int warnings = counter_value(d, gnss::kRcvWarnings);
-        if (ends_with(watch->history.bottom(), kVersionTimeout)) {
-            watch->failure =
+        if (timed_out) {
+            drive->failure =
                 "the receiver did not answer the version poll (the clock did not switch to "
                 "pass-through, or its receiver is silent)";
-        } else if (errors > 0 && !o.keep_going) {
-            watch->failure = "the receiver's version is not the one " + script_label(o) +
+        } else if (checked.errors > 0 && !o.keep_going) {
+            drive->failure = "the receiver's version is not the one " + script_label(o) +
                              " expects; CONTINUE is not pressed (--keep-going presses it)";
-        } else if (warnings > 0 && o.stop_on_warning) {
-            watch->failure = "the receiver's first extension differs from " + script_label(o) +
+        } else if (checked.warnings > 0 && o.stop_on_warning) {
+            drive->failure = "the receiver's first extension differs from " + script_label(o) +
                              "'s, and --stop-on-warning stops there";
         }
-        if (!watch->failure.empty()) return std::nullopt;
+        if (!drive->failure.empty()) return std::nullopt;
         ctx.reporter().line("pressing CONTINUE: datum, configuration messages" +
                             std::string(o.no_save ? "" : ", save"));
-        watch->continued = true;
-        return press(ctx, gnss::kRcvContinue, "CONTINUE");
+        drive->continued = true;
+        return press_now(ctx, *drive, gnss::kRcvContinue, "CONTINUE");
     }));
+}
 
+// After CONTINUE: the run goes on until it ends by itself or pauses on an error or a warning
+// (CONTINUE offered again); then the counters.
+void add_run_to_its_end(std::vector<Step>& steps, const Drive& drive) {
     steps.push_back(wait_for(
-        "the run goes on; the dialog ends every step that takes too long", kRunLimit,
-        [watch](RunContext& ctx) {
-            if (!watch->continued || watch->run_over) return true;
-            // Paused on an error or a warning: CONTINUE is offered again.
-            HeadlessDialog* d = receiver_dialog(ctx);
-            return d && d->enabled(gnss::kRcvContinue);
+        "the run goes on; the run ends every step that takes too long", kRunLimit,
+        [drive](RunContext&) {
+            if (!drive->continued || drive->run_over || drive->closed()) return true;
+            return drive->outcome().continue_offered;
         },
-        [watch](RunContext&) {
-            return "the history's last line is " + quoted(watch->history.bottom());
+        [drive](RunContext&) {
+            return "the history's last line is " + quoted(drive->history.bottom());
         }));
-
-    steps.push_back(call([watch](RunContext& ctx) -> std::optional<Ending> {
-        HeadlessDialog* d = receiver_dialog(ctx);
-        print_lines(ctx.reporter(), watch->history.flush());
-        if (watch->end_line.empty()) watch->end_line = watch->history.bottom();
-        ctx.reporter().line("counters: " + counters_text(d));
-        if (!d->checked(gnss::kRcvBackToClock))
-            return Ending{kExitFailed, "\"Back to Pelta on Return\" is not ticked"};
+    steps.push_back(call([drive](RunContext& ctx) -> std::optional<Ending> {
+        print_lines(ctx.reporter(), drive->history.flush());
+        if (drive->end_line.empty()) drive->end_line = drive->history.bottom();
+        const gnss::RcvOutcome o = drive->outcome();
+        ctx.reporter().line("counters: Steps: " + std::to_string(o.steps) + ", Errors: " +
+                            std::to_string(o.errors) + ", Warnings: " + std::to_string(o.warnings));
         return std::nullopt;
     }));
-    if (o.verify) {
-        // Verified only after a run that came to its end; a run that stopped set less.
-        add_polls(
-            steps, "verifying every setting of the script by poll",
-            [watch] { return watch->end_line.starts_with(kSuccessPrefix); }, settings_of(o),
-            watch->polls);
-        steps.push_back(call([watch](RunContext& ctx) -> std::optional<Ending> {
-            if (watch->polls->polled)
-                watch->verified = print_verification(ctx.reporter(), watch->polls->results);
-            return std::nullopt;
-        }));
-    }
-    if (dump) {
-        add_polls(
-            steps, "polling the version record and every setting",
-            [watch] { return watch->failure.empty(); },
-            [&o] {
-                std::vector<gnss::PolledSetting> polled = {gnss::VersionPoll()};
-                for (gnss::PolledSetting& s : settings_of(o)) polled.push_back(std::move(s));
-                return polled;
-            }(),
-            watch->polls);
-        steps.push_back(call([watch, o](RunContext& ctx) -> std::optional<Ending> {
-            if (!watch->polls->polled) return std::nullopt;
-            std::string text = dump_text(watch->polls->results, watch->left_out);
-            for (const std::string& why : watch->left_out)
-                ctx.reporter().line("  left out: " + why);
-            for (const gnss::PollResult& result : watch->polls->results)
-                if (result.fate == gnss::PollFate::kRefused)
-                    watch->refused.push_back(result.setting.label());
-            if (!watch->polls->results.front().reply) {
-                watch->left_out.insert(watch->left_out.begin(), "no version record");
-                return std::nullopt;  // a file without MON-VER is no configuration file
-            }
-            // What configure-receiver --script-file would say of it.
-            gnss::ConfigFile back = gnss::ReadConfigFile(text);
-            if (back.fault)
-                watch->left_out.push_back("the file does not read back: line " +
-                                          std::to_string(back.fault->line) + ": " +
-                                          back.fault->reason);
-            // Opened without blocking: the clock is in pass-through and signals are held off.
-            if (std::string problem = write_output(o.dump_to, text); !problem.empty()) {
-                watch->left_out.push_back("the file " + o.dump_to +
-                                          " could not be written: " + problem);
-                return std::nullopt;
-            }
-            watch->written = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-            ctx.reporter().line("wrote " + std::to_string(watch->written) + " entries to " +
-                                o.dump_to);
-            return std::nullopt;
-        }));
-    }
-    steps.push_back(click(gnss::kRcvReturn, "pressing Return: \"@@@@\" switches the clock back"));
-    steps.push_back(wait_for(
-        "waiting for the dialog to close", kCloseLimit,
-        [](RunContext& ctx) { return receiver_dialog(ctx) == nullptr; },
-        [](RunContext&) { return std::string("the dialog is still open"); }));
-    add_id_after_unanswered_switch_back(steps, watch);
+}
 
-    steps.push_back(call([watch, o, dump, device](RunContext& ctx) -> std::optional<Ending> {
+ui::Dialog* poll_window(RunContext& ctx, const Drive& drive) {
+    return drive->closed() ? nullptr : window_of(ctx, *drive);
+}
+
+// --verify: every setting of the script polled back, after a run that came to its end (a run
+// that stopped set less).
+void add_verification(std::vector<Step>& steps, const ReceiverOptions& o, const Drive& drive) {
+    add_polls(
+        steps, "verifying every setting of the script by poll",
+        [drive] { return drive->outcome().end == gnss::RcvEnd::kCompleted; },
+        [drive](RunContext& ctx) { return poll_window(ctx, drive); }, settings_of(o), drive->polls);
+    steps.push_back(call([drive](RunContext& ctx) -> std::optional<Ending> {
+        if (drive->polls->polled)
+            drive->verified = print_verification(ctx.reporter(), drive->polls->results);
+        return std::nullopt;
+    }));
+}
+
+// receiver-dump: the version record and every setting polled and written in the maker's
+// format, once the version record came.
+void add_dump(std::vector<Step>& steps, const ReceiverOptions& o, const Drive& drive) {
+    std::vector<gnss::PolledSetting> polled = {gnss::VersionPoll()};
+    for (gnss::PolledSetting& s : settings_of(o)) polled.push_back(std::move(s));
+    add_polls(
+        steps, "polling the version record and every setting",
+        [drive] { return drive->failure.empty(); },
+        [drive](RunContext& ctx) { return poll_window(ctx, drive); }, std::move(polled),
+        drive->polls);
+    steps.push_back(call([drive, o](RunContext& ctx) -> std::optional<Ending> {
+        if (!drive->polls->polled) return std::nullopt;
+        std::string text = dump_text(drive->polls->results, drive->left_out);
+        for (const std::string& why : drive->left_out) ctx.reporter().line("  left out: " + why);
+        for (const gnss::PollResult& result : drive->polls->results)
+            if (result.fate == gnss::PollFate::kRefused)
+                drive->refused.push_back(result.setting.label());
+        if (!drive->polls->results.front().reply) {
+            drive->left_out.insert(drive->left_out.begin(), "no version record");
+            return std::nullopt;  // a file without MON-VER is no configuration file
+        }
+        // What configure-receiver --script-file would say of it.
+        gnss::ConfigFile back = gnss::ReadConfigFile(text);
+        if (back.fault)
+            drive->left_out.push_back("the file does not read back: line " +
+                                      std::to_string(back.fault->line) + ": " + back.fault->reason);
+        // Opened without blocking: the clock is in pass-through and signals are held off.
+        if (std::string problem = write_output(o.dump_to, text); !problem.empty()) {
+            drive->left_out.push_back("the file " + o.dump_to +
+                                      " could not be written: " + problem);
+            return std::nullopt;
+        }
+        drive->written = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+        ctx.reporter().line("wrote " + std::to_string(drive->written) + " entries to " + o.dump_to);
+        return std::nullopt;
+    }));
+}
+
+// Return: "@@@@" switches the clock back and the run closes 2 ticks later. A switch back that
+// went unanswered is followed by "ID" with CR LF, on the link as every send of the run, and a
+// line of the clock's within kIdAnswerTicks confirms that it has its port back. It goes out
+// only once the run has closed, Return has sent "@@@@" and no poll is out; nothing is sent when
+// the answer came. A clock that ignored the switch back passes "ID" CR LF on to its receiver,
+// which takes it as plain text: a UBX receiver acts only on frames that begin with its two
+// sync bytes and hold a right checksum, and answers no text line.
+void add_switch_back(std::vector<Step>& steps, const Drive& drive) {
+    steps.push_back(call(
+        [drive](RunContext& ctx) { return press_now(ctx, *drive, gnss::kRcvReturn, "Return"); },
+        "pressing Return: \"@@@@\" switches the clock back"));
+    steps.push_back(wait_for(
+        "waiting for the run to close", kCloseLimit,
+        [drive](RunContext&) { return drive->closed(); },
+        [](RunContext&) { return std::string("the run has not closed"); }));
+    steps.push_back(call([drive](RunContext& ctx) -> std::optional<Ending> {
+        // The conversation is over: the link posts to no window of the job any more.
+        ctx.host().destroy_window(drive->window);
+        if (drive->outcome().switch_back != gnss::SwitchBack::kUnanswered || !drive->closed() ||
+            gnss::PollsUnderWay(ctx.host()))
+            return std::nullopt;
+        const unsigned lines = app::panel_state(ctx.host()).lines_received;
+        comm::LinkApi* link = exchange::find_link(ctx.host());
+        if (!link || !link->send_command(gnss::kClockId)) return std::nullopt;
+        ctx.reporter().line(
+            "asking the clock \"ID\", as Test Pelta does: the switch back went "
+            "unanswered, and a clock back in its own command mode answers it");
+        drive->asking_id = true;
+        drive->lines_before_id = lines;
+        drive->id_until = ctx.host().now_ms() + kIdAnswerMs;
+        return std::nullopt;
+    }));
+    // The runner looks again at the wait's limit at the latest, when the time is up.
+    steps.push_back(wait_for(
+        "", std::chrono::milliseconds(kIdAnswerMs + gnss::RCV_TICK_MS),
+        [drive](RunContext& ctx) {
+            return !drive->asking_id || drive->id_answer || ctx.host().now_ms() >= drive->id_until;
+        },
+        [](RunContext&) { return std::string(); }));
+    steps.push_back(call([drive](RunContext& ctx) -> std::optional<Ending> {
+        if (!drive->asking_id) return std::nullopt;
+        drive->asking_id = false;
+        if (drive->id_answer)
+            ctx.reporter().line("  the clock's answer to \"ID\": " + quoted(*drive->id_answer));
+        else
+            ctx.reporter().line("  no answer to \"ID\" within 4 ticks (1 s)");
+        return std::nullopt;
+    }));
+}
+
+// The end of a verdict whose switch back went unanswered: what may be left, and the remedy.
+std::string switch_back_missing(gnss::SwitchBack outcome, const std::string& device) {
+    const bool sent = outcome != gnss::SwitchBack::kNotSent;
+    return std::string(sent ? "the clock's answer to the switch back \"@@@@\" was missing"
+                            : "the switch back \"@@@@\" was not sent") +
+           ", so the clock may still be in pass-through to its receiver: " +
+           pass_through_remedy(device);
+}
+
+// A dump's verdict: what was written, which settings the receiver refused, and the first of
+// the other reasons the file is not whole.
+std::optional<Ending> dump_verdict(Reporter& r, const ReceiverDrive& drive,
+                                   const ReceiverOptions& o, const std::string& left,
+                                   int back_code) {
+    if (drive.left_out.empty()) {
+        r.plain("Verdict: the version record and " + std::to_string(drive.written - 1) +
+                " settings written to " + o.dump_to + left);
+        return Ending{back_code, ""};
+    }
+    std::string text = "Verdict: the dump is not whole: ";
+    text += drive.written > 0 ? "the version record and " + std::to_string(drive.written - 1) +
+                                    " settings written to " + o.dump_to
+                              : std::string("nothing written");
+    if (!drive.refused.empty()) {
+        text += "; the receiver refused the polls of " + std::to_string(drive.refused.size()) +
+                " settings:";
+        for (std::size_t i = 0; i < drive.refused.size(); ++i)
+            text += (i ? ", " : " ") + drive.refused[i];
+    }
+    const std::size_t others = drive.left_out.size() - drive.refused.size();
+    for (const std::string& why : drive.left_out) {
+        if (others == 0 || why.find("refused by the receiver") != std::string::npos) continue;
+        text += "; " + why + (others > 1 ? " (and " + std::to_string(others - 1) + " more)" : "");
+        break;
+    }
+    r.plain(text + left);
+    return Ending{kExitFailed, ""};
+}
+
+// Every verdict ends with where the clock was left: back in its own command mode only when
+// its answer to the switch back, or to the "ID" asked after it, was seen.
+void add_verdict(std::vector<Step>& steps, const ReceiverOptions& o, const Drive& drive,
+                 const std::string& device) {
+    steps.push_back(call([drive, o, device](RunContext& ctx) -> std::optional<Ending> {
         Reporter& r = ctx.reporter();
         gnss::GiveScript(ctx.host(), "");
-        // Every verdict ends with where the clock was left: back in its own command mode only
-        // when its answer to the switch back, or to the "ID" asked after it, was seen.
-        const bool answered =
-            gnss::SwitchBackOutcome(gnss::receiver_run(ctx.host())) == gnss::SwitchBack::kAnswered;
-        const bool back = answered || watch->id_answer.has_value();
+        const gnss::RcvOutcome run = drive->outcome();
+        const bool answered = run.switch_back == gnss::SwitchBack::kAnswered;
+        const bool back = answered || drive->id_answer.has_value();
         // A send the port took only part of never reached the receiver whole.
         const std::string cut = sends_cut_note(ctx.host());
         const std::string left =
             cut + (answered ? "; the clock is back in its own command mode"
                    : back   ? "; the clock is back in its own command mode: it answered \"ID\" "
                               "after the switch back"
-                            : "; " + switch_back_missing(ctx.host(), device));
+                            : "; " + switch_back_missing(run.switch_back, device));
         const int back_code = back && cut.empty() ? kExitOk : kExitFailed;
-        if (!watch->failure.empty()) {
-            r.plain("Verdict: " + watch->failure + left);
+        if (!drive->failure.empty()) {
+            r.plain("Verdict: " + drive->failure + left);
             return Ending{kExitFailed, ""};
         }
-        const Verification& verified = watch->verified;
-        if (dump) {
-            if (!watch->left_out.empty()) {
-                // What was written, which settings the receiver refused, and the first of the
-                // other reasons.
-                std::string text = "Verdict: the dump is not whole: ";
-                text += watch->written > 0
-                            ? "the version record and " + std::to_string(watch->written - 1) +
-                                  " settings written to " + o.dump_to
-                            : std::string("nothing written");
-                if (!watch->refused.empty()) {
-                    text += "; the receiver refused the polls of " +
-                            std::to_string(watch->refused.size()) + " settings:";
-                    for (std::size_t i = 0; i < watch->refused.size(); ++i)
-                        text += (i ? ", " : " ") + watch->refused[i];
-                }
-                const std::size_t others = watch->left_out.size() - watch->refused.size();
-                for (const std::string& why : watch->left_out) {
-                    if (others == 0 || why.find("refused by the receiver") != std::string::npos)
-                        continue;
-                    text += "; " + why +
-                            (others > 1 ? " (and " + std::to_string(others - 1) + " more)" : "");
-                    break;
-                }
-                r.plain(text + left);
-                return Ending{kExitFailed, ""};
-            }
-            r.plain("Verdict: the version record and " + std::to_string(watch->written - 1) +
-                    " settings written to " + o.dump_to + left);
-            return Ending{back_code, ""};
-        }
-        if (watch->end_line != kCleanSuccess) {
-            bool success = watch->end_line.starts_with(kSuccessPrefix);
-            r.plain(
-                "Verdict: " + std::string(success ? "the run ended with " : "the run stopped at ") +
-                quoted(watch->end_line) + left);
+        if (!o.dump_to.empty()) return dump_verdict(r, *drive, o, left, back_code);
+        if (!run.completed_clean()) {
+            r.plain("Verdict: " +
+                    std::string(run.end == gnss::RcvEnd::kCompleted ? "the run ended with "
+                                                                    : "the run stopped at ") +
+                    quoted(drive->end_line) + left);
             return Ending{kExitFailed, ""};
         }
         const std::string configured =
             std::string(kCleanSuccess) + ": " + script_label(o) + " configured" +
             (o.no_save ? " (not saved in flash)" : " and saved in flash");
+        const Verification& verified = drive->verified;
         if (o.verify && !verified.clean()) {
             r.plain("Verdict: " + configured + ", but " + std::to_string(verified.differing) +
                     " settings differ and " + std::to_string(verified.unanswered) +
@@ -561,6 +658,20 @@ std::vector<Step> receiver_job(const std::string& device, const ReceiverOptions&
                 left);
         return Ending{back_code, ""};
     }));
+}
+
+std::vector<Step> receiver_job(const std::string& device, const ReceiverOptions& o) {
+    auto drive = std::make_shared<ReceiverDrive>();
+    std::vector<Step> steps;
+    add_introduction(steps, o, drive);
+    add_identification_if_answered(steps, device, drive);
+    add_start(steps, o, drive);
+    add_version_check(steps, o, drive);
+    add_run_to_its_end(steps, drive);
+    if (o.verify) add_verification(steps, o, drive);
+    if (!o.dump_to.empty()) add_dump(steps, o, drive);
+    add_switch_back(steps, drive);
+    add_verdict(steps, o, drive, device);
     return steps;
 }
 

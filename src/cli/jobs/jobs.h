@@ -35,7 +35,8 @@ std::vector<Step> monitor_job(const std::string& device, unsigned interval, unsi
 // or a file of other lines), or "" when it can.
 std::string monitor_csv_problem(const std::string& path);
 
-// What configure-receiver is asked for; each option is a control of the receiver dialog.
+// What configure-receiver is asked for; each option stands for a control of the receiver
+// dialog.
 struct ReceiverOptions {
     int script = 1;    // 1 to 7; scripts 4 to 7 are given to the run (hidden buttons)
     std::string file;  // a configuration file's path, whose entries are given to the run
@@ -49,13 +50,13 @@ struct ReceiverOptions {
     std::string dump_to;
 };
 
-// The receiver configuration dialog's run with CONTINUE after the version check: prints each
+// The receiver configuration run with CONTINUE after the version check: prints each
 // history line as it completes and the counters; with `verify`, polls every setting back and
 // prints VERIFIED or DIFFERS for each; Return switches the clock back. Exit 0 only on
 // "SUCCESS 0 Errors" (and, with `verify`, every setting verified).
 std::vector<Step> configure_receiver_job(const std::string& device, const ReceiverOptions& options);
 
-// receiver-dump: the receiver dialog opened and its version check made (against `script`),
+// receiver-dump: the receiver run started and its version check made (against `script`),
 // then MON-VER and every setting of `script` polled and written to `options.dump_to` in the
 // maker's format, which configure-receiver --script-file takes back; Return switches the
 // clock back. Exit 0 only when every poll was answered and the file written.

@@ -6,7 +6,7 @@
 #include "cli/jobs/job_steps.h"
 #include "cli/process/exit_codes.h"
 #include "gnss/config_file.h"
-#include "gnss/receiver_config_dialog.h"
+#include "ui/dialog.h"
 
 namespace cli::jobs {
 
@@ -20,14 +20,15 @@ constexpr std::chrono::seconds kPollMargin{10};
 }  // namespace
 
 void add_polls(std::vector<Step>& steps, std::string words, std::function<bool()> wanted,
+               std::function<ui::Dialog*(RunContext&)> window,
                std::vector<gnss::PolledSetting> settings, std::shared_ptr<PollOutcome> outcome) {
     auto count = std::make_shared<std::size_t>(0);
     const auto limit = kPerPollLimit * static_cast<long>(settings.size()) + kPollMargin;
     steps.push_back(call(
-        [wanted, settings, outcome, count](RunContext& ctx) -> std::optional<Ending> {
+        [wanted, window, settings, outcome, count](RunContext& ctx) -> std::optional<Ending> {
             if (!wanted()) return std::nullopt;
-            ui::headless::HeadlessDialog* d = ctx.open_dialog(gnss::kReceiverConfigTemplate);
-            if (!d) return Ending{kExitFailed, "the receiver dialog is not open for the polls"};
+            ui::Dialog* d = window(ctx);
+            if (!d) return Ending{kExitFailed, "the receiver run is not open for the polls"};
             std::vector<gnss::PolledSetting> polled = settings;
             *count = polled.size();
             ctx.reporter().line("polling " + std::to_string(polled.size()) + " settings");

@@ -1,5 +1,5 @@
 // The steps with which the receiver jobs poll the receiver's settings through the receiver
-// dialog once its run is idle (gnss/receiver_poll.h), and the printing of a verification.
+// run's window once the run is idle (gnss/receiver_poll.h), and the printing of a verification.
 #pragma once
 
 #include <functional>
@@ -18,9 +18,11 @@ struct PollOutcome {
     std::vector<gnss::PollResult> results;
 };
 
-// Starts the polls of `settings` when `wanted()` holds as the step comes, and waits until
-// every poll is answered or given up; `outcome` then holds the replies.
+// Starts the polls of `settings` when `wanted()` holds as the step comes, through the window
+// `window` gives (the receiver run's, which hands them its ticks and reply frames), and waits
+// until every poll is answered or given up; `outcome` then holds the replies.
 void add_polls(std::vector<Step>& steps, std::string words, std::function<bool()> wanted,
+               std::function<ui::Dialog*(RunContext&)> window,
                std::vector<gnss::PolledSetting> settings, std::shared_ptr<PollOutcome> outcome);
 
 struct Verification {

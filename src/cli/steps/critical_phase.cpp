@@ -65,7 +65,8 @@ Phase phase_started_by(const Step& step, ui::headless::HeadlessHost& host) {
                        ? Phase::kUpdate
                        : Phase::kNone;
         case StepKind::kCall:
-            return step.starts_update ? Phase::kUpdate : Phase::kNone;
+            if (step.starts_update) return Phase::kUpdate;
+            return step.starts_pass_through ? Phase::kPassThrough : Phase::kNone;
         default:
             return Phase::kNone;
     }
@@ -117,12 +118,17 @@ std::string switch_back_report(ui::Host& host) {
            pass_through_remedy(port_name(host));
 }
 
-void wind_down(Phase phase, ui::headless::HeadlessHost& host, Reporter& reporter, bool& returned) {
+void wind_down(Phase phase, ui::headless::HeadlessHost& host, Reporter& reporter, bool& returned,
+               const std::function<bool()>& job_return) {
     // An update ends by itself: every one of its waits has a limit.
     if (phase != Phase::kPassThrough || returned) return;
     ui::headless::HeadlessDialog* d = host.top_dialog();
-    if (!d || d->template_id() != resources::template_id::kReceiverConfig || !receiver_settled(*d))
+    if (!d || d->template_id() != resources::template_id::kReceiverConfig) {
+        // A job's own run: the job presses its Return once its run is settled.
+        if (job_return && job_return()) returned = true;
         return;
+    }
+    if (!receiver_settled(*d)) return;
     if (!d->checked(gnss::kRcvBackToClock)) {
         reporter.line("ticking \"Back to Pelta on Return\"");
         d->set_checked(gnss::kRcvBackToClock, true);

@@ -6,6 +6,7 @@
 // does about it is the step runner's.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "cli/process/reporter.h"
@@ -41,8 +42,11 @@ std::string pass_through_remedy(const std::string& device);
 
 // Brings the phase to its end on behalf of a run that is over: an update runs on to its own
 // verdict or time-out; a receiver run is left to finish what it waits for, then Return (with
-// "Back to Pelta on Return" ticked) switches the clock back. Call whenever the program is
-// idle; `returned` remembers that Return has been pressed.
-void wind_down(Phase phase, ui::headless::HeadlessHost& host, Reporter& reporter, bool& returned);
+// "Back to Pelta on Return" ticked) switches the clock back. A job's own receiver run (no
+// receiver dialog open) is handed to `job_return`, which presses the job's Return once its
+// run is settled and says whether it did. Call whenever the program is idle; `returned`
+// remembers that Return has been pressed.
+void wind_down(Phase phase, ui::headless::HeadlessHost& host, Reporter& reporter, bool& returned,
+               const std::function<bool()>& job_return);
 
 }  // namespace cli

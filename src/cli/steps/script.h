@@ -85,6 +85,9 @@ struct Step {
     std::function<std::optional<Ending>(RunContext&)> call;
     // kCall: the call starts an update (a job's Update): the signals are held off before it.
     bool starts_update = false;
+    // kCall: the call starts a receiver run (a job's own), whose start switches the clock into
+    // pass-through: the signals are held off before it.
+    bool starts_pass_through = false;
 };
 
 struct ScriptError {

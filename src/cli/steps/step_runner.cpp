@@ -304,7 +304,7 @@ void StepRunner::on_idle() {
     if (ended()) return;
     if (deferred_) {
         // The run is over; the dialog is brought to its own end first.
-        wind_down(phase_, host_, reporter_, returned_);
+        wind_down(phase_, host_, reporter_, returned_, pass_through_return_);
         if (now() - deferred_at_ >= kWindDownLimitMs) {
             Ending e = std::move(*deferred_);
             deferred_.reset();

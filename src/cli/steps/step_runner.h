@@ -59,6 +59,11 @@ public:
     // Asked whenever the program is idle, for a phase that a job's own conversation is in (an
     // update the job drives itself): it counts as the windows' phases do.
     void set_phase_watch(std::function<Phase()> watch) { phase_watch_ = std::move(watch); }
+    // A job's own receiver run, when the run has to end while the clock may be in
+    // pass-through: presses the job's Return once its run is settled, and says whether it did.
+    void set_pass_through_return(std::function<bool()> press) {
+        pass_through_return_ = std::move(press);
+    }
 
     // Called when the device goes away under the open port (the box "Port lost: DEVICE"):
     // true rides the loss out, the job reopening the port itself; otherwise, and without a
@@ -77,6 +82,7 @@ protected:
     std::function<void(const ui::headless::HeadlessDialog&, int)> control_watch_;
     std::function<bool(RunContext&, const std::string&)> port_lost_watch_;
     std::function<Phase()> phase_watch_;
+    std::function<bool()> pass_through_return_;
     // The phase the windows or the job's own conversation are in.
     Phase phase_now();
     bool reopening_ = false;  // an open failure's box is the job's own business
