@@ -11,6 +11,7 @@
 #include "gnss/receiver_controls.h"
 #include "gnss/receiver_link.h"
 #include "gnss/receiver_poll.h"
+#include "gnss/receiver_run.h"
 #include "gnss/receiver_view.h"
 #include "link/link_api.h"
 

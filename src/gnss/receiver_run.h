@@ -15,6 +15,10 @@
 
 namespace gnss {
 
+// The run and its script walk in the program object of `host`.
+inline ReceiverRun& receiver_run(ui::Host& host) { return host.program().get<ReceiverRun>(); }
+inline ScriptWalk& script_walk(ui::Host& host) { return host.program().get<ScriptWalk>(); }
+
 // A poll of the receiver's settings while the run is idle: the frame goes into the transmit
 // buffer with its reply filter, in receive mode 3; box 1161 of `d` follows the mode.
 void SendPoll(ui::Dialog& d, const UbxFrame& frame, comm::ReplyFilter filter);

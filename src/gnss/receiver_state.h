@@ -15,7 +15,6 @@
 #include "gnss/script_walker.h"
 #include "gnss/ubx_frame.h"
 #include "link/link_api.h"
-#include "ui/dialog.h"
 
 namespace gnss {
 
@@ -106,8 +105,5 @@ SwitchBack SwitchBackOutcome(const ReceiverRun& run);
 // answer and are left out. A receiver still passed through sends NMEA sentences, and its binary
 // frames read as text give lines that end in other bytes; an empty line proves nothing.
 std::optional<std::string_view> SwitchBackAnswer(std::string_view line);
-// The run and its script walk in the program object of `host`.
-inline ReceiverRun& receiver_run(ui::Host& host) { return host.program().get<ReceiverRun>(); }
-inline ScriptWalk& script_walk(ui::Host& host) { return host.program().get<ScriptWalk>(); }
 
 }  // namespace gnss
