@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "app/shell.h"
 #include "cli/jobs/job_steps.h"
@@ -235,6 +240,40 @@ TEST_F(StepRunnerTest, AControlWatchSeesEveryTextEvenWhenLinesArriveTogether) {
               (std::vector<std::string>{"Reading device", "Update possible",
                                         "!!! FLASHING IN PROGRESS !!!- ERASING",
                                         "!!! FLASHING IN PROGRESS !!! EP2", "EP2 time out error"}));
+}
+
+// The link thread writes a send on its own and posts nothing once it is written ("BT0", which
+// leaves the beating dialog, has no answer). A step held back for that write goes on even when
+// the write ends between the runner's look at the link and its plan of when to look again:
+// with nothing left to come, a plan made from the second look alone would sleep for good.
+// The guard wakes such a run from outside, long after the run should have ended, so that the
+// fault fails the test instead of hanging it.
+TEST_F(StepRunnerTest, AStepHeldBackForTheLinksWriteGoesOnOnceTheWriteIsDone) {
+    steps_.push_back(cli::jobs::call([this](cli::RunContext&) {
+        link.set_send_pending_for_looks(1);
+        return std::optional<cli::Ending>();
+    }));
+    script("sleep 10ms\nprint 1042");
+    std::mutex guard_mutex;
+    std::condition_variable guard_cv;
+    bool run_over = false;
+    std::atomic<bool> woken_from_outside{false};
+    std::thread guard([&] {
+        std::unique_lock lock(guard_mutex);
+        if (guard_cv.wait_for(lock, std::chrono::seconds(30), [&] { return run_over; })) return;
+        woken_from_outside = true;
+        host.post(ui::kNoWindow, ui::Message{});  // any post ends the host's wait
+    });
+    const int code = run();
+    {
+        std::lock_guard lock(guard_mutex);
+        run_over = true;
+    }
+    guard_cv.notify_all();
+    guard.join();
+    EXPECT_FALSE(woken_from_outside) << "the run stood still once the link's write was done";
+    EXPECT_EQ(code, cli::kExitOk) << err.str();
+    EXPECT_TRUE(said("1042: ")) << out.str();
 }
 
 // ---- While the clock must not be left ----------------------------------------------------

@@ -34,6 +34,14 @@ bool FakeLink::send_frame(std::span<const std::uint8_t> frame, comm::ReplyFilter
     return true;
 }
 
+bool FakeLink::send_pending() const {
+    if (pending_looks_ > 0) {
+        --pending_looks_;
+        return true;
+    }
+    return send_pending_;
+}
+
 bool FakeLink::open_link() {
     ++open_calls_;
     if (open_failure_ != 0) {

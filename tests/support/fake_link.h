@@ -42,7 +42,7 @@ public:
     bool open_link() override;
     bool close_link() override;
     void mark_closed() override { open_ = false; }
-    bool send_pending() const override { return send_pending_; }
+    bool send_pending() const override;
 
     // ---- What was sent ----
     const std::vector<Sent>& sent() const { return sent_; }
@@ -71,6 +71,9 @@ public:
     void set_port_open(bool open) { open_ = open; }
     // What send_pending() says: a send not yet written by the link thread.
     void set_send_pending(bool pending) { send_pending_ = pending; }
+    // send_pending() says true to the next `looks` questions only, then false: the link
+    // thread writes the send between two looks of whoever asks, and says nothing when done.
+    void set_send_pending_for_looks(int looks) { pending_looks_ = looks; }
     void fail_next_open(int code) { open_failure_ = code; }
     int open_calls() const { return open_calls_; }
     int close_calls() const { return close_calls_; }
@@ -88,6 +91,7 @@ private:
     bool open_ = true;
     bool stopping_ = false;
     bool send_pending_ = false;
+    mutable int pending_looks_ = 0;
     std::string port_name_ = "COM1";
     comm::ReplyFilter filter_{};
     int open_failure_ = 0;

@@ -225,7 +225,9 @@ unsigned long long StepRunner::next_idle_due() const {
     // A job's idle watch may look at the time (a clock's silence): once a second suffices.
     if (idle_watch_) at(now_ms + kIdleSafetyMs);
     // The send of the step before is written within the link's longest hold, with no message.
-    if (link_writing()) at(now_ms + 1);
+    // A step held back for it is looked at again soon even when the write has gone out since
+    // the look that held it: nothing else may ever come ("BT0" has no answer).
+    if (held_for_link_ || link_writing()) at(now_ms + 1);
     if (operator_script_ && !identification_done_ && first_idle_)
         at(*first_idle_ + kIdentificationSettleMs);
     if (next_started_ && next_ < steps_.size())
@@ -298,6 +300,7 @@ void StepRunner::on_idle() {
             runner.host_.idle_until(moved ? runner.now() : runner.next_idle_due());
         }
     } plan{*this, next_before, started_before};
+    held_for_link_ = false;
     if (ended()) return;
     report_sends_cut();
     follow_phase();
@@ -314,7 +317,11 @@ void StepRunner::on_idle() {
     }
     if (idle_watch_) idle_watch_(*this);
     if (ended() || deferred_) return;
-    if (!next_started_ && (!identification_settled() || link_writing())) return;
+    if (!next_started_ && !identification_settled()) return;
+    if (!next_started_ && link_writing()) {
+        held_for_link_ = true;
+        return;
+    }
     if (next_ >= steps_.size()) {
         if (armed_) {
             fail(steps_[*armed_], "no message box came for this answer");

@@ -143,6 +143,8 @@ private:
     void quit_with(Ending ending);
     bool identification_settled();
     bool link_writing() const;
+    // The last look held the next step back for the link's write (see next_idle_due).
+    bool held_for_link_ = false;
     // Says each send that the port took only part of, once, as the program falls idle.
     void report_sends_cut();
     unsigned sends_cut_seen_ = 0;
