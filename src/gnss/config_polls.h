@@ -3,7 +3,7 @@
 // per protocol, CFG-MSG per message class and id). Each setting is polled with the UBX poll of
 // its class and id carrying those key bytes, and the reply compared with what was sent last,
 // except for the bytes a receiver reports differently from what it was sent (kReportedFields).
-// The poll conversation itself is receiver_poll.h's.
+// The poll conversation itself is poll_engine.h's.
 #pragma once
 
 #include <cstddef>

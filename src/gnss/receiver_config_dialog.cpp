@@ -1,8 +1,7 @@
 // The dialog procedure of the receiver configuration: it makes the receiver engine as it opens
 // and drops it as it ends, hands the engine the buttons (with the boxes as they are), the timer
 // and the link's notifications, and applies each reaction to the link, the controls, its own
-// posted steps and its closing. The polls of the receiver's settings get the ticks and reply
-// frames while they are under way.
+// posted steps and its closing.
 #include "gnss/receiver_config_dialog.h"
 
 #include <memory>
@@ -10,7 +9,6 @@
 #include "exchange/program_link.h"
 #include "gnss/receiver_controls.h"
 #include "gnss/receiver_link.h"
-#include "gnss/receiver_poll.h"
 #include "gnss/receiver_run.h"
 #include "gnss/receiver_view.h"
 #include "link/link_api.h"
@@ -51,8 +49,6 @@ void OnCommand(ui::Dialog& d, ReceiverEngine& engine, int command) {
         Apply(d, engine, engine.toggle_receive_mode(exchange::link_of(d).rx_mode()));
         return;
     }
-    // No poll goes out after Return: the clock is switched back.
-    if (command == kRcvReturn) StopPolls(d.host());
     Apply(d, engine, engine.command(command, BoxesOf(d)));
 }
 
@@ -75,19 +71,14 @@ bool ReceiverConfigDialog(ui::Dialog& d, const ui::Message& m) {
             OnCommand(d, *engine, ui::CommandOf(m));
             return true;
         case ui::kTimer:
-            if (m.wparam == static_cast<std::uintptr_t>(RCV_TIMER)) {
+            if (m.wparam == static_cast<std::uintptr_t>(RCV_TIMER))
                 Apply(d, *engine, engine->tick());
-                OnPollTick(d);
-            }
             return true;
         case ui::kLineReceived:
             Apply(d, *engine, engine->line(m.text));
             return true;
         case ui::kReplyFrame:
-            if (PollsUnderWay(d.host()))
-                OnPollReply(d, m);
-            else
-                Apply(d, *engine, engine->reply_frame(m.wparam, m.lparam, m.text));
+            Apply(d, *engine, engine->reply_frame(m.wparam, m.lparam, m.text));
             return true;
         case ui::kOtherFrame:
             Apply(d, *engine, engine->other_frame(m.wparam, m.lparam));

@@ -1,7 +1,7 @@
 // What reaches the receiver run from outside its conversation: a script given to the program in
-// place of the ticked one (a built-in text, or a configuration file's entries), and the polls of
-// the receiver's settings (receiver_poll.h), which go out through the run's transmit buffer and
-// reply filter while the run is idle. The run itself is the receiver engine's (receiver_engine.h).
+// place of the ticked one (a built-in text, or a configuration file's entries). The run itself
+// is the receiver engine's (receiver_engine.h); the polls of the receiver's settings are the
+// poll engine's (poll_engine.h).
 #pragma once
 
 #include <string>
@@ -18,10 +18,6 @@ namespace gnss {
 // The run and its script walk in the program object of `host`.
 inline ReceiverRun& receiver_run(ui::Host& host) { return host.program().get<ReceiverRun>(); }
 inline ScriptWalk& script_walk(ui::Host& host) { return host.program().get<ScriptWalk>(); }
-
-// A poll of the receiver's settings while the run is idle: the frame goes into the transmit
-// buffer with its reply filter, in receive mode 3; box 1161 of `d` follows the mode.
-void SendPoll(ui::Dialog& d, const UbxFrame& frame, comm::ReplyFilter filter);
 
 // From now on each start loads `script` (the built-in text format) in place of the script
 // whose button is ticked; an empty text gives the buttons back their say. A text that does

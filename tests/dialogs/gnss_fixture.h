@@ -11,7 +11,6 @@
 #include "exchange/program_link.h"
 #include "gnss/receiver_config_dialog.h"
 #include "gnss/receiver_controls.h"
-#include "gnss/receiver_poll.h"
 #include "gnss/receiver_run.h"
 #include "gnss/script_walker.h"
 #include "support/dialog_fixture.h"

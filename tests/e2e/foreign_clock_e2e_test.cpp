@@ -16,7 +16,7 @@
 #include "app/shell.h"
 #include "cli/process/exit_codes.h"
 #include "commands/command_dialogs.h"
-#include "gnss/receiver_poll.h"
+#include "gnss/poll_engine.h"
 #include "gnss/receiver_state.h"
 #include "gnss/script_walker.h"
 #include "support/cli_in_process.h"

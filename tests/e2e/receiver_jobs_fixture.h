@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/shell.h"
-#include "gnss/receiver_poll.h"
+#include "gnss/poll_engine.h"
 #include "gnss/receiver_run.h"
 #include "gnss/script_walker.h"
 #include "sim/simulator.h"

@@ -1,11 +1,12 @@
 // What the program puts on the line, byte for byte, in whole runs against the simulated clock:
 // the identification, a whole firmware update, a receiver configuration with each built-in
-// script, a dump of the receiver's settings, the opening exchange of every small command
-// dialog, a memory read, and the monitor recording through its dialog and as a job. Each run's
-// bytes are compared with the file recorded for it in e2e/transcripts/, so that a change in how the
-// program is put together cannot change what reaches the clock. ZELMON_RECORD_TRANSCRIPTS=1 writes
-// the files anew instead (then read the diff before committing it: a difference is a change of
-// behaviour).
+// script, a verification of its settings by poll, a dump of the receiver's settings, the
+// opening exchange of every small command dialog, a memory read, and the monitor recording
+// through its dialog and as a job. Each run's bytes are compared with the file recorded for it in
+// e2e/transcripts/, so that a change in how the program is put together cannot change what
+// reaches the clock; the file a dump writes is compared the same way. ZELMON_RECORD_TRANSCRIPTS=1
+// writes the files anew instead (then read the diff before committing it: a difference is a
+// change of behaviour).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -61,6 +62,7 @@ struct WholeRun {
     std::string operator_script;    // given as --run FILE when not empty
     int exit_code = 0;
     std::vector<std::string> before = {};  // a job run first, on the same clock
+    const char* written = nullptr;         // a file of SCRATCH/ the run writes, also compared
 };
 
 std::vector<WholeRun> whole_runs() {
@@ -73,7 +75,11 @@ std::vector<WholeRun> whole_runs() {
          {"receiver-dump", "--port", "DEVICE", "-o", "SCRATCH/dump.txt"},
          "",
          0,
-         {"configure-receiver", "--port", "DEVICE", "--script", "1"}},
+         {"configure-receiver", "--port", "DEVICE", "--script", "1"},
+         "dump.txt"},
+        {"receiver-verify",
+         {"configure-receiver", "--port", "DEVICE", "--script", "1", "--verify"},
+         ""},
     };
     static const char* const scripts[] = {"1", "2", "3", "4", "5", "6", "7"};
     static const char* const names[] = {
@@ -154,11 +160,20 @@ TEST_P(WireTranscripts, AreTheOnesRecorded) {
     const std::string bytes = program_bytes(transcript);
     ASSERT_FALSE(bytes.empty());
     const fs::path file = fs::path(ZELMON_TRANSCRIPTS_DIR) / (std::string(r.name) + ".txt");
+    const fs::path written_file =
+        fs::path(ZELMON_TRANSCRIPTS_DIR) / (std::string(r.name) + ".written.txt");
     if (std::getenv("ZELMON_RECORD_TRANSCRIPTS")) {
         std::ofstream(file, std::ios::binary) << bytes;
+        if (r.written)
+            std::ofstream(written_file, std::ios::binary) << read_file(scratch.path() / r.written);
         return;
     }
     EXPECT_EQ(bytes, read_file(file)) << "against " << file;
+    if (r.written) {
+        const std::string written = read_file(scratch.path() / r.written);
+        ASSERT_FALSE(written.empty()) << r.written << " was not written";
+        EXPECT_EQ(written, read_file(written_file)) << "against " << written_file;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WholeRuns, WireTranscripts, ::testing::ValuesIn(whole_runs()),

@@ -31,7 +31,6 @@
 #include "gnss/receiver_controls.h"
 #include "gnss/receiver_engine.h"
 #include "gnss/receiver_link.h"
-#include "gnss/receiver_poll.h"
 #include "gnss/receiver_run.h"
 #include "gnss/receiver_scripts.h"
 #include "gnss/receiver_state.h"
@@ -134,13 +133,11 @@ void apply(RunContext& ctx, ReceiverDrive& drive, ui::Dialog& window, const gnss
 
 // A step button of the run, pressed by the job or posted by the run.
 void press(RunContext& ctx, ReceiverDrive& drive, ui::Dialog& window, int command) {
-    // No poll goes out after Return: the clock is switched back.
-    if (command == gnss::kRcvReturn) gnss::StopPolls(ctx.host());
     apply(ctx, drive, window, drive.engine->command(command, drive.boxes));
 }
 
-// The link's notifications, the timer and the posted steps, handed to the engine; the polls
-// take the ticks and reply frames while they are under way.
+// The link's notifications, the timer and the posted steps, handed to the engine (the polls
+// have a window of their own, which the link addresses while they are out).
 void on_message(RunContext& ctx, ReceiverDrive& drive, ui::Dialog& window, const ui::Message& m) {
     gnss::ReceiverEngine& e = *drive.engine;
     switch (m.id) {
@@ -148,19 +145,14 @@ void on_message(RunContext& ctx, ReceiverDrive& drive, ui::Dialog& window, const
             press(ctx, drive, window, ui::CommandOf(m));
             break;
         case ui::kTimer:
-            if (m.wparam == static_cast<std::uintptr_t>(gnss::RCV_TIMER)) {
+            if (m.wparam == static_cast<std::uintptr_t>(gnss::RCV_TIMER))
                 apply(ctx, drive, window, e.tick());
-                if (!e.closed()) gnss::OnPollTick(window);
-            }
             break;
         case ui::kLineReceived:
             apply(ctx, drive, window, e.line(m.text));
             break;
         case ui::kReplyFrame:
-            if (gnss::PollsUnderWay(ctx.host()))
-                gnss::OnPollReply(window, m);
-            else
-                apply(ctx, drive, window, e.reply_frame(m.wparam, m.lparam, m.text));
+            apply(ctx, drive, window, e.reply_frame(m.wparam, m.lparam, m.text));
             break;
         case ui::kOtherFrame:
             apply(ctx, drive, window, e.other_frame(m.wparam, m.lparam));
@@ -290,8 +282,7 @@ void add_introduction(std::vector<Step>& steps, const ReceiverOptions& o, const 
         ctx.set_pass_through_return([context, weak] {
             Drive d = weak.lock();
             ui::Dialog* window = d ? window_of(*context, *d) : nullptr;
-            if (!window || d->closed() || !d->engine->settled() ||
-                gnss::PollsUnderWay(context->host()))
+            if (!window || d->closed() || !d->engine->settled() || d->polls->under_way())
                 return false;
             context->reporter().line("pressing Return: \"@@@@\" switches the clock back");
             press(*context, *d, *window, gnss::kRcvReturn);
@@ -465,17 +456,14 @@ void add_run_to_its_end(std::vector<Step>& steps, const Drive& drive) {
     }));
 }
 
-ui::Dialog* poll_window(RunContext& ctx, const Drive& drive) {
-    return drive->closed() ? nullptr : window_of(ctx, *drive);
-}
-
 // --verify: every setting of the script polled back, after a run that came to its end (a run
 // that stopped set less).
 void add_verification(std::vector<Step>& steps, const ReceiverOptions& o, const Drive& drive) {
     add_polls(
         steps, "verifying every setting of the script by poll",
         [drive] { return drive->outcome().end == gnss::RcvEnd::kCompleted; },
-        [drive](RunContext& ctx) { return poll_window(ctx, drive); }, settings_of(o), drive->polls);
+        [drive] { return !drive->closed(); }, settings_of(o), gnss::PollPurpose::kCompare,
+        drive->polls);
     steps.push_back(call([drive](RunContext& ctx) -> std::optional<Ending> {
         if (drive->polls->polled)
             drive->verified = print_verification(ctx.reporter(), drive->polls->results);
@@ -490,9 +478,8 @@ void add_dump(std::vector<Step>& steps, const ReceiverOptions& o, const Drive& d
     for (gnss::PolledSetting& s : settings_of(o)) polled.push_back(std::move(s));
     add_polls(
         steps, "polling the version record and every setting",
-        [drive] { return drive->failure.empty(); },
-        [drive](RunContext& ctx) { return poll_window(ctx, drive); }, std::move(polled),
-        drive->polls);
+        [drive] { return drive->failure.empty(); }, [drive] { return !drive->closed(); },
+        std::move(polled), gnss::PollPurpose::kRead, drive->polls);
     steps.push_back(call([drive, o](RunContext& ctx) -> std::optional<Ending> {
         if (!drive->polls->polled) return std::nullopt;
         std::string text = dump_text(drive->polls->results, drive->left_out);
@@ -540,7 +527,7 @@ void add_switch_back(std::vector<Step>& steps, const Drive& drive) {
         // The conversation is over: the link posts to no window of the job any more.
         ctx.host().destroy_window(drive->window);
         if (drive->outcome().switch_back != gnss::SwitchBack::kUnanswered || !drive->closed() ||
-            gnss::PollsUnderWay(ctx.host()))
+            drive->polls->under_way())
             return std::nullopt;
         const unsigned lines = app::panel_state(ctx.host()).lines_received;
         comm::LinkApi* link = exchange::find_link(ctx.host());

@@ -5,52 +5,113 @@
 
 #include "cli/jobs/job_steps.h"
 #include "cli/process/exit_codes.h"
+#include "exchange/program_link.h"
 #include "gnss/config_file.h"
-#include "ui/dialog.h"
+#include "gnss/receiver_run.h"
+#include "gnss/receiver_state.h"
+#include "link/link_api.h"
 
 namespace cli::jobs {
 
 namespace {
 
-// Each poll has three copies of one wait limit (6 ticks of 250 ms) at most; the margin only
-// catches a dialog that stopped ticking.
-constexpr std::chrono::milliseconds kPerPollLimit{3 * 6 * 250};
+constexpr int kTimer = 1;
+// Each poll has three copies of one wait limit at most; the margin only catches polls whose
+// ticks stopped.
+constexpr std::chrono::milliseconds kPerPollLimit{(gnss::POLL_REPEATS + 1) * gnss::POLL_WAIT_TICKS *
+                                                  gnss::POLL_TICK_MS};
 constexpr std::chrono::seconds kPollMargin{10};
+static_assert(gnss::POLL_TICK_MS == gnss::RCV_TICK_MS &&
+                  gnss::POLL_WAIT_TICKS == gnss::RCV_ACK_TICKS &&
+                  gnss::POLL_REPEATS == gnss::RCV_RETRIES,
+              "a poll waits and is repeated as a configuration message is");
+
+// The acknowledgements the run's last configuration message may still be owed: one for each
+// copy sent and not yet answered.
+gnss::OwedAcknowledgements owed_by_the_run(ui::Host& host) {
+    const gnss::ReceiverRun& run = gnss::receiver_run(host);
+    if (run.transmit.empty() || run.copies_sent <= run.answers_taken) return {};
+    return {run.transmit.msg_class(), run.transmit.msg_id(), run.copies_sent - run.answers_taken};
+}
+
+// The polls are over: their results are kept, and the link addresses whom it did before.
+void finish(RunContext& ctx, PollOutcome& p) {
+    p.polled = true;
+    p.results = p.engine->results();
+    comm::LinkApi& link = exchange::link_of(ctx.host());
+    if (link.active_dialog() == p.window) link.set_active_dialog(p.handed_back);
+    const ui::WindowId window = p.window;
+    p.window = ui::kNoWindow;
+    ctx.host().destroy_window(window);
+}
+
+// The tick and the reply frames, handed to the engine; what it gives back goes to the link.
+void on_message(RunContext& ctx, PollOutcome& p, const ui::Message& m) {
+    if (!p.under_way()) return;
+    std::optional<gnss::PollSend> send;
+    switch (m.id) {
+        case ui::kTimer:
+            if (m.wparam != kTimer) return;
+            send = p.engine->tick();
+            break;
+        case ui::kReplyFrame:
+            send = p.engine->reply(static_cast<unsigned>(m.wparam), static_cast<unsigned>(m.lparam),
+                                   m.text);
+            break;
+        default:
+            return;
+    }
+    if (send) gnss::SendPollOnLink(*send, exchange::link_of(ctx.host()));
+    if (!p.under_way()) finish(ctx, p);
+}
+
+// Opens the job's window, registers it with the link and sends the first poll.
+void start(RunContext& ctx, const std::shared_ptr<PollOutcome>& outcome,
+           std::vector<gnss::PolledSetting> settings, gnss::PollPurpose purpose) {
+    outcome->engine = std::make_unique<gnss::PollEngine>(std::move(settings), purpose,
+                                                         owed_by_the_run(ctx.host()));
+    // The run owns the job's steps and so the outcome: once the run is over, a late message to
+    // the window finds the outcome gone and does nothing.
+    RunContext* context = &ctx;
+    std::weak_ptr<PollOutcome> weak = outcome;
+    outcome->window = ctx.host().open_receiver([context, weak](ui::Dialog&, const ui::Message& m) {
+        if (std::shared_ptr<PollOutcome> p = weak.lock()) on_message(*context, *p, m);
+    });
+    comm::LinkApi& link = exchange::link_of(ctx.host());
+    outcome->handed_back = link.active_dialog();
+    link.set_active_dialog(outcome->window);
+    if (ui::Dialog* window = ctx.host().dialog(outcome->window))
+        window->set_timer(kTimer, gnss::POLL_TICK_MS);
+    if (std::optional<gnss::PollSend> send = outcome->engine->start())
+        gnss::SendPollOnLink(*send, link);
+}
 
 }  // namespace
 
 void add_polls(std::vector<Step>& steps, std::string words, std::function<bool()> wanted,
-               std::function<ui::Dialog*(RunContext&)> window,
-               std::vector<gnss::PolledSetting> settings, std::shared_ptr<PollOutcome> outcome) {
-    auto count = std::make_shared<std::size_t>(0);
+               std::function<bool()> run_open, std::vector<gnss::PolledSetting> settings,
+               gnss::PollPurpose purpose, std::shared_ptr<PollOutcome> outcome) {
     const auto limit = kPerPollLimit * static_cast<long>(settings.size()) + kPollMargin;
     steps.push_back(call(
-        [wanted, window, settings, outcome, count](RunContext& ctx) -> std::optional<Ending> {
+        [wanted, run_open, settings, purpose, outcome](RunContext& ctx) -> std::optional<Ending> {
             if (!wanted()) return std::nullopt;
-            ui::Dialog* d = window(ctx);
-            if (!d) return Ending{kExitFailed, "the receiver run is not open for the polls"};
-            std::vector<gnss::PolledSetting> polled = settings;
-            *count = polled.size();
-            ctx.reporter().line("polling " + std::to_string(polled.size()) + " settings");
-            gnss::StartPolls(*d, std::move(polled));
+            if (!run_open())
+                return Ending{kExitFailed, "the receiver run is not open for the polls"};
+            ctx.reporter().line("polling " + std::to_string(settings.size()) + " settings");
+            if (!settings.empty()) start(ctx, outcome, settings, purpose);
             return std::nullopt;
         },
         std::move(words)));
     steps.push_back(wait_for(
         "waiting for the answers to the polls",
         std::chrono::duration_cast<std::chrono::milliseconds>(limit),
-        [](RunContext& ctx) { return !gnss::PollsUnderWay(ctx.host()); },
-        [](RunContext& ctx) {
-            const gnss::ReceiverPolls& p = gnss::receiver_polls(ctx.host());
-            return "poll " + std::to_string(p.next + 1) + " of " +
-                   std::to_string(p.results.size()) + " is still out";
+        [outcome](RunContext&) { return !outcome->under_way(); },
+        [outcome](RunContext&) {
+            const gnss::PollEngine* e = outcome->engine.get();
+            return e ? "poll " + std::to_string(e->next() + 1) + " of " +
+                           std::to_string(e->count()) + " is still out"
+                     : std::string();
         }));
-    steps.push_back(call([wanted, outcome, count](RunContext& ctx) -> std::optional<Ending> {
-        if (*count == 0) return std::nullopt;
-        outcome->polled = true;
-        outcome->results = gnss::receiver_polls(ctx.host()).results;
-        return std::nullopt;
-    }));
 }
 
 namespace {
@@ -59,8 +120,10 @@ namespace {
 std::string no_setting(const gnss::PollResult& r) {
     switch (r.fate) {
         case gnss::PollFate::kAnswered:
+        case gnss::PollFate::kMatches:
+        case gnss::PollFate::kDiffers:
             return "";
-        case gnss::PollFate::kUnanswered:
+        case gnss::PollFate::kNoAnswer:
             return "no answer to its poll";
         case gnss::PollFate::kCorrupted:
             return "corrupted reply (its checksum does not hold)";
@@ -77,28 +140,31 @@ Verification print_verification(Reporter& reporter, const std::vector<gnss::Poll
     for (const gnss::PollResult& r : results) {
         std::string label = "  " + r.setting.label() + ": ";
         switch (r.fate) {
-            case gnss::PollFate::kUnanswered:
+            case gnss::PollFate::kMatches:
+                ++v.verified;
+                reporter.line(label + "VERIFIED");
+                break;
+            case gnss::PollFate::kDiffers:
+                ++v.differing;
+                reporter.line(label + "DIFFERS: " + r.differences);
+                break;
+            case gnss::PollFate::kAnswered:
+                // A read's reply, compared with nothing: no verification of the setting.
+                ++v.differing;
+                reporter.line(label + "NOT VERIFIED: its reply was not compared");
+                break;
+            case gnss::PollFate::kNoAnswer:
                 ++v.unanswered;
                 reporter.line(label + "NO ANSWER to its poll");
-                continue;
+                break;
             case gnss::PollFate::kRefused:
                 ++v.refused;
                 reporter.line(label + "NOT VERIFIED: refused by the receiver");
-                continue;
+                break;
             case gnss::PollFate::kCorrupted:
                 ++v.differing;
                 reporter.line(label + "DIFFERS (corrupted reply)");
-                continue;
-            case gnss::PollFate::kAnswered:
                 break;
-        }
-        std::string differences = gnss::Differences(r.setting, *r.reply);
-        if (differences.empty()) {
-            ++v.verified;
-            reporter.line(label + "VERIFIED");
-        } else {
-            ++v.differing;
-            reporter.line(label + "DIFFERS: " + differences);
         }
     }
     reporter.line("verified " + std::to_string(v.verified) + " of " +

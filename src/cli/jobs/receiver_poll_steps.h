@@ -1,5 +1,7 @@
-// The steps with which the receiver jobs poll the receiver's settings through the receiver
-// run's window once the run is idle (gnss/receiver_poll.h), and the printing of a verification.
+// The steps with which the receiver jobs poll the receiver's settings once its run is idle: the
+// poll engine (gnss/poll_engine.h) driven directly, on the same link and with the same 250 ms
+// tick as the run, through a window of the job's own that the link addresses while the polls
+// are out; and the verification and the dump, built from the polls' typed results.
 #pragma once
 
 #include <functional>
@@ -9,21 +11,31 @@
 
 #include "cli/process/reporter.h"
 #include "cli/steps/script.h"
-#include "gnss/receiver_poll.h"
+#include "gnss/poll_engine.h"
+#include "link/link_events.h"
+#include "ui/message.h"
 
 namespace cli::jobs {
 
+// The polls of one step: the engine and the window the link addresses while they are out, then
+// their results.
 struct PollOutcome {
     bool polled = false;  // the polls ran to their end
     std::vector<gnss::PollResult> results;
+
+    std::unique_ptr<gnss::PollEngine> engine;
+    ui::WindowId window = ui::kNoWindow;
+    comm::Addressee handed_back = comm::kNobody;  // whom the link addressed before the polls
+    bool under_way() const { return engine && engine->under_way(); }
 };
 
-// Starts the polls of `settings` when `wanted()` holds as the step comes, through the window
-// `window` gives (the receiver run's, which hands them its ticks and reply frames), and waits
-// until every poll is answered or given up; `outcome` then holds the replies.
+// Starts the polls of `settings` when `wanted()` holds as the step comes, while `run_open()`
+// says the receiver run has not closed (the clock is still in pass-through), and waits until
+// every poll is answered or given up; `outcome` then holds the results. A wind-down waits for
+// `outcome->under_way()` to end before it presses Return.
 void add_polls(std::vector<Step>& steps, std::string words, std::function<bool()> wanted,
-               std::function<ui::Dialog*(RunContext&)> window,
-               std::vector<gnss::PolledSetting> settings, std::shared_ptr<PollOutcome> outcome);
+               std::function<bool()> run_open, std::vector<gnss::PolledSetting> settings,
+               gnss::PollPurpose purpose, std::shared_ptr<PollOutcome> outcome);
 
 struct Verification {
     int verified = 0;

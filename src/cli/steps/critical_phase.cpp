@@ -5,7 +5,6 @@
 #include "exchange/program_link.h"
 #include "gnss/receiver_config_dialog.h"
 #include "gnss/receiver_controls.h"
-#include "gnss/receiver_poll.h"
 #include "gnss/receiver_run.h"
 #include "link/link_api.h"
 #include "resources/resource_ids.h"
@@ -31,10 +30,9 @@ bool updating(ui::headless::HeadlessDialog& d) {
     return engine && engine->updating();
 }
 
-// The receiver run waits for nothing and moves on by nothing, and no poll of its settings is
-// out: a press of Return now cuts no exchange with the receiver short.
+// The receiver run waits for nothing and moves on by nothing: a press of Return now cuts no
+// exchange with the receiver short.
 bool receiver_settled(ui::headless::HeadlessDialog& d) {
-    if (gnss::PollsUnderWay(d.host())) return false;  // each poll has its limit
     const gnss::ReceiverEngine* engine = gnss::EngineOf(d);
     return engine && engine->settled();
 }
