@@ -17,6 +17,73 @@ std::string FrameIdText(std::uintptr_t msg_class, std::intptr_t msg_id) {
     return text;
 }
 
+int ControlOf(RcvField field) {
+    switch (field) {
+        case RcvField::kOtherFrame:
+            return kRcvOtherFrame;
+        case RcvField::kDiagnostic:
+            return kRcvDiagnostic;
+        case RcvField::kReplyFrame:
+            return kRcvReplyFrame;
+        case RcvField::kExpectedSw:
+            return kRcvExpectedSw;
+        case RcvField::kExpectedHw:
+            return kRcvExpectedHw;
+        case RcvField::kExpectedExt:
+            return kRcvExpectedExt;
+        case RcvField::kDeviceSw:
+            return kRcvDeviceSw;
+        case RcvField::kDeviceHw:
+            return kRcvDeviceHw;
+        case RcvField::kDeviceExt:
+            return kRcvDeviceExt;
+        case RcvField::kSteps:
+            return kRcvSteps;
+        case RcvField::kErrors:
+            return kRcvErrors;
+        case RcvField::kWarnings:
+            return kRcvWarnings;
+    }
+    return kRcvDiagnostic;
+}
+
+std::vector<std::pair<int, bool>> ControlChanges(RcvControls group) {
+    std::vector<std::pair<int, bool>> changes;
+    auto set = [&changes](std::initializer_list<int> controls, bool on) {
+        for (int c : controls) changes.emplace_back(c, on);
+    };
+    auto scripts = [&changes](bool on) {
+        for (int c : kRcvScriptButtons) changes.emplace_back(c, on);
+    };
+    switch (group) {
+        case RcvControls::kPause:
+            set({kRcvContinue, kRcvStep, kRcvRepeat}, true);
+            break;
+        case RcvControls::kLock:
+            set({kRcvContinue, kRcvStep, kRcvRepeat}, false);
+            break;
+        case RcvControls::kRun:
+            scripts(false);
+            set({kRcvContinue, kRcvTestClock, kRcvStart, kRcvStep, kRcvRepeat}, true);
+            break;
+        case RcvControls::kSelection:
+            scripts(true);
+            set({kRcvTestClock, kRcvStart}, true);
+            set({kRcvContinue, kRcvStep, kRcvRepeat}, false);
+            break;
+        case RcvControls::kContinue:
+            set({kRcvContinue}, true);
+            break;
+        case RcvControls::kNoContinue:
+            set({kRcvContinue}, false);
+            break;
+        case RcvControls::kService:
+            set({kRcvStopGnss, kRcvStartGnss, kRcvSaveInFlash, kRcvBackToClock}, true);
+            break;
+    }
+    return changes;
+}
+
 WalkResult WalkToNextEntry(ReceiverRun& run, ScriptWalk& walk) {
     WalkResult result = NextCfgMessage(walk, run.transmit);
     if (result == WalkResult::kRefused) run.transmit = UbxFrame{};

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "gnss/receiver_state.h"
@@ -225,6 +226,12 @@ private:
     bool continue_offered_ = true;  // CONTINUE as the template gives it
     bool closed_ = false;
 };
+
+// The control of the receiver dialog (receiver_controls.h) that shows `field`.
+int ControlOf(RcvField field);
+// The controls `group` enables (true) or disables (false), in the order they are set: a
+// disabled button passes its focus on.
+std::vector<std::pair<int, bool>> ControlChanges(RcvControls group);
 
 // Class and id of a frame as two-digit hex numbers, "05 01".
 std::string FrameIdText(std::uintptr_t msg_class, std::intptr_t msg_id);

@@ -7,76 +7,6 @@ namespace gnss {
 
 namespace {
 
-void SetRunButtons(ui::Dialog& d, bool on) {
-    for (int c : {kRcvContinue, kRcvStep, kRcvRepeat}) d.set_enabled(c, on);
-}
-
-void SetScriptChoice(ui::Dialog& d, bool on) {
-    for (int c : kRcvScriptButtons) d.set_enabled(c, on);
-}
-
-int ControlOf(RcvField field) {
-    switch (field) {
-        case RcvField::kOtherFrame:
-            return kRcvOtherFrame;
-        case RcvField::kDiagnostic:
-            return kRcvDiagnostic;
-        case RcvField::kReplyFrame:
-            return kRcvReplyFrame;
-        case RcvField::kExpectedSw:
-            return kRcvExpectedSw;
-        case RcvField::kExpectedHw:
-            return kRcvExpectedHw;
-        case RcvField::kExpectedExt:
-            return kRcvExpectedExt;
-        case RcvField::kDeviceSw:
-            return kRcvDeviceSw;
-        case RcvField::kDeviceHw:
-            return kRcvDeviceHw;
-        case RcvField::kDeviceExt:
-            return kRcvDeviceExt;
-        case RcvField::kSteps:
-            return kRcvSteps;
-        case RcvField::kErrors:
-            return kRcvErrors;
-        case RcvField::kWarnings:
-            return kRcvWarnings;
-    }
-    return kRcvDiagnostic;
-}
-
-void ShowControls(ui::Dialog& d, RcvControls group) {
-    switch (group) {
-        case RcvControls::kPause:
-            SetRunButtons(d, true);
-            break;
-        case RcvControls::kLock:
-            SetRunButtons(d, false);
-            break;
-        case RcvControls::kRun:
-            SetScriptChoice(d, false);
-            for (int c : {kRcvContinue, kRcvTestClock, kRcvStart, kRcvStep, kRcvRepeat})
-                d.set_enabled(c, true);
-            break;
-        case RcvControls::kSelection:
-            SetScriptChoice(d, true);
-            d.set_enabled(kRcvTestClock, true);
-            d.set_enabled(kRcvStart, true);
-            SetRunButtons(d, false);
-            break;
-        case RcvControls::kContinue:
-            d.set_enabled(kRcvContinue, true);
-            break;
-        case RcvControls::kNoContinue:
-            d.set_enabled(kRcvContinue, false);
-            break;
-        case RcvControls::kService:
-            for (int c : {kRcvStopGnss, kRcvStartGnss, kRcvSaveInFlash, kRcvBackToClock})
-                d.set_enabled(c, true);
-            break;
-    }
-}
-
 // The four lines joined by CR LF; a cleared history is the field empty, not four empty lines.
 void ShowHistory(ui::Dialog& d, const ReceiverRun& run, HistoryMode last) {
     if (last == kHistoryClear) {
@@ -95,7 +25,8 @@ void ShowHistory(ui::Dialog& d, const ReceiverRun& run, HistoryMode last) {
 
 void ShowReaction(ui::Dialog& d, const ReceiverRun& run, const RcvReaction& r) {
     for (const RcvShow& s : r.shows) d.set_text(ControlOf(s.field), s.text);
-    for (RcvControls group : r.controls) ShowControls(d, group);
+    for (RcvControls group : r.controls)
+        for (const auto& [control, on] : ControlChanges(group)) d.set_enabled(control, on);
     if (!r.history.empty()) ShowHistory(d, run, r.history.back().mode);
 }
 

@@ -128,9 +128,9 @@ struct EngineDriver {
     }
 };
 
-class ReceiverEngineTest : public ::testing::Test, public EngineDriver {};
+class ReceiverEngineOutcomeTest : public ::testing::Test, public EngineDriver {};
 
-TEST_F(ReceiverEngineTest, AWholeRunOfScriptOneGoesOutAsOnTheWireAndCompletesClean) {
+TEST_F(ReceiverEngineOutcomeTest, AWholeRunOfScriptOneGoesOutAsOnTheWireAndCompletesClean) {
     to_version_checked();
     std::vector<std::string> start = wire();
     ASSERT_EQ(start.size(), 3u);
@@ -226,7 +226,7 @@ TEST(ReceiverEngineEndings, EachEndsWithItsOutcomeAndItsLine) {
     }
 }
 
-TEST_F(ReceiverEngineTest, TheSwitchBackCountsOnlyWhenTheLinkTookItAndTheClockAnswered) {
+TEST_F(ReceiverEngineOutcomeTest, TheSwitchBackCountsOnlyWhenTheLinkTookItAndTheClockAnswered) {
     to_version_checked();
     wire();
     press(gnss::kRcvReturn);
@@ -252,7 +252,7 @@ TEST_F(ReceiverEngineTest, TheSwitchBackCountsOnlyWhenTheLinkTookItAndTheClockAn
     EXPECT_EQ(engine.outcome().switch_back, gnss::SwitchBack::kNotSent);
 }
 
-TEST_F(ReceiverEngineTest, ReturnUntickedClosesAtOnceAndSendsNothing) {
+TEST_F(ReceiverEngineOutcomeTest, ReturnUntickedClosesAtOnceAndSendsNothing) {
     to_version_checked();
     wire();
     boxes.back_to_clock = false;
@@ -262,7 +262,7 @@ TEST_F(ReceiverEngineTest, ReturnUntickedClosesAtOnceAndSendsNothing) {
     EXPECT_EQ(engine.outcome().switch_back, gnss::SwitchBack::kNotSent);
 }
 
-TEST_F(ReceiverEngineTest, AReturnCutsNothingShortOnlyWhileTheRunWaitsForNothing) {
+TEST_F(ReceiverEngineOutcomeTest, AReturnCutsNothingShortOnlyWhileTheRunWaitsForNothing) {
     open();
     EXPECT_FALSE(engine.settled()) << "switching the clock";
     tick(4);

@@ -5,7 +5,7 @@
 // message it belongs to, and one NAK on the message that was refused.
 #include <map>
 
-#include "dialogs/gnss_fixture.h"
+#include "unit/gnss_receiver_engine_fixture.h"
 
 namespace testing_support {
 namespace {
@@ -25,7 +25,7 @@ struct LateAnswers {
     bool repeated;  // the delay is past the wait limit: every message is sent again
 };
 
-class AckStragglers : public ReceiverDialogTest, public ::testing::WithParamInterface<LateAnswers> {
+class AckStragglers : public ReceiverEngineTest, public ::testing::WithParamInterface<LateAnswers> {
 protected:
     struct Due {
         unsigned long long at;
@@ -38,9 +38,9 @@ protected:
     // name as it was last shown.
     void run_for(unsigned long long ms) {
         for (unsigned long long t = 0; t < ms; t += kStep) {
-            host.advance(kStep);
+            advance(kStep);
             schedule();
-            while (!due.empty() && due.front().at <= host.now_ms()) {
+            while (!due.empty() && due.front().at <= now_ms()) {
                 Due d = due.front();
                 due.erase(due.begin());
                 ack_for(d.cls, d.id, d.ok);
@@ -57,8 +57,7 @@ protected:
             if (s.kind != Sent::kFrame || static_cast<std::uint8_t>(s.bytes[2]) != 0x06) continue;
             bool refused =
                 s.bytes[3] == 0x01 && static_cast<std::uint8_t>(s.bytes[7]) == kRefusedMessage;
-            due.push_back({host.now_ms() + GetParam().delay_ms,
-                           static_cast<std::uint8_t>(s.bytes[2]),
+            due.push_back({now_ms() + GetParam().delay_ms, static_cast<std::uint8_t>(s.bytes[2]),
                            static_cast<std::uint8_t>(s.bytes[3]), !refused});
         }
     }
@@ -91,7 +90,7 @@ TEST_P(AckStragglers, EveryVerdictLandsOnItsOwnMessage) {
     datum(0);  // CFG-ANT of script 1 is out: its answer comes late too
     scheduled = link.sent().size();
     ack();
-    ASSERT_TRUE(gnss::LoadScriptText(gnss::script_walk(host), SameClassAndIdScript()));
+    ASSERT_TRUE(gnss::LoadScriptText(script_walk(), SameClassAndIdScript()));
     sent();
     // CFG-ANT was answered: the next step walks the loaded script.
     tick();
@@ -118,12 +117,12 @@ INSTANTIATE_TEST_SUITE_P(Delays, AckStragglers,
                          });
 
 // A message held back for the stragglers is due only while the run waits for them.
-TEST_F(ReceiverDialogTest, AMessageHeldForStragglersIsDroppedWhenTheRunIsStopped) {
+TEST_F(ReceiverEngineTest, AMessageHeldForStragglersIsDroppedWhenTheRunIsStopped) {
     to_version_checked();
     click(gnss::kRcvStep);
     datum(0);
     ASSERT_TRUE(gnss::LoadScriptText(
-        gnss::script_walk(host),
+        script_walk(),
         "MON-VER - 0A 04 00 00  CFG-MSGA - 06 01 08 00 01 02 00 01 00 00 00 00  "
         "CFG-MSGB - 06 01 08 00 01 03 00 01 00 00 00 00  "
         "CFG-MSGC - 06 01 08 00 01 04 00 01 00 00 00 00  "));

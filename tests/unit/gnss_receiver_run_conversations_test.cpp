@@ -3,8 +3,8 @@
 // success report, and the way an automatic run pauses or goes on after each verdict.
 #include <algorithm>
 
-#include "dialogs/gnss_fixture.h"
 #include "gnss/ubx_frame.h"
+#include "unit/gnss_receiver_engine_fixture.h"
 
 namespace testing_support {
 namespace {
@@ -20,7 +20,7 @@ bool IsAckFilter(const comm::ReplyFilter& f) {
     return f.cls == 0x05 && f.id_a == 0x01 && f.id_b == 0x00;
 }
 
-class ReceiverRunTest : public ReceiverDialogTest {
+class ReceiverRunTest : public ReceiverEngineTest {
 protected:
     // Acknowledges every configuration message from the one out now until the script ends;
     // returns the frames acknowledged. Leaves everything sent marked as seen.
@@ -150,7 +150,7 @@ TEST_P(ReceiverDatumWarning, IsNotWgs84AndGoesOnUnlessStopOnWarning) {
     datum_reply(GetParam().payload);
     EXPECT_EQ(history()[2], "DATUM ? WARNING NOT WGS84");
     EXPECT_EQ(text(gnss::kRcvWarnings), "Warnings: 1");
-    EXPECT_EQ(bottom(), "CFG-ANT") << "stop-on-warning is off as the dialog opens";
+    EXPECT_EQ(bottom(), "CFG-ANT") << "stop-on-warning is off as the run opens";
 }
 
 TEST_P(ReceiverDatumWarning, PausesTheAutomaticRunWithStopOnWarning) {
@@ -382,7 +382,7 @@ TEST_F(ReceiverRunTest, AnEndReachedWithFiveStepsOrFewerEndsQuietly) {
     post(gnss::kRcvResetCfg);
     EXPECT_EQ(text(gnss::kRcvOtherFrame), "00");
     EXPECT_EQ(text(gnss::kRcvSteps), "Steps: 0");
-    ASSERT_TRUE(gnss::LoadScriptText(gnss::script_walk(host),
+    ASSERT_TRUE(gnss::LoadScriptText(script_walk(),
                                      "MON-VER - 0A 04 00 00  CFG-RXM - 06 11 02 00 48 00  "));
     post(gnss::kRcvNextCfg);
     EXPECT_EQ(bottom(), "CFG-RXM");
@@ -404,9 +404,8 @@ TEST_F(ReceiverRunTest, AnEntryTooLongForTheTransmitBufferIsNotSentAndCountsAsAn
     ack();
     std::string huge = "CFG-HUGE - 06 30 79 00 ";
     for (int i = 0; i < 121; ++i) huge += "11 ";
-    ASSERT_TRUE(
-        gnss::LoadScriptText(gnss::script_walk(host),
-                             "MON-VER - 0A 04 00 00  " + huge + " CFG-RXM - 06 11 02 00 48 00  "));
+    ASSERT_TRUE(gnss::LoadScriptText(
+        script_walk(), "MON-VER - 0A 04 00 00  " + huge + " CFG-RXM - 06 11 02 00 48 00  "));
     sent();
     click(gnss::kRcvStep);
     EXPECT_EQ(bottom(), "CFG-HUGE LENGTH ERROR");
@@ -435,7 +434,7 @@ TEST_F(ReceiverRunTest, ARefusedEntryInAnAutomaticRunPausesWithStopOnErrorAndGoe
         if (!stop) stop_on_error_off();
         click(gnss::kRcvContinue);
         datum(0);
-        ASSERT_TRUE(gnss::LoadScriptText(gnss::script_walk(host), script));
+        ASSERT_TRUE(gnss::LoadScriptText(script_walk(), script));
         ack();  // CFG-ANT: the run goes on with the loaded text
         EXPECT_EQ(history()[stop ? 3 : 2], "CFG-HUGE LENGTH ERROR");
         EXPECT_EQ(run_buttons_enabled(), stop);
