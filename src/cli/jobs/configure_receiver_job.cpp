@@ -56,9 +56,7 @@ constexpr std::chrono::minutes kRunLimit{30};
 // The clock's answers to "ID", "SN" and "ST"; a clock left in pass-through gives none.
 constexpr std::chrono::seconds kIdentificationLimit{5};
 
-// Controls of the main panel (dialog 102).
-constexpr int kPanelIdentification = 1042;
-constexpr int kPanelSerialNumber = 1043;
+// The main panel's trace field (dialog 102).
 constexpr int kPanelTrace = 1034;  // every line received, as it comes
 
 // What the clock answers to the switch back "@@@@" is its own affair, and a clock may take its
@@ -295,10 +293,7 @@ void add_introduction(std::vector<Step>& steps, const ReceiverOptions& o, const 
 // The clock's identification as the main panel has it. A clock left in pass-through by an
 // earlier run does not answer; the run's start ends a pass-through first, so the job goes on
 // without it.
-bool identified(HeadlessDialog* panel) {
-    return panel && app::panel_state(panel->host()).ident_step == 0 &&
-           text_of(panel, kPanelIdentification) != "?";
-}
+bool identified(RunContext& ctx) { return app::clock_identity(ctx.host()).answered(); }
 
 void add_identification_if_answered(std::vector<Step>& steps, const std::string& device,
                                     const Drive& drive) {
@@ -309,18 +304,15 @@ void add_identification_if_answered(std::vector<Step>& steps, const std::string&
     steps.push_back(wait_for(
         "waiting for the clock's identification on " + device, kIdentificationLimit * 2,
         [drive](RunContext& ctx) {
-            return identified(ctx.host().panel()) ||
-                   ctx.host().now_ms() >= drive->identification_until;
+            return identified(ctx) || ctx.host().now_ms() >= drive->identification_until;
         },
         [](RunContext&) { return std::string(); }));
     steps.push_back(call([](RunContext& ctx) -> std::optional<Ending> {
-        HeadlessDialog* panel = ctx.host().panel();
-        if (identified(panel)) {
-            ctx.reporter().plain("Identification: " +
-                                 printable(text_of(panel, kPanelIdentification)));
-            ctx.reporter().plain("Serial number:  " +
-                                 printable(text_of(panel, kPanelSerialNumber)));
-            ctx.reporter().plain("Title:          " + printable(ctx.host().main_title()));
+        if (identified(ctx)) {
+            const app::ClockIdentity& found = app::clock_identity(ctx.host());
+            ctx.reporter().plain("Identification: " + printable(*found.identification));
+            ctx.reporter().plain("Serial number:  " + printable(*found.serial_number));
+            ctx.reporter().plain("Title:          " + printable(found.title()));
         } else {
             ctx.reporter().line(
                 "the clock did not answer \"ID\" (a clock left in pass-through answers "
