@@ -85,6 +85,18 @@ TEST_F(IdentificationTest, ALineBeforeAnyQuestionIsNoAnswer) {
     EXPECT_EQ(title, "(none set)");
 }
 
+// The clock's "?" (it has no answer to give) is its answer all the same: the panel's "?"
+// marker is not what says whether a question was answered.
+TEST_F(IdentificationTest, AQuestionMarkForAnswerIsAnAnswer) {
+    start();
+    line("?");
+    line("?");
+    line("?");
+    EXPECT_TRUE(identity().answered());
+    EXPECT_EQ(identity().identification, "?");
+    EXPECT_FALSE(identity().known_model());
+}
+
 // The first ten characters of an answer longer than 17 name the model, compared exactly and
 // in table order; any other answer names none and leaves the title as it was.
 TEST_F(IdentificationTest, TheModelTableComparesTheFirstTenCharactersOfLongAnswersOnly) {
