@@ -31,7 +31,7 @@ BootLoader::BootLoader(const Options& options, const Faults& faults, Summary& co
       expected_key_(options.loader_key.empty() ? std::string(build_settings::kLoaderKey)
                                                : options.loader_key) {}
 
-void BootLoader::send_line(const std::string& text) { out_ += text + "\r\n"; }
+void BootLoader::send_line(const std::string& text) { out_ += text + options_.line_end; }
 
 void BootLoader::show_menu() {
     state_ = State::kMenu;

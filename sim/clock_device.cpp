@@ -71,7 +71,7 @@ void ClockDevice::command_byte(std::uint8_t byte, TimePoint now) {
 
 void ClockDevice::answer(std::string line, TimePoint now) {
     if (options_.answer_delay_ms <= 0 && delayed_.empty()) {
-        out_ += line + "\r\n";
+        out_ += line + options_.line_end;
         return;
     }
     delayed_.emplace_back(now + Millis(options_.answer_delay_ms), std::move(line));
@@ -132,7 +132,7 @@ void ClockDevice::command_line(TimePoint now) {
         case CommandOutcome::Action::kBeat:
             // The first line of the new kind goes out at once, then one a beat.
             beat_kind_ = outcome.beat_kind;
-            out_ += commands_.beat_line(beat_kind_, now) + "\r\n";
+            out_ += commands_.beat_line(beat_kind_, now) + options_.line_end;
             next_beat_ = now + Millis(options_.beat_interval_ms);
             break;
         case CommandOutcome::Action::kStopBeat:
@@ -201,16 +201,16 @@ std::string ClockDevice::noise_line() {
 
 void ClockDevice::advance(TimePoint now) {
     while (!delayed_.empty() && now >= delayed_.front().first) {
-        if (mode_ == Mode::kClock) out_ += delayed_.front().second + "\r\n";
+        if (mode_ == Mode::kClock) out_ += delayed_.front().second + options_.line_end;
         delayed_.pop_front();
     }
     if (beat_kind_ && now >= next_beat_) {
-        if (mode_ == Mode::kClock) out_ += commands_.beat_line(beat_kind_, now) + "\r\n";
+        if (mode_ == Mode::kClock) out_ += commands_.beat_line(beat_kind_, now) + options_.line_end;
         next_beat_ += Millis(options_.beat_interval_ms);
         if (next_beat_ <= now) next_beat_ = now + Millis(options_.beat_interval_ms);
     }
     if (next_noise_ && now >= *next_noise_) {
-        if (mode_ == Mode::kClock) out_ += noise_line() + "\r\n";
+        if (mode_ == Mode::kClock) out_ += noise_line() + options_.line_end;
         next_noise_ = now + Millis(faults_.noise_interval_ms);
     }
     if (mode_ == Mode::kLoader) {

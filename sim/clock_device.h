@@ -35,7 +35,7 @@ public:
     const ReceiverConfig& receiver_config() const { return receiver_.config(); }
 
     void set_faults(Faults faults, TimePoint now);
-    void send_line(const std::string& text) { out_ += text + "\r\n"; }
+    void send_line(const std::string& text) { out_ += text + options_.line_end; }
 
 private:
     void command_byte(std::uint8_t byte, TimePoint now);

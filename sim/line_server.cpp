@@ -35,12 +35,18 @@ Options sane(Options o) {
     o.erase_delay_ms = std::max(o.erase_delay_ms, 0);
     o.record_delay_ms = std::max(o.record_delay_ms, 0);
     o.loader_escape_window_ms = std::max(o.loader_escape_window_ms, 0);
+    o.byte_gap_ms = std::max(o.byte_gap_ms, 0);
+    if (o.nmea_interval_ms > 0) o.nmea_interval_ms = std::max(o.nmea_interval_ms, 10);
     return o;
 }
 
 }  // namespace
 
 LineServer::LineServer(Options options) : options_(sane(std::move(options))) {}
+
+std::chrono::nanoseconds LineServer::byte_time() const {
+    return std::max<std::chrono::nanoseconds>(kByteTime, Millis(options_.byte_gap_ms));
+}
 
 LineServer::~LineServer() {
     if (wake_read_ >= 0) ::close(wake_read_);
@@ -187,7 +193,7 @@ void LineServer::wait_for_work(TimePoint now) {
     auto consider = [&](TimePoint t) {
         if (!deadline || t < *deadline) deadline = t;
     };
-    if (!out_.empty() && options_.paced && !write_blocked_ && connected()) consider(next_out_due_);
+    if (!out_.empty() && timed_output() && !write_blocked_ && connected()) consider(next_out_due_);
     if (!in_.empty()) consider(in_.front().due);
     if (hung_up_ && endpoint_.fd() >= 0) consider(now + kHangupRecheck);
 
@@ -292,7 +298,7 @@ void LineServer::take_device_output(TimePoint now) {
         return;
     }
     // The program has a byte once its whole frame has crossed the line.
-    if (out_.empty()) next_out_due_ = std::max(now, last_out_) + kByteTime;
+    if (out_.empty()) next_out_due_ = std::max(now, last_out_) + byte_time();
     std::size_t room = kLongestBacklog > out_.size() ? kLongestBacklog - out_.size() : 0;
     std::size_t take = std::min(room, produced.size());
     out_.append(produced, 0, take);
@@ -303,7 +309,11 @@ void LineServer::take_device_output(TimePoint now) {
 bool LineServer::write_due_output(TimePoint now) {
     if (out_.empty() || write_blocked_ || !connected()) return false;
     std::size_t count = out_.size();
-    if (options_.paced) {
+    if (options_.byte_gap_ms > 0) {
+        // One byte a write, each its gap after the one before however late the loop is.
+        if (now < next_out_due_) return false;
+        count = 1;
+    } else if (options_.paced) {
         if (now < next_out_due_) return false;
         auto late = std::chrono::duration_cast<std::chrono::nanoseconds>(now - next_out_due_);
         count = std::min<std::size_t>(count, 1 + static_cast<std::size_t>(late / kByteTime));
@@ -321,7 +331,10 @@ bool LineServer::write_due_output(TimePoint now) {
     bytes_sent_ += written;
     out_.erase(0, written);
     last_out_ = now;
-    if (options_.paced) next_out_due_ += kByteTime * static_cast<long>(written);
+    if (options_.byte_gap_ms > 0)
+        next_out_due_ = now + byte_time();
+    else if (options_.paced)
+        next_out_due_ += kByteTime * static_cast<long>(written);
     if (written < count) write_blocked_ = true;
     if (out_.empty()) transcript_.end_entry();
     return true;

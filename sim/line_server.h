@@ -56,6 +56,10 @@ private:
     };
 
     bool paced_input() const { return options_.paced || options_.paced_input; }
+    // Whether the clock's bytes go out at times of their own (paced, or a gap between bytes),
+    // and the time one byte takes then.
+    bool timed_output() const { return options_.paced || options_.byte_gap_ms > 0; }
+    std::chrono::nanoseconds byte_time() const;
     void wake();
     void wait_for_work(TimePoint now);
     void read_input(TimePoint now);

@@ -21,6 +21,7 @@ struct CommandLine {
     sim::Options options;
     std::string status;
     std::string receiver = "0-10";
+    std::string line_end = "crlf";
     bool refuse_key = false;
     std::vector<std::string> naks, silences, nak_polls, corrupt_polls;  // CLASS:ID
     std::vector<std::string> stored;                                    // ID:ITEM:OFFSET:MASK
@@ -61,6 +62,16 @@ void add_clock_options(CLI::App& app, CommandLine& line) {
         ->capture_default_str();
     app.add_option("--nav-interval", line.options.nav_interval_ms,
                    "Milliseconds between unrequested NAV-TIMEGPS frames in pass-through (0: none)");
+    app.add_option("--line-end", line.line_end,
+                   "What ends each line the clock sends: crlf, cr or lfcr")
+        ->check(CLI::IsMember({"crlf", "cr", "lfcr"}))
+        ->capture_default_str();
+    app.add_option("--byte-gap", line.options.byte_gap_ms,
+                   "Milliseconds between the bytes the clock sends, each written alone (0: none)");
+    app.add_option("--nmea-interval", line.options.nmea_interval_ms,
+                   "Milliseconds between NMEA sentences of the receiver in pass-through (0: none)");
+    app.add_flag("--poll-ack-first", line.options.poll_ack_first,
+                 "The receiver acknowledges a polled CFG message before its reply");
     app.add_option("--transcript", line.options.transcript_path,
                    "Write what crosses the line here");
 }
@@ -118,6 +129,7 @@ bool read_clock_choices(CommandLine& line) {
         }
         options.status_override = line.status[0];
     }
+    options.line_end = line.line_end == "cr" ? "\r" : line.line_end == "lfcr" ? "\n\r" : "\r\n";
     options.receiver = line.receiver == "0-01" ? sim::ReceiverVariant::kLeaM8T_0_01
                                                : sim::ReceiverVariant::kLeaM8T_0_10;
     if (line.refuse_key) {

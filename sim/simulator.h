@@ -100,6 +100,17 @@ struct Options {
     // In pass-through, the receiver streams NAV-TIMEGPS frames back to back, each starting as
     // the one before has gone out, so that the line never falls silent (best paced).
     bool nav_stream = false;
+    // Manners the line protocol leaves to the clock, for trying the program against another
+    // clock than this one. What ends each line the clock and its boot loader send: CR LF, a CR
+    // alone or LF CR (a line ends at its CR, an LF means nothing).
+    std::string line_end = "\r\n";
+    // Each byte the clock sends goes out alone, this long after the one before (0: as the line
+    // takes them), as a clock or adapter that dribbles its answers.
+    int byte_gap_ms = 0;
+    // In pass-through, the receiver sends an NMEA sentence this often (0: none).
+    int nmea_interval_ms = 0;
+    // The receiver acknowledges a polled CFG message before its reply, not after it.
+    bool poll_ack_first = false;
     std::string transcript_path;  // where to write what crossed the line (empty: nowhere)
     Faults faults;
 };

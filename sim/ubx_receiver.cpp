@@ -1,9 +1,13 @@
 // UBX reassembly and answers. A frame that stalls for a second is dropped, as the receiver's
 // own input time-out does; a length beyond what the receiver buffers drops the frame and the
 // search for the next sync characters starts again. A polled CFG message is answered with
-// its current payload and then acknowledged; CFG-RST is carried out without any answer.
+// its current payload and then acknowledged (or acknowledged first, when the options say so);
+// CFG-RST is carried out without any answer. NMEA sentences, when asked for, go out between
+// the frames.
 // Every CFG frame whose checksum holds goes on the receiver's record, whatever its answer.
 #include "sim/ubx_receiver.h"
+
+#include <cstdio>
 
 #include "sim/receiver_records.h"
 
@@ -21,6 +25,20 @@ constexpr std::chrono::nanoseconds kStreamByteTime{1041667};
 constexpr std::size_t kSaveMaskAt = 4;  // in the CFG-CFG payload, after the clear mask
 constexpr std::size_t kLongestPayload = 1024;
 constexpr Millis kFrameStall{1000};
+
+// A ZDA sentence (time and date) for the given second, with its checksum and CR LF, as the
+// receiver's NMEA output has it.
+std::string nmea_sentence(std::uint32_t second) {
+    char body[64];
+    std::snprintf(body, sizeof body, "GNZDA,%02u%02u%02u.00,02,01,2027,00,00",
+                  static_cast<unsigned>(second / 3600 % 24),
+                  static_cast<unsigned>(second / 60 % 60), static_cast<unsigned>(second % 60));
+    unsigned check = 0;
+    for (const char* c = body; *c; ++c) check ^= static_cast<unsigned char>(*c);
+    char sentence[80];
+    std::snprintf(sentence, sizeof sentence, "$%s*%02X\r\n", body, check);
+    return sentence;
+}
 
 }  // namespace
 
@@ -51,11 +69,13 @@ void UbxReceiver::enter(TimePoint now) {
     state_ = State::kSync1;
     delayed_.clear();  // answers to frames of an earlier pass-through are lost with it
     next_nav_ = options_.nav_stream ? now : now + Millis(options_.nav_interval_ms);
+    next_nmea_ = now + Millis(options_.nmea_interval_ms);
 }
 
 std::optional<TimePoint> UbxReceiver::next_deadline() const {
     std::optional<TimePoint> next;
     if (options_.nav_interval_ms > 0 || options_.nav_stream) next = next_nav_;
+    if (options_.nmea_interval_ms > 0 && (!next || next_nmea_ < *next)) next = next_nmea_;
     if (state_ != State::kSync1) {
         TimePoint stall = last_byte_ + kFrameStall;
         if (!next || stall < *next) next = stall;
@@ -82,6 +102,11 @@ void UbxReceiver::advance(TimePoint now) {
     } else if (options_.nav_interval_ms > 0 && now >= next_nav_) {
         out_ += ubx_frame(kNav, kNavTimeGps, time_gps_record(nav_second_++));
         next_nav_ = now + Millis(options_.nav_interval_ms);
+    }
+    // A sentence goes out between frames only: the receiver writes each message whole.
+    if (options_.nmea_interval_ms > 0 && now >= next_nmea_) {
+        out_ += nmea_sentence(nmea_second_++);
+        next_nmea_ = now + Millis(options_.nmea_interval_ms);
     }
 }
 
@@ -224,6 +249,9 @@ CfgAnswer UbxReceiver::cfg_message(std::optional<UbxFault::Kind> fault) {
             acknowledge(class_, id_, false);
             return CfgAnswer::kRefused;
         }
+        const bool known =
+            id_ == kCfgDat || config_.held.find(cfg_key(id_, payload_)) != config_.held.end();
+        if (options_.poll_ack_first && known) acknowledge(class_, id_, true);
         if (id_ == kCfgDat) {
             reply(kCfg, kCfgDat, datum_record(options_.datum), fault);
             ++counters_.ubx_polls_answered;
@@ -235,7 +263,7 @@ CfgAnswer UbxReceiver::cfg_message(std::optional<UbxFault::Kind> fault) {
             }
             reply(kCfg, id_, it->second, fault);
         }
-        acknowledge(class_, id_, true);
+        if (!options_.poll_ack_first) acknowledge(class_, id_, true);
         return CfgAnswer::kAcked;
     }
     if (id_ == kCfgCfg) {

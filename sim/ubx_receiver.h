@@ -71,6 +71,8 @@ private:
     TimePoint last_byte_{};
     TimePoint next_nav_{};
     std::uint32_t nav_second_ = 0;
+    TimePoint next_nmea_{};
+    std::uint32_t nmea_second_ = 0;
     ReceiverConfig config_;
 };
 

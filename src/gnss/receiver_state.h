@@ -100,7 +100,8 @@ enum class SwitchBack {
 SwitchBack SwitchBackOutcome(const ReceiverRun& run);
 
 // The clock's own answer in a line received after the switch back, or nothing: the printable
-// text that ends the line, at least two characters and no NMEA sentence ("$..."). The bytes of
+// text that ends the line, at least two characters and no NMEA sentence ("$...", or a text
+// that ends in a sentence's "*" and checksum, or in its two checksum digits alone). The bytes of
 // a receiver frame still on its way when the clock took its port back come glued before the
 // answer and are left out. A receiver still passed through sends NMEA sentences, and its binary
 // frames read as text give lines that end in other bytes; an empty line proves nothing.

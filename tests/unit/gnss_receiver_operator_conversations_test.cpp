@@ -52,6 +52,12 @@ TEST(SwitchBackAnswer, IsThePrintableEndOfTheLineAndNeverAReceiversSentence) {
         {"", std::nullopt},
         {"K", std::nullopt},  // one printable byte before a CR inside a frame proves nothing
         {"$GPGGA,120000.00,,,,,0,00,99.99,,,,,,*63", std::nullopt},
+        // A sentence after the printable bytes of a frame, and the tails of sentences begun
+        // while the link still read frames.
+        {")R$GNZDA,000617.00,02,01,2027,00,00*7C", std::nullopt},
+        {"00,02,01,2027,00,00*7c", std::nullopt},
+        {"7C", std::nullopt},
+        {"Pelta*", "Pelta*"},
         {std::string("Pelta\x01", 6), std::nullopt},  // the line ends in a frame's bytes
         {"\xC4\xD6", std::nullopt},
     };

@@ -205,6 +205,58 @@ TEST_F(SimDevice, ARepeatedFirstSyncCharacterStillStartsTheFrame) {
     EXPECT_EQ(take().size(), 258u);
 }
 
+// Every line of the clock, its beats and its boot loader ends as the option says; the
+// receiver's frames are not lines and keep their bytes.
+TEST_F(SimDevice, TheLineEndChosenEndsAnswersBeatsAndTheBootLoadersLines) {
+    for (const char* end : {"\r", "\n\r"}) {
+        SCOPED_TRACE(end == std::string("\r") ? "CR" : "LF CR");
+        sim::Options options;
+        options.line_end = end;
+        options.erase_delay_ms = 0;
+        make(options);
+        send("SN\r\n");
+        EXPECT_EQ(take(), options.serial_text + end);
+        send("BT4\r\n");
+        EXPECT_EQ(take().substr(8), end);
+        send("BT0\r\nRESET\r\n\x1B" + std::string(build_settings::kLoaderKey) + "\rE");
+        pass(1ms);
+        EXPECT_EQ(take(), std::string("Halvorn reset") + end + "Boot loader V1.02" + end +
+                              "(E)rase (P)rogram" + end + "Erased" + end + "(E)rase (P)rogram" +
+                              end);
+    }
+}
+
+TEST_F(SimDevice, APolledSettingIsAcknowledgedBeforeItsReplyWhenAskedTo) {
+    const std::string setting("\xB5\x62\x06\x08\x06\x00\xE8\x03\x01\x00\x01\x00\x01\x39",
+                              14);  // CFG-RATE 1 Hz
+    const std::string poll("\xB5\x62\x06\x08\x00\x00\x0E\x30", 8);
+    const std::string ack("\xB5\x62\x05\x01\x02\x00\x06\x08\x16\x3F", 10);
+    for (bool first : {false, true}) {
+        SCOPED_TRACE(first ? "acknowledged first" : "acknowledged after");
+        sim::Options options;
+        options.poll_ack_first = first;
+        make(options);
+        send("@@@@GPS\r\n");
+        send(setting);
+        EXPECT_EQ(take(), ack);
+        send(poll);
+        EXPECT_EQ(take(), first ? ack + setting : setting + ack);
+    }
+}
+
+TEST_F(SimDevice, TheReceiverSendsNmeaSentencesInPassThroughOnly) {
+    sim::Options options;
+    options.nmea_interval_ms = 1000;
+    make(options);
+    pass(3s);
+    EXPECT_EQ(take(), "") << "the clock's own port says nothing of the receiver";
+    send("@@@@GPS\r\n");
+    pass(1s);
+    EXPECT_EQ(take(), "$GNZDA,000000.00,02,01,2027,00,00*7C\r\n");
+    pass(1s);
+    EXPECT_EQ(take(), "$GNZDA,000001.00,02,01,2027,00,00*7D\r\n");
+}
+
 TEST(SimParameterTable, EveryTypeAndEveryMemoryCombinationIsPresent) {
     sim::ParameterTable table;
     std::set<int> types, memories;
