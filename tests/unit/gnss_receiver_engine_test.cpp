@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gnss/receiver_controls.h"
@@ -201,6 +202,15 @@ TEST(ReceiverEngineEndings, EachEndsWithItsOutcomeAndItsLine) {
              t.continue_through([](int m) { return m != 86; });
          },
          RcvEnd::kSaveRefused, true, 1, "SAVE CFG ? NAK ERROR_S"},
+        {"QuietEndOfAWalkByHand",
+         [](EngineDriver& t) {
+             t.to_version_checked();
+             ASSERT_TRUE(gnss::LoadScriptText(t.walk, "MON-VER - 0A 04 00 00  "));
+             t.press(gnss::kRcvStep);  // the datum
+             t.datum(0);
+             t.press(gnss::kRcvStep);  // the end, after three steps
+         },
+         RcvEnd::kQuietEnd, true, 0, "END"},
         {"UnansweredSave",
          [](EngineDriver& t) {
              t.to_version_checked();

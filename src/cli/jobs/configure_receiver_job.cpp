@@ -19,8 +19,10 @@
 #include "app/shell.h"
 #include "cli/jobs/job_steps.h"
 #include "cli/jobs/jobs.h"
+#include "cli/jobs/receiver_drive.h"
 #include "cli/jobs/receiver_history.h"
 #include "cli/jobs/receiver_poll_steps.h"
+#include "cli/jobs/receiver_verdict.h"
 #include "cli/process/exit_codes.h"
 #include "cli/process/output_file.h"
 #include "cli/steps/critical_phase.h"
@@ -44,8 +46,6 @@ namespace {
 
 using ui::headless::HeadlessDialog;
 
-constexpr char kCleanSuccess[] = "SUCCESS 0 Errors";
-
 // The run ends each of these waits by itself (2 + 2 ticks switching, 4 ticks for the version,
 // 2 ticks closing); the limits only catch a run that never ticked.
 constexpr std::chrono::seconds kVersionLimit{15};
@@ -67,139 +67,9 @@ constexpr int kIdAnswerTicks = 2 * gnss::RCV_SWITCH_TICKS;
 constexpr unsigned long long kIdAnswerMs = kIdAnswerTicks * gnss::RCV_TICK_MS;
 static_assert(kIdAnswerTicks == 4 && kIdAnswerMs == 1000, "the job's texts say 4 ticks (1 s)");
 
-// The job's side of the run: its engine, the window the link and the engine post to, the
-// job's boxes, and what it has printed and seen.
-struct ReceiverDrive {
-    std::unique_ptr<gnss::ReceiverEngine> engine;
-    ui::WindowId window = ui::kNoWindow;
-    // As the dialog ticks them when it opens; the options change them before they are read.
-    gnss::RcvBoxes boxes;
-    ReceiverHistory history;
-    std::shared_ptr<PollOutcome> polls = std::make_shared<PollOutcome>();
-    Verification verified;              // --verify: what the polls found
-    std::vector<std::string> left_out;  // dump: what the file lacks, and why
-    std::vector<std::string> refused;   // dump: the settings whose polls the receiver refused
-    std::size_t written = 0;            // dump: the entries in the file
-    bool awaiting_version = false;      // a start of ours is under way
-    bool version_checked = false;       // ... and its version check has been printed
-    bool continued = false;             // CONTINUE has been pressed
-    bool run_over = false;              // the run has ended by itself
-    unsigned long long identification_until = 0;
-    std::string end_line;  // the history line the run ended or stopped at
-    std::string failure;   // why CONTINUE was not pressed
-    // The "ID" asked after an unanswered switch back: whether it is out and awaited, until
-    // when, the panel's line count as it went out, and the clock's answer once one came.
-    bool asking_id = false;
-    unsigned long long id_until = 0;
-    unsigned lines_before_id = 0;
-    std::optional<std::string> id_answer;
-
-    bool closed() const { return !engine || engine->closed(); }
-    gnss::RcvOutcome outcome() const { return engine ? engine->outcome() : gnss::RcvOutcome{}; }
-};
-using Drive = std::shared_ptr<ReceiverDrive>;
-
-void print_lines(Reporter& r, const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) r.line("  " + printable(line));
-}
-
-// What the engine asked for: to the link, the job's window (its posted steps, the timer, the
-// closing), and the job's output: each history line as it completes, and the bottom line once
-// the version check is made or the run has ended.
-void apply(RunContext& ctx, ReceiverDrive& drive, ui::Dialog& window, const gnss::RcvReaction& r) {
-    gnss::PerformOnLink(*drive.engine, r, exchange::link_of(ctx.host()));
-    for (const gnss::RcvHistoryChange& c : r.history)
-        print_lines(ctx.reporter(), drive.history.change(c));
-    const gnss::RcvOutcome o = drive.engine->outcome();
-    if (drive.awaiting_version && o.version_checked) {
-        drive.awaiting_version = false;
-        drive.version_checked = true;
-        // The run now waits for the operator: the line is complete.
-        print_lines(ctx.reporter(), drive.history.flush());
-    }
-    if (drive.continued && !drive.run_over && o.ended()) {
-        drive.run_over = true;
-        drive.end_line = o.end_line;
-        print_lines(ctx.reporter(), drive.history.flush());
-    }
-    for (int command : r.posts) window.post(ui::command_message(command));
-    if (r.close) {
-        window.kill_timer(gnss::RCV_TIMER);
-        window.end(1);
-    }
-}
-
-// A step button of the run, pressed by the job or posted by the run.
-void press(RunContext& ctx, ReceiverDrive& drive, ui::Dialog& window, int command) {
-    apply(ctx, drive, window, drive.engine->command(command, drive.boxes));
-}
-
-// The link's notifications, the timer and the posted steps, handed to the engine (the polls
-// have a window of their own, which the link addresses while they are out).
-void on_message(RunContext& ctx, ReceiverDrive& drive, ui::Dialog& window, const ui::Message& m) {
-    gnss::ReceiverEngine& e = *drive.engine;
-    switch (m.id) {
-        case ui::kCommand:
-            press(ctx, drive, window, ui::CommandOf(m));
-            break;
-        case ui::kTimer:
-            if (m.wparam == static_cast<std::uintptr_t>(gnss::RCV_TIMER))
-                apply(ctx, drive, window, e.tick());
-            break;
-        case ui::kLineReceived:
-            apply(ctx, drive, window, e.line(m.text));
-            break;
-        case ui::kReplyFrame:
-            apply(ctx, drive, window, e.reply_frame(m.wparam, m.lparam, m.text));
-            break;
-        case ui::kOtherFrame:
-            apply(ctx, drive, window, e.other_frame(m.wparam, m.lparam));
-            break;
-        default:
-            break;
-    }
-}
-
-ui::Dialog* window_of(RunContext& ctx, const ReceiverDrive& drive) {
-    return ctx.host().dialog(drive.window);
-}
-
-// A press of the job's own: the engine's window must still be open.
-std::optional<Ending> press_now(RunContext& ctx, ReceiverDrive& drive, int command,
-                                const char* name) {
-    ui::Dialog* window = window_of(ctx, drive);
-    if (!window || drive.closed())
-        return Ending{kExitFailed, std::string("the run is over: no ") + name};
-    press(ctx, drive, *window, command);
-    return std::nullopt;
-}
-
-// Makes the engine and the job's window, registers the window with the link, starts the
-// timer and opens the run: its start is posted, as the dialog's opening posts it.
-void open_run(RunContext& ctx, const Drive& drive) {
-    drive->engine = std::make_unique<gnss::ReceiverEngine>(gnss::receiver_run(ctx.host()),
-                                                           gnss::script_walk(ctx.host()));
-    // The run owns the job's steps and so the drive: once the run is over, a late message to
-    // the window finds the drive gone and does nothing.
-    RunContext* context = &ctx;
-    std::weak_ptr<ReceiverDrive> weak = drive;
-    drive->window = ctx.host().open_receiver([context, weak](ui::Dialog& w, const ui::Message& m) {
-        if (Drive d = weak.lock(); d && !d->closed()) on_message(*context, *d, w, m);
-    });
-    exchange::link_of(ctx.host()).set_active_dialog(drive->window);
-    ui::Dialog* window = window_of(ctx, *drive);
-    window->set_timer(gnss::RCV_TIMER, gnss::RCV_TICK_MS);
-    apply(ctx, *drive, *window, drive->engine->open());
-}
-
 // The receiver variant of each built-in script, as the dialog's group boxes name them.
 const char* receiver_of(int script) {
     return script <= 4 ? "LEA-M8T-0-10 (2017)" : "LEA-M8T-0-01 (No Galileo, weak BeiDou)";
-}
-
-// How the verdicts name the script.
-std::string script_label(const ReceiverOptions& o) {
-    return o.file.empty() ? "script " + std::to_string(o.script) : "the script of " + o.file;
 }
 
 // The scripts the dialog's shown radio buttons offer; the others are given to the run.
@@ -547,95 +417,6 @@ void add_switch_back(std::vector<Step>& steps, const Drive& drive) {
         else
             ctx.reporter().line("  no answer to \"ID\" within 4 ticks (1 s)");
         return std::nullopt;
-    }));
-}
-
-// The end of a verdict whose switch back went unanswered: what may be left, and the remedy.
-std::string switch_back_missing(gnss::SwitchBack outcome, const std::string& device) {
-    const bool sent = outcome != gnss::SwitchBack::kNotSent;
-    return std::string(sent ? "the clock's answer to the switch back \"@@@@\" was missing"
-                            : "the switch back \"@@@@\" was not sent") +
-           ", so the clock may still be in pass-through to its receiver: " +
-           pass_through_remedy(device);
-}
-
-// A dump's verdict: what was written, which settings the receiver refused, and the first of
-// the other reasons the file is not whole.
-std::optional<Ending> dump_verdict(Reporter& r, const ReceiverDrive& drive,
-                                   const ReceiverOptions& o, const std::string& left,
-                                   int back_code) {
-    if (drive.left_out.empty()) {
-        r.plain("Verdict: the version record and " + std::to_string(drive.written - 1) +
-                " settings written to " + o.dump_to + left);
-        return Ending{back_code, ""};
-    }
-    std::string text = "Verdict: the dump is not whole: ";
-    text += drive.written > 0 ? "the version record and " + std::to_string(drive.written - 1) +
-                                    " settings written to " + o.dump_to
-                              : std::string("nothing written");
-    if (!drive.refused.empty()) {
-        text += "; the receiver refused the polls of " + std::to_string(drive.refused.size()) +
-                " settings:";
-        for (std::size_t i = 0; i < drive.refused.size(); ++i)
-            text += (i ? ", " : " ") + drive.refused[i];
-    }
-    const std::size_t others = drive.left_out.size() - drive.refused.size();
-    for (const std::string& why : drive.left_out) {
-        if (others == 0 || why.find("refused by the receiver") != std::string::npos) continue;
-        text += "; " + why + (others > 1 ? " (and " + std::to_string(others - 1) + " more)" : "");
-        break;
-    }
-    r.plain(text + left);
-    return Ending{kExitFailed, ""};
-}
-
-// Every verdict ends with where the clock was left: back in its own command mode only when
-// its answer to the switch back, or to the "ID" asked after it, was seen.
-void add_verdict(std::vector<Step>& steps, const ReceiverOptions& o, const Drive& drive,
-                 const std::string& device) {
-    steps.push_back(call([drive, o, device](RunContext& ctx) -> std::optional<Ending> {
-        Reporter& r = ctx.reporter();
-        gnss::GiveScript(ctx.host(), "");
-        const gnss::RcvOutcome run = drive->outcome();
-        const bool answered = run.switch_back == gnss::SwitchBack::kAnswered;
-        const bool back = answered || drive->id_answer.has_value();
-        // A send the port took only part of never reached the receiver whole.
-        const std::string cut = sends_cut_note(ctx.host());
-        const std::string left =
-            cut + (answered ? "; the clock is back in its own command mode"
-                   : back   ? "; the clock is back in its own command mode: it answered \"ID\" "
-                              "after the switch back"
-                            : "; " + switch_back_missing(run.switch_back, device));
-        const int back_code = back && cut.empty() ? kExitOk : kExitFailed;
-        if (!drive->failure.empty()) {
-            r.plain("Verdict: " + drive->failure + left);
-            return Ending{kExitFailed, ""};
-        }
-        if (!o.dump_to.empty()) return dump_verdict(r, *drive, o, left, back_code);
-        if (!run.completed_clean()) {
-            r.plain("Verdict: " +
-                    std::string(run.end == gnss::RcvEnd::kCompleted ? "the run ended with "
-                                                                    : "the run stopped at ") +
-                    quoted(drive->end_line) + left);
-            return Ending{kExitFailed, ""};
-        }
-        const std::string configured =
-            std::string(kCleanSuccess) + ": " + script_label(o) + " configured" +
-            (o.no_save ? " (not saved in flash)" : " and saved in flash");
-        const Verification& verified = drive->verified;
-        if (o.verify && !verified.clean()) {
-            r.plain("Verdict: " + configured + ", but " + std::to_string(verified.differing) +
-                    " settings differ and " + std::to_string(verified.unanswered) +
-                    " polls were not answered" +
-                    (verified.refused ? ", " + std::to_string(verified.refused) +
-                                            " polls refused by the receiver"
-                                      : std::string()) +
-                    left);
-            return Ending{kExitFailed, ""};
-        }
-        r.plain("Verdict: " + configured + (o.verify ? ", every setting verified by poll" : "") +
-                left);
-        return Ending{back_code, ""};
     }));
 }
 
