@@ -1,7 +1,8 @@
 // The main jobs and an operator script against the simulated clock answering in the other ways
 // the line protocol allows: each line ended by a CR alone or by LF CR, every byte written
 // alone long after the one before, every answer held back, and a receiver that puts NMEA
-// sentences between its frames and acknowledges a polled setting before its reply. Each row
+// sentences and unrequested frames between its replies and acknowledges a polled setting
+// before its reply. Each row
 // runs one job through the whole program on a pseudo-terminal; it must end as it does against
 // the clock's own manners, with the clock left as the job says.
 #include <gtest/gtest.h>
@@ -93,13 +94,22 @@ void dribbled(sim::Options& o) { o.byte_gap_ms = 25; }
 // 11 ticks of every update step, and the three answers of the identification within the 5 s
 // the jobs give it.
 void held_back(sim::Options& o) { o.answer_delay_ms = 1200; }
-void nmea_and_acks_first(sim::Options& o) {
+// A receiver that talks between its replies, NMEA sentences and unrequested frames, and
+// acknowledges a polled setting before the setting itself.
+void talking_receiver(sim::Options& o) {
     o.nmea_interval_ms = 100;
+    o.nav_interval_ms = 130;
     o.poll_ack_first = true;
 }
-void bare_cr_nmea_and_acks_first(sim::Options& o) {
+void bare_cr_talking_receiver(sim::Options& o) {
     bare_cr(o);
-    nmea_and_acks_first(o);
+    talking_receiver(o);
+}
+// The same at the line's pace, so that sentences and frames are under way as the program
+// switches between text and frames.
+void paced_talking_receiver(sim::Options& o) {
+    o.paced = true;
+    talking_receiver(o);
 }
 
 const MannerCase kCases[] = {
@@ -115,8 +125,9 @@ const MannerCase kCases[] = {
 
     {"ConfigureVerifiedBareCr", Job::kConfigureVerified, bare_cr},
     {"ConfigureVerifiedLfCr", Job::kConfigureVerified, lf_cr},
-    {"ConfigureVerifiedNmeaBetweenFramesAcksFirst", Job::kConfigureVerified, nmea_and_acks_first},
-    {"ConfigureVerifiedBareCrNmeaAcksFirst", Job::kConfigureVerified, bare_cr_nmea_and_acks_first},
+    {"ConfigureVerifiedTalkingReceiver", Job::kConfigureVerified, talking_receiver},
+    {"ConfigureVerifiedBareCrTalkingReceiver", Job::kConfigureVerified, bare_cr_talking_receiver},
+    {"ConfigureVerifiedPacedTalkingReceiver", Job::kConfigureVerified, paced_talking_receiver},
 
     {"MonitorBareCr", Job::kMonitor, bare_cr},
     {"MonitorLfCr", Job::kMonitor, lf_cr},
