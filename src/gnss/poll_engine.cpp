@@ -39,11 +39,18 @@ std::optional<PollSend> PollEngine::send_current() {
     return PollSend{s.poll(), s.filter()};
 }
 
+int PollEngine::owed() const {
+    int total = 0;
+    for (const auto& [key, count] : owed_) total += count;
+    return total;
+}
+
 std::optional<PollSend> PollEngine::advance() {
     ++next_;
     copies_ = 0;
     if (next_ >= results_.size()) {
-        stage_ = PollStage::kOver;
+        ticks_ = 0;
+        stage_ = owed() > 0 ? PollStage::kTakingStragglers : PollStage::kOver;
         return std::nullopt;
     }
     const PolledSetting& s = results_[next_].setting;
@@ -57,6 +64,9 @@ std::optional<PollSend> PollEngine::tick() {
             if (++ticks_ < POLL_WAIT_TICKS) return std::nullopt;
             if (copies_ <= POLL_REPEATS) return send_current();
             return advance();  // unanswered
+        case PollStage::kTakingStragglers:
+            if (++ticks_ >= POLL_STRAGGLER_TICKS) stage_ = PollStage::kOver;
+            return std::nullopt;
         case PollStage::kReady:
         case PollStage::kOver:
             return std::nullopt;
@@ -66,11 +76,19 @@ std::optional<PollSend> PollEngine::tick() {
 
 // An acknowledgement naming `msg_class` and `msg_id`: counted off what is owed, and a refusal
 // of the poll out now when none is owed by earlier copies.
+void PollEngine::count_off(unsigned msg_class, unsigned msg_id) {
+    auto it = owed_.find(KeyOf(msg_class, msg_id));
+    if (it != owed_.end() && it->second > 0) --it->second;
+}
+
 std::optional<PollSend> PollEngine::acknowledgement(bool refused, unsigned msg_class,
                                                     unsigned msg_id) {
+    count_off(msg_class, msg_id);
+    if (stage_ == PollStage::kTakingStragglers) {
+        if (owed() == 0) stage_ = PollStage::kOver;
+        return std::nullopt;
+    }
     PollResult& current = results_[next_];
-    int& owed = owed_[KeyOf(msg_class, msg_id)];
-    if (owed > 0) --owed;
     if (msg_class != current.setting.msg_class || msg_id != current.setting.msg_id)
         return std::nullopt;
     if (owed_before_ > 0) {
@@ -101,7 +119,7 @@ void PollEngine::take_reply(PollResult& result, std::string_view payload_and_che
 
 std::optional<PollSend> PollEngine::reply(unsigned msg_class, unsigned msg_id,
                                           std::string_view payload_and_checksum) {
-    if (stage_ != PollStage::kPolling) return std::nullopt;
+    if (!under_way()) return std::nullopt;
     std::string_view payload = ReplyPayload(payload_and_checksum);
     if (msg_class == kClassAck) {
         if ((msg_id == kIdAckAck || msg_id == kIdAckNak) && payload.size() >= 2)
@@ -109,6 +127,7 @@ std::optional<PollSend> PollEngine::reply(unsigned msg_class, unsigned msg_id,
                                    static_cast<std::uint8_t>(payload[1]));
         return std::nullopt;
     }
+    if (stage_ != PollStage::kPolling) return std::nullopt;  // a late reply: nothing owed
     PollResult& current = results_[next_];
     if (msg_class != current.setting.msg_class || msg_id != current.setting.msg_id)
         return std::nullopt;

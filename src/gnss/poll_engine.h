@@ -7,9 +7,12 @@
 // The receiver acknowledges every copy of a CFG poll, so the acknowledgements still owed by
 // earlier copies of the same class and id (earlier polls', and the run's last configuration
 // message's) are counted off first: a late refusal of an earlier copy is never taken for the
-// poll out now. Each poll ends with a typed fate; a verification compares each reply with what
-// the script sent. The engine takes a tick and a reply frame, and gives back the frame to send;
-// it sends nothing itself and knows no window. The receiver jobs drive it.
+// poll out now. The receiver answers a CFG poll with the setting and then acknowledges it; once
+// every poll has its fate, the acknowledgements still owed are awaited (one wait limit at
+// most), so that none is still on the line when the clock is switched back and its bytes are
+// taken for the clock's answer. Each poll ends with a typed fate; a verification compares each
+// reply with what the script sent. The engine takes a tick and a reply frame, and gives back the
+// frame to send; it sends nothing itself and knows no window. The receiver jobs drive it.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +34,9 @@ namespace gnss {
 inline constexpr unsigned POLL_TICK_MS = 250;
 inline constexpr int POLL_WAIT_TICKS = 6;
 inline constexpr int POLL_REPEATS = 2;
+// The acknowledgements still owed once every poll has its fate are awaited one whole wait limit
+// and a tick, as the stragglers of a repeated configuration message are.
+inline constexpr int POLL_STRAGGLER_TICKS = POLL_WAIT_TICKS + 1;
 
 // How a poll ended.
 enum class PollFate {
@@ -69,9 +75,10 @@ struct OwedAcknowledgements {
 };
 
 enum class PollStage {
-    kReady,    // made; start() sends the first poll
-    kPolling,  // a poll is out
-    kOver,     // every poll has its fate
+    kReady,             // made; start() sends the first poll
+    kPolling,           // a poll is out
+    kTakingStragglers,  // every poll has its fate; acknowledgements owed are still awaited
+    kOver,              // every poll has its fate, and nothing owed is awaited any more
 };
 
 class PollEngine {
@@ -88,17 +95,21 @@ public:
                                   std::string_view payload_and_checksum);
 
     PollStage stage() const { return stage_; }
-    bool under_way() const { return stage_ == PollStage::kPolling; }
+    bool under_way() const {
+        return stage_ == PollStage::kPolling || stage_ == PollStage::kTakingStragglers;
+    }
     std::size_t next() const { return next_; }  // the poll out now
     std::size_t count() const { return results_.size(); }
     int copies() const { return copies_; }  // copies of the poll out now sent
-    int ticks() const { return ticks_; }    // since its last copy went out
+    int ticks() const { return ticks_; }    // since its last copy went out, or the last fate
+    int owed() const;                       // acknowledgements owed by all copies sent
     const std::vector<PollResult>& results() const { return results_; }
 
 private:
     std::optional<PollSend> send_current();
     std::optional<PollSend> advance();
     std::optional<PollSend> acknowledgement(bool refused, unsigned msg_class, unsigned msg_id);
+    void count_off(unsigned msg_class, unsigned msg_id);
     void take_reply(PollResult& result, std::string_view payload_and_checksum);
 
     PollPurpose purpose_;

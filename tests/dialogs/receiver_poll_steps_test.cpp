@@ -1,7 +1,7 @@
 // The receiver jobs' poll steps in the headless host with the recording link: the polls take
 // the link's replies through a window of the job's own on the 250 ms tick, hand the link back
-// to whom it addressed before once they are over, count off the acknowledgements the run's
-// last message is still owed, and go out only while the run is open.
+// to whom it addressed before once they are over and their acknowledgements are in, count off the
+// acknowledgements the run's last message is still owed, and go out only while the run is open.
 #include "cli/jobs/receiver_poll_steps.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +101,13 @@ TEST_F(PollStepsTest, ThePollsTakeTheLinkOnTheirOwnTickAndHandItBackWhenTheyAreO
     EXPECT_EQ(polls_sent(), (std::vector<int>{0x08})) << "repeated after its wait limit";
 
     link.deliver_frame(0x06, 0x08, Reply(0x08, {0xE8, 0x05}));
+    // Every copy's acknowledgement is awaited before the link is handed back: its bytes must
+    // not reach the run once the clock is switched back.
+    EXPECT_EQ(link.active_dialog(), window);
+    EXPECT_FALSE(waited_out());
+    for (std::uint8_t id : {0x00, 0x08, 0x08})
+        link.deliver_frame(0x05, 0x01, std::string{'\x06', static_cast<char>(id), '\x5A', '\x5A'});
+    EXPECT_TRUE(polls_sent().empty());
     EXPECT_EQ(link.active_dialog(), kBefore);
     EXPECT_FALSE(host.window_exists(window));
     EXPECT_TRUE(waited_out());

@@ -2,7 +2,8 @@
 // id, repeats of an unanswered poll and its time-out after the third copy, answers that belong
 // to another poll (another key, or late) never taken for the one out, a reply whose checksum
 // does not hold, a poll the receiver refuses, the late refusals of earlier copies (the engine's
-// own and the run's) counted off first, and each reply's fate as a read and as a verification.
+// own and the run's) counted off first, the acknowledgements still owed awaited at the end, and
+// each reply's fate as a read and as a verification.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -92,6 +93,9 @@ TEST_F(PollEngineTest, EachPollGoesOutWithItsFilterAndOnlyItsOwnAnswerEndsIt) {
     EXPECT_FALSE(reply(0x00, {0x01, 0x00})) << "a late second answer to port 1";
     EXPECT_FALSE(result(1).reply);
     EXPECT_FALSE(reply(0x08, {0xE8, 0x03}));
+    EXPECT_EQ(engine->stage(), gnss::PollStage::kTakingStragglers) << "both are still owed ACKs";
+    EXPECT_FALSE(ack(0x06, 0x00, true));
+    EXPECT_FALSE(ack(0x06, 0x08, true));
     EXPECT_EQ(engine->stage(), gnss::PollStage::kOver);
 
     EXPECT_EQ(result(0).fate, gnss::PollFate::kAnswered);
@@ -119,10 +123,16 @@ TEST_F(PollEngineTest, AnUnansweredPollIsSentThreeTimesThenGivenUpAndTheLastTime
     EXPECT_FALSE(result(0).reply);
 
     EXPECT_EQ(tick(17).size(), 2u) << "the last poll's two repeats";
-    EXPECT_TRUE(engine->under_way()) << "its third copy still waits";
+    EXPECT_EQ(engine->stage(), gnss::PollStage::kPolling) << "its third copy still waits";
+    EXPECT_TRUE(tick(1).empty());
+    EXPECT_EQ(result(1).fate, gnss::PollFate::kNoAnswer);
+    // The acknowledgements of the six copies never came: they are awaited one more wait limit
+    // and a tick, and nothing goes out meanwhile.
+    EXPECT_EQ(engine->stage(), gnss::PollStage::kTakingStragglers);
+    EXPECT_TRUE(tick(gnss::POLL_STRAGGLER_TICKS - 1).empty());
+    EXPECT_TRUE(engine->under_way());
     EXPECT_TRUE(tick(1).empty());
     EXPECT_EQ(engine->stage(), gnss::PollStage::kOver);
-    EXPECT_EQ(result(1).fate, gnss::PollFate::kNoAnswer);
 }
 
 // A reply whose checksum does not hold ends its poll as corrupted, with no setting kept, also
@@ -184,19 +194,20 @@ TEST_F(PollEngineTest, TheRunsOwedAcknowledgementsAreCountedOffFirst) {
         const char* name;
         gnss::OwedAcknowledgements owed;
         int naks_before_refused;
+        gnss::PollStage then;  // the other message's are awaited still
     } cases[] = {
-        {"nothing owed", {}, 1},
-        {"two owed by a CFG-PRT", {0x06, 0x00, 2}, 3},
-        {"two owed by another message", {0x06, 0x01, 2}, 1},
+        {"nothing owed", {}, 1, gnss::PollStage::kOver},
+        {"two owed by a CFG-PRT", {0x06, 0x00, 2}, 3, gnss::PollStage::kOver},
+        {"two owed by another message", {0x06, 0x01, 2}, 1, gnss::PollStage::kTakingStragglers},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         make({kPort1}, gnss::PollPurpose::kCompare, c.owed);
         engine->start();
         for (int i = 1; i < c.naks_before_refused; ++i) ack(0x06, 0x00, false);
-        EXPECT_TRUE(engine->under_way());
+        EXPECT_EQ(engine->stage(), gnss::PollStage::kPolling);
         ack(0x06, 0x00, false);
-        EXPECT_EQ(engine->stage(), gnss::PollStage::kOver);
+        EXPECT_EQ(engine->stage(), c.then);
         EXPECT_EQ(result(0).fate, gnss::PollFate::kRefused);
     }
 }
@@ -230,6 +241,28 @@ TEST_F(PollEngineTest, AVerificationComparesEachReplyAndAReadKeepsIt) {
         EXPECT_TRUE(result(0).differences.empty());
         EXPECT_EQ(*result(0).reply, c.reply);
     }
+}
+
+// The receiver acknowledges a CFG poll after its reply: the polls are over only once the
+// acknowledgements of every copy sent are in (or one wait limit and a tick has passed), so that
+// none is still on its way when the clock is switched back. A reply that comes meanwhile, or
+// an acknowledgement nothing owes, changes nothing.
+TEST_F(PollEngineTest, TheAcknowledgementsStillOwedAreAwaitedBeforeThePollsAreOver) {
+    make({kPort1}, gnss::PollPurpose::kCompare);
+    engine->start();
+    tick(6);  // a second copy: two acknowledgements owed
+    EXPECT_FALSE(reply(0x00, {0x01, 0x00}));
+    EXPECT_EQ(result(0).fate, gnss::PollFate::kMatches) << "the fate is known at once";
+    EXPECT_EQ(engine->stage(), gnss::PollStage::kTakingStragglers);
+    EXPECT_EQ(engine->owed(), 2);
+    EXPECT_FALSE(reply(0x00, {0x01, 0x00}));
+    EXPECT_FALSE(ack(0x06, 0x08, true)) << "owed by nothing";
+    EXPECT_FALSE(ack(0x06, 0x00, true));
+    EXPECT_TRUE(tick(gnss::POLL_STRAGGLER_TICKS - 1).empty());
+    EXPECT_TRUE(engine->under_way());
+    EXPECT_FALSE(ack(0x06, 0x00, false)) << "a late refusal of the second copy";
+    EXPECT_EQ(engine->stage(), gnss::PollStage::kOver);
+    EXPECT_EQ(result(0).fate, gnss::PollFate::kMatches);
 }
 
 // The version record's poll is answered by MON-VER and never acknowledged.

@@ -16,14 +16,17 @@ namespace cli::jobs {
 namespace {
 
 constexpr int kTimer = 1;
-// Each poll has three copies of one wait limit at most; the margin only catches polls whose
-// ticks stopped.
+// Each poll has three copies of one wait limit at most, and the acknowledgements still owed at
+// the end are awaited one more; the margin only catches polls whose ticks stopped.
 constexpr std::chrono::milliseconds kPerPollLimit{(gnss::POLL_REPEATS + 1) * gnss::POLL_WAIT_TICKS *
                                                   gnss::POLL_TICK_MS};
+constexpr std::chrono::milliseconds kStragglersLimit{gnss::POLL_STRAGGLER_TICKS *
+                                                     gnss::POLL_TICK_MS};
 constexpr std::chrono::seconds kPollMargin{10};
 static_assert(gnss::POLL_TICK_MS == gnss::RCV_TICK_MS &&
                   gnss::POLL_WAIT_TICKS == gnss::RCV_ACK_TICKS &&
-                  gnss::POLL_REPEATS == gnss::RCV_RETRIES,
+                  gnss::POLL_REPEATS == gnss::RCV_RETRIES &&
+                  gnss::POLL_STRAGGLER_TICKS == gnss::RCV_STRAGGLER_TICKS,
               "a poll waits and is repeated as a configuration message is");
 
 // The acknowledgements the run's last configuration message may still be owed: one for each
@@ -91,7 +94,8 @@ void start(RunContext& ctx, const std::shared_ptr<PollOutcome>& outcome,
 void add_polls(std::vector<Step>& steps, std::string words, std::function<bool()> wanted,
                std::function<bool()> run_open, std::vector<gnss::PolledSetting> settings,
                gnss::PollPurpose purpose, std::shared_ptr<PollOutcome> outcome) {
-    const auto limit = kPerPollLimit * static_cast<long>(settings.size()) + kPollMargin;
+    const auto limit =
+        kPerPollLimit * static_cast<long>(settings.size()) + kStragglersLimit + kPollMargin;
     steps.push_back(call(
         [wanted, run_open, settings, purpose, outcome](RunContext& ctx) -> std::optional<Ending> {
             if (!wanted()) return std::nullopt;
