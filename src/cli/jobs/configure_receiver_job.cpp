@@ -44,8 +44,6 @@ namespace cli::jobs {
 
 namespace {
 
-using ui::headless::HeadlessDialog;
-
 // The run ends each of these waits by itself (2 + 2 ticks switching, 4 ticks for the version,
 // 2 ticks closing); the limits only catch a run that never ticked.
 constexpr std::chrono::seconds kVersionLimit{15};
@@ -55,9 +53,6 @@ constexpr std::chrono::seconds kCloseLimit{5};
 constexpr std::chrono::minutes kRunLimit{30};
 // The clock's answers to "ID", "SN" and "ST"; a clock left in pass-through gives none.
 constexpr std::chrono::seconds kIdentificationLimit{5};
-
-// The main panel's trace field (dialog 102).
-constexpr int kPanelTrace = 1034;  // every line received, as it comes
 
 // What the clock answers to the switch back "@@@@" is its own affair, and a clock may take its
 // port back without a word. When no answer came within the run's wait, the job asks "ID", as
@@ -94,16 +89,12 @@ std::string script_title(int script) {
     return "";
 }
 
-// A line received while "ID" is awaited, as the main panel shows it: the clock's answer when
-// it is text of the clock's own by the rule of the switch back's answer (an NMEA sentence or
-// the bytes of a receiver frame are not).
-void watch_id_answer(RunContext& ctx, ReceiverDrive& drive, const HeadlessDialog& d, int control) {
-    if (!drive.asking_id || drive.id_answer || &d != ctx.host().panel() || control != kPanelTrace)
-        return;
-    // The trace also shows the link starting and stopping: only a line received counts.
-    if (app::panel_state(ctx.host()).lines_received == drive.lines_before_id) return;
-    const std::string line = d.text(control);
-    if (std::optional<std::string_view> answer = gnss::SwitchBackAnswer(line))
+// The clock's answer to the "ID" asked after an unanswered switch back: the first line that
+// is text of the clock's own by the rule of the switch back's answer (an NMEA sentence or the
+// bytes of a receiver frame are not), taken from the link by a window of the job's own.
+void take_id_answer(ReceiverDrive& drive, const ui::Message& m) {
+    if (m.id != ui::kLineReceived || !drive.asking_id || drive.id_answer) return;
+    if (std::optional<std::string_view> answer = gnss::SwitchBackAnswer(m.text))
         drive.id_answer = std::string(*answer);
 }
 
@@ -137,9 +128,6 @@ void add_introduction(std::vector<Step>& steps, const ReceiverOptions& o, const 
                 gnss::GiveScript(ctx.host(), std::string(gnss::BuiltinScript(o.script)));
         }
         RunContext* context = &ctx;
-        ctx.set_control_watch([context, drive](const HeadlessDialog& d, int control) {
-            watch_id_answer(*context, *drive, d, control);
-        });
         // From the start until the run has closed, the clock may be in pass-through; a run
         // that has to end meanwhile presses Return once the run is settled.
         std::weak_ptr<ReceiverDrive> weak = drive;
@@ -391,14 +379,23 @@ void add_switch_back(std::vector<Step>& steps, const Drive& drive) {
         if (drive->outcome().switch_back != gnss::SwitchBack::kUnanswered || !drive->closed() ||
             drive->polls->under_way())
             return std::nullopt;
-        const unsigned lines = app::panel_state(ctx.host()).lines_received;
         comm::LinkApi* link = exchange::find_link(ctx.host());
-        if (!link || !link->send_command(gnss::kClockId)) return std::nullopt;
+        if (!link) return std::nullopt;
+        // The lines that come from now on reach the job's own window (the main panel still
+        // takes them as it takes every line).
+        std::weak_ptr<ReceiverDrive> weak = drive;
+        drive->id_window = ctx.host().open_receiver([weak](ui::Dialog&, const ui::Message& m) {
+            if (Drive d = weak.lock()) take_id_answer(*d, m);
+        });
+        link->set_active_dialog(drive->id_window);
+        if (!link->send_command(gnss::kClockId)) {
+            ctx.host().destroy_window(drive->id_window);
+            return std::nullopt;
+        }
         ctx.reporter().line(
             "asking the clock \"ID\", as Test Pelta does: the switch back went "
             "unanswered, and a clock back in its own command mode answers it");
         drive->asking_id = true;
-        drive->lines_before_id = lines;
         drive->id_until = ctx.host().now_ms() + kIdAnswerMs;
         return std::nullopt;
     }));
@@ -412,6 +409,7 @@ void add_switch_back(std::vector<Step>& steps, const Drive& drive) {
     steps.push_back(call([drive](RunContext& ctx) -> std::optional<Ending> {
         if (!drive->asking_id) return std::nullopt;
         drive->asking_id = false;
+        ctx.host().destroy_window(drive->id_window);
         if (drive->id_answer)
             ctx.reporter().line("  the clock's answer to \"ID\": " + quoted(*drive->id_answer));
         else

@@ -30,26 +30,6 @@ Step make(StepKind kind, std::string words) {
 
 }  // namespace
 
-Step menu(int command, std::string words) {
-    Step s = make(StepKind::kMenu, std::move(words));
-    s.number = command;
-    return s;
-}
-
-Step click(int control, std::string words) {
-    Step s = make(StepKind::kClick, std::move(words));
-    s.number = control;
-    return s;
-}
-
-Step type(int control, std::string text, std::string words) {
-    Step s = make(StepKind::kType, std::move(words));
-    s.number = control;
-    s.text = std::move(text);
-    s.has_text = true;
-    return s;
-}
-
 Step ctrl(bool down, std::string words) {
     Step s = make(StepKind::kCtrl, std::move(words));
     s.down = down;
@@ -80,10 +60,6 @@ std::string sends_cut_note(ui::Host& host) {
            (cut == 1 ? "was" : "were") +
            " cut short (the last: " + send_cut_text(link->last_send_cut()) +
            "), so the clock did not get all it was sent";
-}
-
-std::string text_of(const ui::headless::HeadlessDialog* window, int control) {
-    return RunContext::shown(window, control).value_or("");
 }
 
 void add_identification(std::vector<Step>& steps, const std::string& device,

@@ -1,6 +1,7 @@
-// The building blocks of the command-line jobs: the same steps an operator script has, made
-// in code with a sentence for the echo, and the steps every job that talks to the clock begins
-// with (waiting for the main panel's identification and printing it).
+// The building blocks of the command-line jobs: steps made in code with a sentence for the
+// echo (a job drives its engine through calls and waits, and presses no control of a dialog),
+// and the steps every job that talks to the clock begins with (waiting for the clock's
+// identification and printing it).
 #pragma once
 
 #include <chrono>
@@ -16,9 +17,6 @@
 
 namespace cli::jobs {
 
-Step menu(int command, std::string words);
-Step click(int control, std::string words);
-Step type(int control, std::string text, std::string words);
 Step ctrl(bool down, std::string words);
 Step wait_for(std::string words, std::chrono::milliseconds limit,
               std::function<bool(RunContext&)> done, std::function<std::string(RunContext&)> why);
@@ -28,9 +26,6 @@ Step call(std::function<std::optional<Ending>(RunContext&)> action, std::string 
 // were cut short (the last: the port took only 12 of 40 bytes ...)", or "" when the port took
 // every send whole.
 std::string sends_cut_note(ui::Host& host);
-
-// The text of control `control` of `window`, "" when either is missing.
-std::string text_of(const ui::headless::HeadlessDialog* window, int control);
 
 // What the main panel found out: its three answers and the model's title.
 using Identification = app::ClockIdentity;

@@ -41,10 +41,11 @@ struct ReceiverDrive {
     std::string end_line;  // the history line the run ended or stopped at
     std::string failure;   // why CONTINUE was not pressed
     // The "ID" asked after an unanswered switch back: whether it is out and awaited, until
-    // when, the panel's line count as it went out, and the clock's answer once one came.
+    // when, the job's window that takes the lines meanwhile, and the clock's answer once one
+    // came.
     bool asking_id = false;
     unsigned long long id_until = 0;
-    unsigned lines_before_id = 0;
+    ui::WindowId id_window = ui::kNoWindow;
     std::optional<std::string> id_answer;
 
     bool closed() const { return !engine || engine->closed(); }
