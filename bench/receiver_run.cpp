@@ -13,6 +13,8 @@
 // figure to watch, not a test.
 //
 // Usage: bench_receiver_run
+#include "gnss/receiver_run.h"
+
 #include <chrono>
 #include <cstdio>
 #include <string>
