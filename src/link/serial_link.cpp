@@ -278,10 +278,17 @@ void SerialLink::thread_main() {
         WaitResult r = port_->wait(timeout);
         PortStatus status = PortStatus::kOk;
         if (r == WaitResult::kReadable) {
+            // The receive mode a dialog sets applies to the bytes read after it: what is read
+            // together was on the line before anyone could act on a part of it. Looked at byte
+            // by byte, the tail of one read could go another way than its head once a dialog
+            // switches on a reply that the head completes (the acknowledgement that follows a
+            // polled setting would reach the text lines, as the switch back to the clock sets
+            // text mode, and stand before the clock's answer).
+            const int mode = rx_mode();
             ReadOutcome got = port_->read_available(buffer);
             if (got.count > 0) last_byte_us = steady_us();
             for (std::size_t i = 0; i < got.count; ++i) {
-                ByteEffect effect = receive(buffer[i], text, ubx);
+                ByteEffect effect = receive(buffer[i], mode, text, ubx);
                 if (effect != ByteEffect::kKeeps)
                     answer_complete = effect == ByteEffect::kCompletes;
             }
@@ -321,8 +328,8 @@ void SerialLink::thread_main() {
     post(main_panel(), LinkEvent{LinkEventKind::kStopped, 0, 0, {}});
 }
 
-SerialLink::ByteEffect SerialLink::receive(std::uint8_t b, TextFramer& text, UbxRecogniser& ubx) {
-    int mode = rx_mode();
+SerialLink::ByteEffect SerialLink::receive(std::uint8_t b, int mode, TextFramer& text,
+                                           UbxRecogniser& ubx) {
     if (mode == kRxUbx) {
         auto ev = ubx.feed(b, unpack(filter_.load(std::memory_order_acquire)));
         if (!ev) return ByteEffect::kContinues;

@@ -108,7 +108,8 @@ private:
     };
 
     void thread_main();
-    ByteEffect receive(std::uint8_t byte, TextFramer& text, UbxRecogniser& ubx);
+    // `mode` is the receive mode as the bytes were read (see thread_main).
+    ByteEffect receive(std::uint8_t byte, int mode, TextFramer& text, UbxRecogniser& ubx);
     std::int64_t write_due(std::int64_t last_byte_us, bool answer_complete) const;
     void transmit();
     void post(Addressee to, LinkEvent event);

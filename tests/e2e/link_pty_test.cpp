@@ -537,4 +537,41 @@ TEST_F(LinkOnPty, UbxFramesGoOutInModeThreeAndRepliesCarryTheirPayload) {
     EXPECT_EQ(inbox.count(kDialog, ui::kReplyFrame), 1u);
 }
 
+// A dialog that switches to text mode on the reply it waits for (here at once, on the link
+// thread, before the rest of the read is looked at: a host on a busy machine can be as quick)
+// leaves what came in the same read in the mode it came in: the acknowledgement that followed
+// the reply is a frame, and the clock's next line comes without its bytes (its checksum, ")R",
+// is printable, and a line starting with it is no answer of the clock's).
+TEST_F(LinkOnPty, AModeSwitchOnAReplyLeavesTheRestOfItsReadInTheModeItCameIn) {
+    comm::SerialLink* switching = nullptr;
+    auto link = std::make_unique<comm::SerialLink>(
+        app::AsWindowMessages([&](ui::WindowId to, ui::Message m) {
+            if (m.id == ui::kReplyFrame && switching) switching->set_rx_mode(comm::kRxText);
+            inbox.post(to, std::move(m));
+        }),
+        [this](const std::string& text, const std::string&) { boxes.push_back(text); },
+        []() -> std::unique_ptr<comm::SerialPort> {
+            return std::make_unique<comm::PosixSerialPort>();
+        });
+    switching = link.get();
+    link->set_main_panel(kPanel);
+    link->set_active_dialog(kDialog);
+    link->set_port_name(peer.slave_path());
+    ASSERT_TRUE(link->open_link());
+    ASSERT_TRUE(inbox.wait_for(kPanel, ui::kLinkStarted, 1, 2s));
+    const std::vector<std::uint8_t> poll = {0xB5, 0x62, 0x06, 0x1B, 0x00, 0x00, 0x21, 0x63};
+    ASSERT_TRUE(link->send_frame(poll, comm::ReplyFilter{0x06, 0x1B, 0x1B}));
+    EXPECT_EQ(peer.read_until_count(8, 2s), std::string(poll.begin(), poll.end()));
+    const std::string reply("\xB5\x62\x06\x1B\x02\x00\x41\x42\x68\x4C", 10);
+    const std::string ack("\xB5\x62\x05\x01\x02\x00\x06\x1B\x29\x52", 10);
+    peer.write(reply + ack);
+    ASSERT_TRUE(inbox.wait_for(kDialog, ui::kOtherFrame, 1, 5s))
+        << "the acknowledgement was not taken for a frame";
+    EXPECT_EQ(inbox.count(kDialog, ui::kReplyFrame), 1u);
+    EXPECT_EQ(link->rx_mode(), comm::kRxText);
+    peer.write("QENDYV-002/00/2.10 2017-06-19\r");
+    ASSERT_TRUE(inbox.wait_for(kPanel, ui::kLineReceived, 1, 5s));
+    EXPECT_EQ(inbox.lines(kPanel), (std::vector<std::string>{"QENDYV-002/00/2.10 2017-06-19"}));
+}
+
 }  // namespace
