@@ -168,6 +168,22 @@ public:
     int run();
 
 private:
+    // Set-up: this program's path, the terminal's width, the outputs, the simulated clocks,
+    // the records and the logs. An exit code when the batch cannot start.
+    std::optional<int> set_up();
+    std::string own_program() const;
+    bool simulated_clocks_started();
+    std::size_t at_once() const;  // children running side by side
+    void announce();
+    // Starts the children as places free up, and reads them until the last has ended.
+    void run_children(const HeldSignals& signals);
+    // The summary table, the logs closed, the summary files and the verdict; the exit code.
+    int summarise();
+    int with_losses(int code) const;
+    void close_logs();
+    bool write_summary(const std::string& path, const std::string& json);
+    void write_summaries(int code);
+    void print_verdict();
     bool outputs_refused();
     bool logs_refused();
     bool start_child(std::size_t index);
@@ -495,27 +511,29 @@ int BatchRun::run() {
         err_ << "zelmon: a run started by a batch does not start a batch of its own\n";
         return kExitUsage;
     }
+    if (std::optional<int> refused = set_up()) return *refused;
+    announce();
+    // Held until the summary is written: a signal then would cut the batch's record short.
+    HeldSignals signals;
+    run_children(signals);
+    return summarise();
+}
+
+std::string BatchRun::own_program() const {
+    if (!request_.program.empty()) return request_.program;
     char self[4096];
     ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    program_ = !request_.program.empty() ? request_.program
-               : length > 0 ? std::string(self, static_cast<std::size_t>(length))
-                            : std::string("zelmon");
+    return length > 0 ? std::string(self, static_cast<std::size_t>(length)) : std::string("zelmon");
+}
 
+std::optional<int> BatchRun::set_up() {
+    program_ = own_program();
     winsize size{};
     if (terminal_ && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= 20)
         width_ = size.ws_col;
     if (outputs_refused()) return kExitUsage;
     ports_ = request_.ports;
-    if (request_.simulate > 0) {
-        SignalsStayOnThisThread simulator_threads_without_signals;
-        for (unsigned i = 0; i < request_.simulate; ++i) {
-            std::unique_ptr<SimulatedClock> clock =
-                SimulatedClock::start(err_, SimulatedClock::serial_number_of(i));
-            if (!clock) return kExitNoPort;
-            ports_.push_back(clock->device());
-            simulated_.push_back(std::move(clock));
-        }
-    }
+    if (!simulated_clocks_started()) return kExitNoPort;
     for (const std::string& port : ports_) {
         PortRecord record;
         record.port = port;
@@ -525,16 +543,38 @@ int BatchRun::run() {
     log_lost_.assign(records_.size(), false);
     shown_tenth_.assign(records_.size(), 0);
     shown_phase_.assign(records_.size(), Phase::kWaiting);
-    std::size_t at_once = request_.jobs == 0 ? records_.size() : request_.jobs;
-    out_ << stamp() << request_.job << " on " << records_.size() << " ports, " << at_once
+    return std::nullopt;
+}
+
+bool BatchRun::simulated_clocks_started() {
+    if (request_.simulate == 0) return true;
+    SignalsStayOnThisThread simulator_threads_without_signals;
+    for (unsigned i = 0; i < request_.simulate; ++i) {
+        std::unique_ptr<SimulatedClock> clock =
+            SimulatedClock::start(err_, SimulatedClock::serial_number_of(i));
+        if (!clock) return false;
+        ports_.push_back(clock->device());
+        simulated_.push_back(std::move(clock));
+    }
+    return true;
+}
+
+std::size_t BatchRun::at_once() const {
+    return request_.jobs == 0 ? records_.size() : request_.jobs;
+}
+
+void BatchRun::announce() {
+    out_ << stamp() << request_.job << " on " << records_.size() << " ports, " << at_once()
          << " at a time; the output of each goes to " << log_dir_ << "/\n"
          << std::flush;
     for (std::size_t i = 0; i < records_.size(); ++i)
         if (request_.simulate > 0)
             out_ << stamp() << "simulated clock " << SimulatedClock::serial_number_of(i)
                  << " is on " << records_[i].port << "\n";
+}
 
-    HeldSignals signals;
+void BatchRun::run_children(const HeldSignals& signals) {
+    const std::size_t at_once = this->at_once();
     while (true) {
         while (!stopping_ && next_ < records_.size() && running_.size() < at_once) {
             std::size_t index = next_++;
@@ -547,17 +587,39 @@ int BatchRun::run() {
         redraw();
     }
     for (std::size_t i = next_; i < records_.size(); ++i) records_[i].phase = Phase::kNotStarted;
+}
 
+int BatchRun::summarise() {
     out_ << "\n" << summary_table(records_) << std::flush;
+    close_logs();
+    // A batch whose record is not whole has not succeeded, whatever its clocks did.
+    int code = with_losses(batch_exit_code(records_));
+    write_summaries(code);
+    print_verdict();
+    return with_losses(code);
+}
+
+int BatchRun::with_losses(int code) const {
+    return code == kExitOk && !losses_.empty() ? kExitFailed : code;
+}
+
+void BatchRun::close_logs() {
     for (std::size_t i = 0; i < logs_.size(); ++i)
         if (!logs_[i]->close() && !log_lost_[i])
             note_loss("the log of " + records_[i].port + " (" + records_[i].log_file + ": " +
                       logs_[i]->problem() + ")");
-    // A batch whose record is not whole has not succeeded, whatever its clocks did.
-    auto with_losses = [&](int code) {
-        return code == kExitOk && !losses_.empty() ? kExitFailed : code;
-    };
-    int code = with_losses(batch_exit_code(records_));
+}
+
+bool BatchRun::write_summary(const std::string& path, const std::string& json) {
+    std::string problem = write_output(path, json);
+    if (!problem.empty()) {
+        err_ << "zelmon: cannot write the summary " << path << ": " << problem << "\n";
+        note_loss("the summary " + path + " (" + problem + ")");
+    }
+    return problem.empty();
+}
+
+void BatchRun::write_summaries(int code) {
     SummaryInfo info;
     info.job = request_.job;
     info.program = version::program_name(program_.c_str(), "zelmon");
@@ -566,24 +628,18 @@ int BatchRun::run() {
     info.ended = seconds_since_epoch();
     info.exit_code = code;
     std::string json = summary_json(records_, info);
-    auto write_json = [&](const std::string& path) {
-        std::string problem = write_output(path, json);
-        if (!problem.empty()) {
-            err_ << "zelmon: cannot write the summary " << path << ": " << problem << "\n";
-            note_loss("the summary " + path + " (" + problem + ")");
-        }
-        return problem.empty();
-    };
-    write_json(log_dir_ + "/summary.json");
-    if (!request_.summary.empty() && write_json(request_.summary))
+    write_summary(log_dir_ + "/summary.json", json);
+    if (!request_.summary.empty() && write_summary(request_.summary, json))
         out_ << "summary written to " << request_.summary << "\n";
+}
+
+void BatchRun::print_verdict() {
     std::size_t ok = static_cast<std::size_t>(std::count_if(
         records_.begin(), records_.end(), [](const PortRecord& r) { return r.succeeded(); }));
     out_ << "Verdict: " << ok << " of " << records_.size() << " ports succeeded";
     for (std::size_t i = 0; i < losses_.size(); ++i)
         out_ << (i == 0 ? "; not written whole: " : ", ") << losses_[i];
     out_ << "\n" << std::flush;
-    return with_losses(code);
 }
 
 }  // namespace
