@@ -235,15 +235,10 @@ TEST(ABatchBehindOneSer2net, IdentifiesEightClocksNamedByARangeOfPorts) {
     ASSERT_EQ(Ser2net::missing(), "");
     std::vector<std::unique_ptr<sim::Simulator>> clocks;
     std::vector<Ser2net::Connection> connections;
-    // Eight loopback ports in a row, free when asked for.
-    std::uint16_t base = 0;
-    for (int attempt = 0; attempt < 20 && base == 0; ++attempt) {
-        std::uint16_t first = testing_support::free_tcp_port();
-        if (first == 0 || first > 65000) continue;
-        base = first;
-        for (std::uint16_t p = first; p < first + 8; ++p)
-            if (testing_support::wait_until_listening(p, 0ms)) base = 0;
-    }
+    // Eight loopback ports in a row, free when asked for and outside the range that other
+    // tests' servers and connections take theirs from: the terminal server says nothing of a
+    // port it could not bind, and another server there would answer for it.
+    const std::uint16_t base = testing_support::free_tcp_port_run(8);
     ASSERT_NE(base, 0);
     for (int i = 0; i < 8; ++i) {
         sim::Options options;

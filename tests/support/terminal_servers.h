@@ -18,6 +18,12 @@ namespace testing_support {
 // A loopback TCP port that nothing listens on now.
 std::uint16_t free_tcp_port();
 
+// The first of `count` loopback TCP ports in a row that were all free at once when asked for,
+// below the range the system hands out by itself (to port-0 binds and to outgoing
+// connections), so that no other test's server or connection takes one of them before the
+// test's own server binds them; 0 when no such run was found.
+std::uint16_t free_tcp_port_run(std::uint16_t count);
+
 // Whether something accepts connections on the loopback port (tried until `limit`).
 bool wait_until_listening(std::uint16_t port, std::chrono::milliseconds limit);
 

@@ -6,7 +6,9 @@
 
 #include <csignal>
 #include <fstream>
+#include <random>
 #include <thread>
+#include <vector>
 
 #include "support/terminal_servers.h"
 
@@ -49,17 +51,42 @@ std::uint16_t free_tcp_port() {
     return ntohs(a.sin_port);
 }
 
+std::uint16_t free_tcp_port_run(std::uint16_t count) {
+    // The system's own range starts at 32768 unless it was set otherwise.
+    unsigned system_low = 32768, system_high = 60999;
+    if (std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range"); range)
+        range >> system_low >> system_high;
+    constexpr unsigned kLowest = 10000;
+    if (system_low < kLowest + count + 1) return 0;
+    std::mt19937 pick(std::random_device{}());
+    std::uniform_int_distribution<unsigned> first(kLowest, system_low - count - 1);
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const auto base = static_cast<std::uint16_t>(first(pick));
+        std::vector<int> held;
+        for (std::uint16_t p = base; p < base + count; ++p) {
+            int s = loopback_socket(p, true);
+            if (s < 0) break;
+            held.push_back(s);
+        }
+        const bool all = held.size() == count;
+        for (int s : held) ::close(s);
+        if (all) return base;
+    }
+    return 0;
+}
+
 bool wait_until_listening(std::uint16_t port, std::chrono::milliseconds limit) {
+    // Asked at least once, however short the limit.
     auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
+    for (;;) {
         int s = loopback_socket(port, false);
         if (s >= 0) {
             ::close(s);
             return true;
         }
+        if (std::chrono::steady_clock::now() >= until) return false;
         std::this_thread::sleep_for(20ms);
     }
-    return false;
 }
 
 std::string Ser2net::missing() {
