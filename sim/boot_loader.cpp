@@ -172,6 +172,7 @@ void BootLoader::menu_key(char key, TimePoint now) {
             prompts_in_run_ = 0;
             reader_.reset();
             state_ = State::kProgramming;
+            if (options_.prompt_at_program) out_ += '*';
             break;
         case 'S':
             if (!firmware_valid_) {

@@ -53,6 +53,8 @@ void add_clock_options(CLI::App& app, CommandLine& line) {
         ->capture_default_str();
     app.add_flag("--menu-at-reset", line.options.menu_at_reset,
                  "The boot loader shows its menu at once after a reset");
+    app.add_flag("--prompt-at-program", line.options.prompt_at_program,
+                 "The boot loader prompts for the first record as soon as it takes P");
     app.add_flag("--refuse-key", line.refuse_key,
                  "The boot loader expects another access sequence than the build's");
     app.add_option("--receiver", line.receiver, "Receiver variant: 0-10 or 0-01")

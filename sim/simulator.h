@@ -93,7 +93,9 @@ struct Options {
     int loader_escape_window_ms = 2000;  // after a reset, how long the boot loader waits for ESC
     int record_delay_ms = 0;             // time to program one S-record before the next '*'
     bool menu_at_reset = false;          // the boot loader shows its menu at once after a reset
-    std::string loader_key;              // access sequence the loader expects; empty: the build's
+    // The boot loader prompts for the first record as soon as it takes "P", before any record.
+    bool prompt_at_program = false;
+    std::string loader_key;  // access sequence the loader expects; empty: the build's
     ReceiverVariant receiver = ReceiverVariant::kLeaM8T_0_10;
     std::uint16_t datum = 0;  // datum number in the CFG-DAT answer (0: WGS84)
     int nav_interval_ms = 0;  // in pass-through, an unrequested NAV-TIMEGPS this often (0: off)

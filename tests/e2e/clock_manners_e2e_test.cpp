@@ -1,10 +1,10 @@
 // The main jobs and an operator script against the simulated clock answering in the other ways
-// the line protocol allows: each line ended by a CR alone or by LF CR, every byte written
-// alone long after the one before, every answer held back, and a receiver that puts NMEA
-// sentences and unrequested frames between its replies and acknowledges a polled setting
-// before its reply. Each row
-// runs one job through the whole program on a pseudo-terminal; it must end as it does against
-// the clock's own manners, with the clock left as the job says.
+// the line protocol allows: each line ended by a CR alone or by LF CR, every byte written alone
+// long after the one before, every answer held back, a boot loader that prompts before the
+// first record, and a receiver that puts NMEA sentences and unrequested frames between its
+// replies and acknowledges a polled setting before its reply. Each row runs one job through
+// the whole program on a pseudo-terminal; it must end as it does against the clock's own
+// manners, with the clock left as the job says.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -112,6 +112,12 @@ void paced_talking_receiver(sim::Options& o) {
     talking_receiver(o);
 }
 
+// A boot loader that prompts as soon as it takes "P", before the first record, which the
+// program sends on its own after 5 ticks: the prompt switch is still off, so that '*' is text
+// of a line, and the 98-byte cut of the prompts that follow clears it long before "Programmed"
+// could come glued to it.
+void early_prompt(sim::Options& o) { o.prompt_at_program = true; }
+
 const MannerCase kCases[] = {
     {"IdentifyBareCr", Job::kIdentify, bare_cr},
     {"IdentifyLfCr", Job::kIdentify, lf_cr},
@@ -122,6 +128,7 @@ const MannerCase kCases[] = {
     {"UpdateLfCr", Job::kUpdate, lf_cr},
     {"UpdateDribbled", Job::kUpdate, dribbled},
     {"UpdateHeldBack", Job::kUpdate, held_back},
+    {"UpdatePromptedBeforeTheFirstRecord", Job::kUpdate, early_prompt},
 
     {"ConfigureVerifiedBareCr", Job::kConfigureVerified, bare_cr},
     {"ConfigureVerifiedLfCr", Job::kConfigureVerified, lf_cr},

@@ -187,6 +187,20 @@ TEST_F(SimDevice, ASlowRecordWriteDelaysItsPrompt) {
     EXPECT_EQ(take(), "*Programmed\r\n(E)rase (P)rogram\r\n");
 }
 
+TEST_F(SimDevice, ALoaderThatPromptsAtProgramAsksBeforeTheFirstRecord) {
+    for (bool early : {false, true}) {
+        sim::Options options;
+        options.erase_delay_ms = 0;
+        options.prompt_at_program = early;
+        make(options);
+        send("RESET\r\n\x1B" + std::string(build_settings::kLoaderKey) + "\rE");
+        pass(1ms);
+        take();
+        send("P");
+        EXPECT_EQ(take(), early ? "*" : "");
+    }
+}
+
 TEST_F(SimDevice, AStalledReceiverFrameIsDroppedAfterASecond) {
     make();
     send("@@@@GPS\r\n");
