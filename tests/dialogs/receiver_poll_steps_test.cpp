@@ -81,6 +81,11 @@ private:
 };
 
 TEST_F(PollStepsTest, ThePollsTakeTheLinkOnTheirOwnTickAndHandItBackWhenTheyAreOver) {
+    // The run as its version check left it: the polls leave its history and its transmit
+    // buffer alone.
+    gnss::ReceiverRun& run = gnss::receiver_run(host);
+    run.history.back() = "Extension ? PASS";
+    run.transmit = gnss::MonVerPoll();
     add({kPort1, kRate});
     EXPECT_FALSE(start());
     EXPECT_NE(out.str().find("polling 2 settings"), std::string::npos) << out.str();
@@ -119,6 +124,8 @@ TEST_F(PollStepsTest, ThePollsTakeTheLinkOnTheirOwnTickAndHandItBackWhenTheyAreO
     EXPECT_EQ(outcome->results[1].differences, "byte 1 sent 03 reported 05");
     tick(40);
     EXPECT_TRUE(polls_sent().empty()) << "no tick goes on once the polls are over";
+    EXPECT_EQ(run.history.back(), "Extension ? PASS") << "the polls leave the history alone";
+    EXPECT_EQ(run.transmit.msg_class(), 0x0A);
     EXPECT_FALSE(ctx.stopped);
 }
 
