@@ -65,8 +65,9 @@ void add_clock_options(CLI::App& app, CommandLine& line) {
     app.add_option("--nav-interval", line.options.nav_interval_ms,
                    "Milliseconds between unrequested NAV-TIMEGPS frames in pass-through (0: none)");
     app.add_option("--line-end", line.line_end,
-                   "What ends each line the clock sends: crlf, cr or lfcr")
-        ->check(CLI::IsMember({"crlf", "cr", "lfcr"}))
+                   "What ends each line the clock sends: crlf, cr or lfcr; crlfcrlf puts a "
+                   "blank line after each, one line more than the clock's protocol has")
+        ->check(CLI::IsMember({"crlf", "cr", "lfcr", "crlfcrlf"}))
         ->capture_default_str();
     app.add_option("--byte-gap", line.options.byte_gap_ms,
                    "Milliseconds between the bytes the clock sends, each written alone (0: none)");
@@ -131,7 +132,10 @@ bool read_clock_choices(CommandLine& line) {
         }
         options.status_override = line.status[0];
     }
-    options.line_end = line.line_end == "cr" ? "\r" : line.line_end == "lfcr" ? "\n\r" : "\r\n";
+    options.line_end = line.line_end == "cr"         ? "\r"
+                       : line.line_end == "lfcr"     ? "\n\r"
+                       : line.line_end == "crlfcrlf" ? "\r\n\r\n"
+                                                     : "\r\n";
     options.receiver = line.receiver == "0-01" ? sim::ReceiverVariant::kLeaM8T_0_01
                                                : sim::ReceiverVariant::kLeaM8T_0_10;
     if (line.refuse_key) {

@@ -104,7 +104,8 @@ struct Options {
     bool nav_stream = false;
     // Manners the line protocol leaves to the clock, for trying the program against another
     // clock than this one. What ends each line the clock and its boot loader send: CR LF, a CR
-    // alone or LF CR (a line ends at its CR, an LF means nothing).
+    // alone or LF CR (a line ends at its CR, an LF means nothing); CR LF CR LF sends a blank
+    // line after each, one line more than the clock's protocol has.
     std::string line_end = "\r\n";
     // Each byte the clock sends goes out alone, this long after the one before (0: as the line
     // takes them), as a clock or adapter that dribbles its answers.
