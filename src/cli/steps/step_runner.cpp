@@ -84,6 +84,12 @@ bool clickable(ui::ControlKind kind) {
            kind == ui::ControlKind::CheckBox || kind == ui::ControlKind::RadioButton;
 }
 
+// A wait, a sleep or a wait-for: looked at on every idle moment until it is done or runs out.
+bool lasts(const Step& step) {
+    return step.kind == StepKind::kWait || step.kind == StepKind::kSleep ||
+           step.kind == StepKind::kWaitFor;
+}
+
 }  // namespace
 
 namespace {
@@ -286,207 +292,271 @@ void StepRunner::report_sends_cut() {
 }
 
 void StepRunner::on_idle() {
-    // Whatever happens below, the host is told when to ask again: at once after a step has
+    // Whatever the look does, the host is told when to ask again: at once after a step has
     // moved on, else at the earliest time something here can change without a message or a
     // timer of the program (a sleep's end, a wait's limit).
-    const std::size_t next_before = next_;
-    const bool started_before = next_started_;
     struct Plan {
         StepRunner& runner;
         std::size_t next_before;
         bool started_before;
-        ~Plan() {
-            bool moved = runner.next_ != next_before || runner.next_started_ != started_before;
-            runner.host_.idle_until(moved ? runner.now() : runner.next_idle_due());
-        }
-    } plan{*this, next_before, started_before};
+        ~Plan() { runner.plan_next_look(next_before, started_before); }
+    } plan{*this, next_, next_started_};
+    look();
+}
+
+void StepRunner::plan_next_look(std::size_t next_before, bool started_before) {
+    const bool moved = next_ != next_before || next_started_ != started_before;
+    host_.idle_until(moved ? now() : next_idle_due());
+}
+
+void StepRunner::look() {
     held_for_link_ = false;
     if (ended()) return;
     report_sends_cut();
     follow_phase();
     if (ended()) return;
     if (deferred_) {
-        // The run is over; the dialog is brought to its own end first.
-        wind_down(phase_, host_, reporter_, returned_, pass_through_return_);
-        if (now() - deferred_at_ >= kWindDownLimitMs) {
-            Ending e = std::move(*deferred_);
-            deferred_.reset();
-            quit_with(std::move(e));
-        }
+        wind_down_ended_run();
         return;
     }
     if (idle_watch_) idle_watch_(*this);
     if (ended() || deferred_) return;
-    if (!next_started_ && !identification_settled()) return;
-    if (!next_started_ && link_writing()) {
-        held_for_link_ = true;
-        return;
-    }
+    if (!next_started_ && !next_may_start()) return;
     if (next_ >= steps_.size()) {
-        if (armed_) {
-            fail(steps_[*armed_], "no message box came for this answer");
-            return;
-        }
-        end(Ending{kExitOk, ""});
+        finish_steps();
         return;
     }
+    if (lasts(steps_[next_]))
+        go_on_with_lasting_step();
+    else
+        perform_next_step();
+}
+
+void StepRunner::wind_down_ended_run() {
+    // The run is over; the dialog is brought to its own end first.
+    wind_down(phase_, host_, reporter_, returned_, pass_through_return_);
+    if (now() - deferred_at_ >= kWindDownLimitMs) {
+        Ending e = std::move(*deferred_);
+        deferred_.reset();
+        quit_with(std::move(e));
+    }
+}
+
+bool StepRunner::next_may_start() {
+    if (!identification_settled()) return false;
+    if (link_writing()) {
+        held_for_link_ = true;
+        return false;
+    }
+    return true;
+}
+
+void StepRunner::finish_steps() {
+    if (armed_) {
+        fail(steps_[*armed_], "no message box came for this answer");
+        return;
+    }
+    end(Ending{kExitOk, ""});
+}
+
+void StepRunner::perform_next_step() {
+    // Advanced before it is performed: a step that opens a modal dialog returns only when the
+    // dialog ends, and the steps after it run from inside the dialog's loop meanwhile.
+    const std::size_t index = next_++;
+    running_ = index;
+    const Step& step = steps_[index];
+    start_step(step);
+    execute(step);
+}
+
+void StepRunner::go_on_with_lasting_step() {
     const std::size_t index = next_;
     const Step& step = steps_[index];
-    bool lasting = step.kind == StepKind::kWait || step.kind == StepKind::kSleep ||
-                   step.kind == StepKind::kWaitFor;
-    if (!lasting) {
-        // Advanced before it is performed: a step that opens a modal dialog returns only when
-        // the dialog ends, and the steps after it run from inside the dialog's loop meanwhile.
-        ++next_;
-        running_ = index;
-        start_step(step);
-        execute(step);
-        return;
-    }
     if (!next_started_) {
         next_started_ = true;
         started_at_ = now();
         running_ = index;
         start_step(step);
     }
-    unsigned long long waited = now() - started_at_;
-    bool done = false;
-    std::string why;
-    switch (step.kind) {
-        case StepKind::kSleep:
-            done = waited >= static_cast<unsigned long long>(step.duration.count());
-            break;
-        case StepKind::kWaitFor:
-            done = step.done && step.done(*this);
-            if (!done && step.why) why = step.why(*this);
-            break;
-        default: {
-            HeadlessDialog* window = front();
-            std::optional<std::string> text;
-            if (step.title)
-                text = host_.main_title();
-            else
-                text = shown(window, step.number);
-            done = text && text_matches(*text, step.match, step.text);
-            if (!done) {
-                if (step.title)
-                    why = "the title is " + quoted(*text);
-                else if (!text)
-                    why = describe(window) + " has no control " + std::to_string(step.number);
-                else
-                    why = std::to_string(step.number) + " shows " + quoted(*text);
-            }
-            break;
-        }
-    }
+    const unsigned long long waited = now() - started_at_;
+    const LastingLook seen = look_at_lasting(step, waited);
     if (ended()) return;
-    if (done) {
-        next_started_ = false;
-        ++next_;
-        if (echo_ && step.kind != StepKind::kSleep && !step.source.empty())
-            reporter_.line("  done after " + seconds_text(waited));
+    if (seen.done) {
+        finish_lasting_step(step, waited);
         return;
     }
     if (waited >= static_cast<unsigned long long>(step.duration.count())) {
         next_started_ = false;
-        fail(step, "ran out after " + seconds_text(waited) + (why.empty() ? "" : "; " + why));
+        fail(step,
+             "ran out after " + seconds_text(waited) + (seen.why.empty() ? "" : "; " + seen.why));
     }
+}
+
+StepRunner::LastingLook StepRunner::look_at_lasting(const Step& step, unsigned long long waited) {
+    LastingLook seen;
+    switch (step.kind) {
+        case StepKind::kSleep:
+            seen.done = waited >= static_cast<unsigned long long>(step.duration.count());
+            break;
+        case StepKind::kWaitFor:
+            seen.done = step.done && step.done(*this);
+            if (!seen.done && step.why) seen.why = step.why(*this);
+            break;
+        default:
+            seen = look_at_awaited_text(step);
+            break;
+    }
+    return seen;
+}
+
+StepRunner::LastingLook StepRunner::look_at_awaited_text(const Step& step) {
+    HeadlessDialog* window = front();
+    const std::optional<std::string> text = text_of(step, window);
+    LastingLook seen;
+    seen.done = text && text_matches(*text, step.match, step.text);
+    if (seen.done) return seen;
+    if (step.title)
+        seen.why = "the title is " + quoted(*text);
+    else if (!text)
+        seen.why = describe(window) + " has no control " + std::to_string(step.number);
+    else
+        seen.why = std::to_string(step.number) + " shows " + quoted(*text);
+    return seen;
+}
+
+void StepRunner::finish_lasting_step(const Step& step, unsigned long long waited) {
+    next_started_ = false;
+    ++next_;
+    if (echo_ && step.kind != StepKind::kSleep && !step.source.empty())
+        reporter_.line("  done after " + seconds_text(waited));
+}
+
+std::optional<std::string> StepRunner::text_of(const Step& step, const HeadlessDialog* window) {
+    if (step.title) return host_.main_title();
+    return shown(window, step.number);
 }
 
 void StepRunner::execute(const Step& step) {
     switch (step.kind) {
-        case StepKind::kMenu: {
-            if (HeadlessDialog* open = modal_front()) {
-                fail(step, "the menu takes no input while " + describe(open) + " is open");
-                return;
-            }
-            if (host_.main_window() == ui::kNoWindow) {
-                fail(step, "the main window is gone");
-                return;
-            }
-            // As a click in the menu bar: the command goes to the main window.
-            announce(step);
-            host_.post(host_.main_window(), ui::command_message(step.number));
+        case StepKind::kMenu:
+            choose_menu(step);
             return;
-        }
         case StepKind::kClick:
-        case StepKind::kType: {
-            HeadlessDialog* window = front();
-            const ui::headless::ControlState* c = window ? window->control(step.number) : nullptr;
-            std::string name = "control " + std::to_string(step.number) + " of " + describe(window);
-            if (!c) {
-                fail(step, describe(window) + " has no control " + std::to_string(step.number));
-            } else if (!c->visible) {
-                fail(step, name + " is hidden");
-            } else if (!c->enabled) {
-                fail(step, name + " is disabled");
-            } else if (step.kind == StepKind::kClick) {
-                if (!clickable(c->kind)) {
-                    fail(step, name + " is not a button");
-                } else {
-                    announce(step);
-                    host_.click(window->id(), step.number);
-                }
-            } else {
-                if (c->kind != ui::ControlKind::Edit && c->kind != ui::ControlKind::ComboBox)
-                    fail(step, name + " is not an entry field");
-                else if (c->style & ui::kReadOnly)
-                    fail(step, name + " is read-only");
-                else
-                    host_.type(window->id(), step.number, step.text);
-            }
+        case StepKind::kType:
+            click_or_type(step);
             return;
-        }
         case StepKind::kEnter:
         case StepKind::kEscape:
-        case StepKind::kCloseBox: {
-            HeadlessDialog* open = modal_front();
-            if (!open) {
-                fail(step, "no dialog is open");
-                return;
-            }
-            announce(step);
-            if (step.kind == StepKind::kEnter)
-                host_.press_enter(open->id());
-            else if (step.kind == StepKind::kEscape)
-                host_.press_escape(open->id());
-            else
-                host_.press_close_box(open->id());
+        case StepKind::kCloseBox:
+            press_key(step);
             return;
-        }
         case StepKind::kCtrl:
             host_.set_ctrl(step.down);
             return;
         case StepKind::kAnswer:
-            if (armed_) {
-                fail(step, "the answer of " + where(steps_[*armed_]) + " still waits for its box");
-                return;
-            }
-            armed_ = running_;
+            arm_answer(step);
             return;
-        case StepKind::kPrint: {
-            HeadlessDialog* window = front();
-            std::optional<std::string> text = step.title
-                                                  ? std::optional<std::string>(host_.main_title())
-                                                  : shown(window, step.number);
-            if (!text) {
-                fail(step, describe(window) + " has no control " + std::to_string(step.number));
-                return;
-            }
-            std::string name = step.title ? "title" : std::to_string(step.number);
-            reporter_.line("  " + name + ": " + printable(*text));
+        case StepKind::kPrint:
+            print_text(step);
             return;
-        }
         case StepKind::kCall:
-            if (step.call) {
-                if (std::optional<Ending> e = step.call(*this)) stop(std::move(*e));
-            }
+            run_call(step);
             return;
         case StepKind::kWait:
         case StepKind::kSleep:
         case StepKind::kWaitFor:
             return;
     }
+}
+
+void StepRunner::choose_menu(const Step& step) {
+    if (HeadlessDialog* open = modal_front()) {
+        fail(step, "the menu takes no input while " + describe(open) + " is open");
+        return;
+    }
+    if (host_.main_window() == ui::kNoWindow) {
+        fail(step, "the main window is gone");
+        return;
+    }
+    // As a click in the menu bar: the command goes to the main window.
+    announce(step);
+    host_.post(host_.main_window(), ui::command_message(step.number));
+}
+
+void StepRunner::click_or_type(const Step& step) {
+    HeadlessDialog* window = front();
+    const ui::headless::ControlState* c = window ? window->control(step.number) : nullptr;
+    const std::string name = "control " + std::to_string(step.number) + " of " + describe(window);
+    if (!c) {
+        fail(step, describe(window) + " has no control " + std::to_string(step.number));
+    } else if (!c->visible) {
+        fail(step, name + " is hidden");
+    } else if (!c->enabled) {
+        fail(step, name + " is disabled");
+    } else if (step.kind == StepKind::kClick) {
+        click_control(step, *window, *c, name);
+    } else {
+        type_text(step, *window, *c, name);
+    }
+}
+
+void StepRunner::click_control(const Step& step, HeadlessDialog& window,
+                               const ui::headless::ControlState& control, const std::string& name) {
+    if (!clickable(control.kind)) {
+        fail(step, name + " is not a button");
+        return;
+    }
+    announce(step);
+    host_.click(window.id(), step.number);
+}
+
+void StepRunner::type_text(const Step& step, HeadlessDialog& window,
+                           const ui::headless::ControlState& control, const std::string& name) {
+    if (control.kind != ui::ControlKind::Edit && control.kind != ui::ControlKind::ComboBox)
+        fail(step, name + " is not an entry field");
+    else if (control.style & ui::kReadOnly)
+        fail(step, name + " is read-only");
+    else
+        host_.type(window.id(), step.number, step.text);
+}
+
+void StepRunner::press_key(const Step& step) {
+    HeadlessDialog* open = modal_front();
+    if (!open) {
+        fail(step, "no dialog is open");
+        return;
+    }
+    announce(step);
+    if (step.kind == StepKind::kEnter)
+        host_.press_enter(open->id());
+    else if (step.kind == StepKind::kEscape)
+        host_.press_escape(open->id());
+    else
+        host_.press_close_box(open->id());
+}
+
+void StepRunner::arm_answer(const Step& step) {
+    if (armed_) {
+        fail(step, "the answer of " + where(steps_[*armed_]) + " still waits for its box");
+        return;
+    }
+    armed_ = running_;
+}
+
+void StepRunner::print_text(const Step& step) {
+    HeadlessDialog* window = front();
+    const std::optional<std::string> text = text_of(step, window);
+    if (!text) {
+        fail(step, describe(window) + " has no control " + std::to_string(step.number));
+        return;
+    }
+    const std::string name = step.title ? "title" : std::to_string(step.number);
+    reporter_.line("  " + name + ": " + printable(*text));
+}
+
+void StepRunner::run_call(const Step& step) {
+    if (!step.call) return;
+    if (std::optional<Ending> e = step.call(*this)) stop(std::move(*e));
 }
 
 Phase RunContext::phase_now() {

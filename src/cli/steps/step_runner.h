@@ -128,8 +128,46 @@ public:
 private:
     void on_port_lost(const std::string& device);
     unsigned long long next_idle_due() const;
+    // One look at the run as the program falls idle, and when the host should ask again.
+    void look();
+    void plan_next_look(std::size_t next_before, bool started_before);
+    // The run is over but waits for the dialog's own end: brings it there, within a limit.
+    void wind_down_ended_run();
+    // Whether the next step may start now: the identification has settled and the link has
+    // written the send of the step before (else the step is held back for it).
+    bool next_may_start();
+    // After the last step: an answer step still armed fails the run, else it ends well.
+    void finish_steps();
     void start_step(const Step& step);
+
+    // A step done at once: performed as it starts.
+    void perform_next_step();
     void execute(const Step& step);
+    void choose_menu(const Step& step);
+    void click_or_type(const Step& step);
+    void click_control(const Step& step, ui::headless::HeadlessDialog& window,
+                       const ui::headless::ControlState& control, const std::string& name);
+    void type_text(const Step& step, ui::headless::HeadlessDialog& window,
+                   const ui::headless::ControlState& control, const std::string& name);
+    void press_key(const Step& step);
+    void arm_answer(const Step& step);
+    void print_text(const Step& step);
+    void run_call(const Step& step);
+    // What a wait or a print step reads: the main window's title or a control of `window`.
+    std::optional<std::string> text_of(const Step& step,
+                                       const ui::headless::HeadlessDialog* window);
+
+    // A step that lasts (a wait, a sleep, a wait-for): starts at its first look, is done once
+    // what it waits for is there, and fails once its time has run out.
+    struct LastingLook {
+        bool done = false;
+        std::string why;  // what was seen instead, for the message of a step that runs out
+    };
+    void go_on_with_lasting_step();
+    LastingLook look_at_lasting(const Step& step, unsigned long long waited);
+    LastingLook look_at_awaited_text(const Step& step);
+    void finish_lasting_step(const Step& step, unsigned long long waited);
+
     void fail(const Step& step, const std::string& why);
     std::string where(const Step& step) const;
     ui::headless::HeadlessDialog* modal_front();
