@@ -102,6 +102,118 @@ double UsualStep(const std::vector<Sample>& samples, std::size_t first, std::siz
     return steps[steps.size() / 2];
 }
 
+// The x of a time, from the lanes' left edge at t0 to their right edge at t1.
+struct TimeToX {
+    double t0, t1;
+    float left, right;
+    float operator()(double t) const {
+        return static_cast<float>(left + (t - t0) / (t1 - t0) * (right - left));
+    }
+};
+
+// The eight lanes stacked in the view, each with its label and the last sample's value.
+void FrameLanes(Picture& p, const std::vector<Sample>& samples, const View& view, float left,
+                float right) {
+    const float lane_h = (view.height - kTop - kAxisBand) / kLaneCount;
+    for (std::size_t i = 0; i < kLaneCount; ++i) {
+        Lane lane;
+        lane.label = kLaneLabels[i];
+        lane.left = left;
+        lane.right = right;
+        float lane_top = kTop + lane_h * static_cast<float>(i);
+        lane.top = lane_top + kLabelBand;
+        lane.bottom = lane_top + lane_h - kLaneGap;
+        if (!samples.empty()) lane.current = samples.back().values[i];
+        p.lanes.push_back(std::move(lane));
+    }
+}
+
+// The time range: the span up to the last sample, or everything.
+void SetTimeRange(Picture& p, const std::vector<Sample>& samples, const View& view) {
+    p.t1 = samples.back().t;
+    p.t0 = view.span_s > 0 ? p.t1 - view.span_s : samples.front().t;
+    if (p.t1 - p.t0 < kMinRange) p.t1 = p.t0 + kMinRange;
+}
+
+void AddTicks(Picture& p, const View& view, const TimeToX& x_of) {
+    double step = ChooseStep(p.t1 - p.t0);
+    for (double t = FirstTick(p.t0, step, view.axis); t <= p.t1 + 1e-9; t += step)
+        p.ticks.push_back(Tick{x_of(t), TickText(t, step, view.axis)});
+}
+
+// The samples [first, end) cut into runs [begin, end) where samples are missing.
+using Runs = std::vector<std::pair<std::size_t, std::size_t>>;
+Runs CutIntoRuns(const std::vector<Sample>& samples, std::size_t first, std::size_t end,
+                 const View& view) {
+    double gap = std::max(kMinGap, kGapFactor * UsualStep(samples, first, end));
+    Runs runs;
+    for (std::size_t i = first; i < end; ++i) {
+        if (runs.empty() || samples[i].new_run ||
+            (!view.breaks_marked && samples[i].t - samples[i - 1].t > gap))
+            runs.push_back({i, i});
+        runs.back().second = i + 1;
+    }
+    return runs;
+}
+
+// Each lane scaled to the values of the samples [first, end); with none, the full range.
+void ScaleLanes(Picture& p, const std::vector<Sample>& samples, std::size_t first,
+                std::size_t end) {
+    for (std::size_t lane_index = 0; lane_index < kLaneCount; ++lane_index) {
+        int lowest = kValueMax, highest = 0;
+        for (std::size_t i = first; i < end; ++i) {
+            int v = std::clamp(samples[i].values[lane_index], 0, kValueMax);
+            lowest = std::min(lowest, v);
+            highest = std::max(highest, v);
+        }
+        if (first == end) continue;  // nothing in the span: the full range
+        const int margin = std::max(kScaleMargin, (highest - lowest + 9) / 10);
+        // The wider margin stops at 0 and 255; past them only the narrow one, so that a
+        // curve at either end stays off the lane's frame.
+        p.lanes[lane_index].low = std::max(lowest - margin, std::min(0, lowest - kScaleMargin));
+        p.lanes[lane_index].high =
+            std::min(highest + margin, std::max(kValueMax, highest + kScaleMargin));
+    }
+}
+
+// One run of a lane's curve as points: every sample, or, when `thin`, each slice of half a
+// unit of width by its lowest and highest value in their order; a lone point becomes a dash.
+std::vector<ui::Point> RunPoints(const std::vector<Sample>& samples, std::size_t lane_index,
+                                 const Lane& lane, std::size_t begin, std::size_t stop, bool thin,
+                                 const TimeToX& x_of) {
+    const float low = static_cast<float>(lane.low);
+    const float range = static_cast<float>(lane.high - lane.low);
+    auto point = [&](std::size_t i) {
+        float v = static_cast<float>(std::clamp(samples[i].values[lane_index], 0, kValueMax));
+        return ui::Point{x_of(samples[i].t),
+                         lane.bottom - (v - low) / range * (lane.bottom - lane.top)};
+    };
+    auto slice = [&](std::size_t k) {
+        return static_cast<std::size_t>((x_of(samples[k].t) - x_of.left) * 2);
+    };
+    std::vector<ui::Point> run;
+    if (!thin) {
+        for (std::size_t i = begin; i < stop; ++i) run.push_back(point(i));
+    } else {
+        std::size_t i = begin;
+        while (i < stop) {
+            std::size_t s = slice(i), lowest = i, highest = i;
+            for (; i < stop && slice(i) == s; ++i) {
+                if (samples[i].values[lane_index] < samples[lowest].values[lane_index]) lowest = i;
+                if (samples[i].values[lane_index] > samples[highest].values[lane_index])
+                    highest = i;
+            }
+            run.push_back(point(std::min(lowest, highest)));
+            if (lowest != highest) run.push_back(point(std::max(lowest, highest)));
+        }
+    }
+    if (run.size() == 1) {
+        ui::Point at = run[0];
+        run = {{at.x - kDash, at.y}, {at.x + kDash, at.y}};
+    }
+    return run;
+}
+
 }  // namespace
 
 ui::Colour LaneColour(std::size_t i) { return kCurve[i % kCurve.size()]; }
@@ -126,104 +238,29 @@ Picture LayOut(const std::vector<Sample>& samples, const View& view) {
         view.axis == TimeAxis::kLocalTime ? "Local time" : "Seconds from the first sample";
     const float left = kLeft;
     const float right = view.width - kRight;
-    const float lane_h = (view.height - kTop - kAxisBand) / kLaneCount;
-    for (std::size_t i = 0; i < kLaneCount; ++i) {
-        Lane lane;
-        lane.label = kLaneLabels[i];
-        lane.left = left;
-        lane.right = right;
-        float lane_top = kTop + lane_h * static_cast<float>(i);
-        lane.top = lane_top + kLabelBand;
-        lane.bottom = lane_top + lane_h - kLaneGap;
-        if (!samples.empty()) lane.current = samples.back().values[i];
-        p.lanes.push_back(std::move(lane));
-    }
+    FrameLanes(p, samples, view, left, right);
     if (samples.empty()) return p;
 
-    // The time range: the span up to the last sample, or everything.
-    p.t1 = samples.back().t;
-    p.t0 = view.span_s > 0 ? p.t1 - view.span_s : samples.front().t;
-    if (p.t1 - p.t0 < kMinRange) p.t1 = p.t0 + kMinRange;
-    auto x_of = [&](double t) {
-        return static_cast<float>(left + (t - p.t0) / (p.t1 - p.t0) * (right - left));
-    };
-
-    double step = ChooseStep(p.t1 - p.t0);
-    for (double t = FirstTick(p.t0, step, view.axis); t <= p.t1 + 1e-9; t += step)
-        p.ticks.push_back(Tick{x_of(t), TickText(t, step, view.axis)});
+    SetTimeRange(p, samples, view);
+    const TimeToX x_of{p.t0, p.t1, left, right};
+    AddTicks(p, view, x_of);
 
     // The samples inside the range (a sample on its left edge is in, whatever the rounding of
-    // the times), cut into runs where samples are missing.
+    // the times).
     std::size_t first = static_cast<std::size_t>(
         std::lower_bound(samples.begin(), samples.end(), p.t0 - 1e-6,
                          [](const Sample& s, double t) { return s.t < t; }) -
         samples.begin());
     std::size_t end = samples.size();
-    double gap = std::max(kMinGap, kGapFactor * UsualStep(samples, first, end));
-    std::vector<std::pair<std::size_t, std::size_t>> runs;  // [begin, end)
-    for (std::size_t i = first; i < end; ++i) {
-        if (runs.empty() || samples[i].new_run ||
-            (!view.breaks_marked && samples[i].t - samples[i - 1].t > gap))
-            runs.push_back({i, i});
-        runs.back().second = i + 1;
-    }
-    if (!view.full_range) {
-        for (std::size_t lane_index = 0; lane_index < kLaneCount; ++lane_index) {
-            int lowest = kValueMax, highest = 0;
-            for (std::size_t i = first; i < end; ++i) {
-                int v = std::clamp(samples[i].values[lane_index], 0, kValueMax);
-                lowest = std::min(lowest, v);
-                highest = std::max(highest, v);
-            }
-            if (first == end) continue;  // nothing in the span: the full range
-            const int margin = std::max(kScaleMargin, (highest - lowest + 9) / 10);
-            // The wider margin stops at 0 and 255; past them only the narrow one, so that a
-            // curve at either end stays off the lane's frame.
-            p.lanes[lane_index].low = std::max(lowest - margin, std::min(0, lowest - kScaleMargin));
-            p.lanes[lane_index].high =
-                std::min(highest + margin, std::max(kValueMax, highest + kScaleMargin));
-        }
-    }
+    const Runs runs = CutIntoRuns(samples, first, end, view);
+    if (!view.full_range) ScaleLanes(p, samples, first, end);
     // More samples than half-units of width: each slice keeps its lowest and highest value.
     const std::size_t slices = static_cast<std::size_t>(std::max(1.0f, (right - left) * 2));
     const bool thin = end - first > 2 * slices;
-
     for (std::size_t lane_index = 0; lane_index < kLaneCount; ++lane_index) {
         Lane& lane = p.lanes[lane_index];
-        const float low = static_cast<float>(lane.low);
-        const float range = static_cast<float>(lane.high - lane.low);
-        auto point = [&](std::size_t i) {
-            float v = static_cast<float>(std::clamp(samples[i].values[lane_index], 0, kValueMax));
-            return ui::Point{x_of(samples[i].t),
-                             lane.bottom - (v - low) / range * (lane.bottom - lane.top)};
-        };
-        for (auto [begin, stop] : runs) {
-            std::vector<ui::Point> run;
-            if (!thin) {
-                for (std::size_t i = begin; i < stop; ++i) run.push_back(point(i));
-            } else {
-                std::size_t i = begin;
-                while (i < stop) {
-                    auto slice = [&](std::size_t k) {
-                        return static_cast<std::size_t>((x_of(samples[k].t) - left) * 2);
-                    };
-                    std::size_t s = slice(i), low = i, high = i;
-                    for (; i < stop && slice(i) == s; ++i) {
-                        if (samples[i].values[lane_index] < samples[low].values[lane_index])
-                            low = i;
-                        if (samples[i].values[lane_index] > samples[high].values[lane_index])
-                            high = i;
-                    }
-                    run.push_back(point(std::min(low, high)));
-                    if (low != high) run.push_back(point(std::max(low, high)));
-                }
-            }
-            if (run.size() == 1) {
-                ui::Point at = run[0];
-                run = {{at.x - kDash, at.y}, {at.x + kDash, at.y}};
-            }
-            lane.runs.push_back(std::move(run));
-        }
+        for (auto [begin, stop] : runs)
+            lane.runs.push_back(RunPoints(samples, lane_index, lane, begin, stop, thin, x_of));
     }
     return p;
 }
