@@ -24,7 +24,7 @@ struct Request {
     const char* what;
 };
 
-constexpr std::array<Request, 8> kRequests{{
+constexpr std::array<Request, kNetworkSettingsRequests> kRequests{{
     {telnet::kSetBaudRate, 9600, 4, 0, 0, true, "9600 baud"},
     {telnet::kSetDataSize, 8, 1, 0, 0, true, "8 data bits"},
     {telnet::kSetParity, telnet::kParityNone, 1, 0, 0, true, "no parity"},
@@ -112,6 +112,23 @@ bool NetworkPort::exchange(SteadyTime deadline, Done done) {
 }
 
 int NetworkPort::negotiate(SteadyTime deadline) {
+    milliseconds round_trip{};
+    if (int code = ask_for_port_control(deadline, round_trip); code != 0) return code;
+    if (!ask_for_line_settings())
+        return fail(1, "the server closed the connection during the Telnet negotiation");
+    SettingsAnswers got;
+    if (!collect_settings_answers(deadline, round_trip, got))
+        return fail(1, "the server closed the connection during the Telnet negotiation");
+    if (int code = judge_settings_answers(got); code != 0) return code;
+    if (telnet_->local(telnet::kOptionBinary) != OptionState::kYes ||
+        telnet_->remote(telnet::kOptionBinary) != OptionState::kYes)
+        notes_.push_back(
+            "the terminal server does not take binary transmission both ways; carriage "
+            "returns are sent as Telnet's text mode asks");
+    return 0;
+}
+
+int NetworkPort::ask_for_port_control(SteadyTime deadline, milliseconds& round_trip) {
     const std::string limit = seconds_text(timing_.open_limit);
     outgoing_.clear();
     telnet_->begin(outgoing_);
@@ -132,8 +149,11 @@ int NetworkPort::negotiate(SteadyTime deadline) {
         case OptionState::kYes:
             break;
     }
-    const auto round_trip = duration_cast<milliseconds>(steady_clock::now() - asked);
+    round_trip = duration_cast<milliseconds>(steady_clock::now() - asked);
+    return 0;
+}
 
+bool NetworkPort::ask_for_line_settings() {
     outgoing_.clear();
     for (const Request& r : kRequests) {
         std::array<std::uint8_t, 4> value{};
@@ -142,13 +162,14 @@ int NetworkPort::negotiate(SteadyTime deadline) {
         telnet::Session::com_port_command(r.command, std::span(value.data(), r.length), outgoing_);
     }
     answers_.clear();
-    if (!send_protocol(outgoing_))
-        return fail(1, "the server closed the connection during the Telnet negotiation");
+    return send_protocol(outgoing_);
+}
 
+bool NetworkPort::collect_settings_answers(SteadyTime deadline, milliseconds round_trip,
+                                           SettingsAnswers& got) {
     // A server need not answer every request (one whose line has no modem lines may leave RTS
     // and DTR unanswered): the open waits a few round trips past the last answer, then goes on.
     const auto brief = std::max(timing_.settings_wait, 4 * round_trip);
-    std::array<std::optional<std::uint32_t>, kRequests.size()> got{};
     auto all_answered = [&] {
         return std::all_of(got.begin(), got.end(), [](const auto& v) { return v.has_value(); });
     };
@@ -157,8 +178,7 @@ int NetworkPort::negotiate(SteadyTime deadline) {
         const SteadyTime until = std::min(deadline, last + brief);
         if (steady_clock::now() >= until) break;
         std::size_t before = answers_.size();
-        if (!exchange(until, [&] { return answers_.size() > before; }))
-            return fail(1, "the server closed the connection during the Telnet negotiation");
+        if (!exchange(until, [&] { return answers_.size() > before; })) return false;
         for (std::size_t k = before; k < answers_.size(); ++k) {
             for (std::size_t i = 0; i < kRequests.size(); ++i) {
                 if (!got[i] && answers(kRequests[i], answers_[k])) {
@@ -169,7 +189,10 @@ int NetworkPort::negotiate(SteadyTime deadline) {
         }
         if (answers_.size() > before) last = steady_clock::now();
     }
+    return true;
+}
 
+int NetworkPort::judge_settings_answers(const SettingsAnswers& got) {
     std::vector<std::string> unconfirmed, otherwise;
     for (std::size_t i = 0; i < kRequests.size(); ++i) {
         const Request& r = kRequests[i];
@@ -189,11 +212,6 @@ int NetworkPort::negotiate(SteadyTime deadline) {
     if (!otherwise.empty())
         notes_.push_back("the terminal server answered otherwise to " + joined(otherwise) +
                          "; going on");
-    if (telnet_->local(telnet::kOptionBinary) != OptionState::kYes ||
-        telnet_->remote(telnet::kOptionBinary) != OptionState::kYes)
-        notes_.push_back(
-            "the terminal server does not take binary transmission both ways; carriage "
-            "returns are sent as Telnet's text mode asks");
     return 0;
 }
 

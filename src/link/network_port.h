@@ -9,7 +9,9 @@
 // confirm, which is no failure, is said once per open (open_notes).
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +36,9 @@ struct NetworkTiming {
 // inside one answer is therefore no sign that the clock has finished.
 inline constexpr std::chrono::microseconds kNetworkDeliveryGap{150000};
 
+// The line settings a terminal server's port is asked for as it opens.
+inline constexpr std::size_t kNetworkSettingsRequests = 8;
+
 class NetworkPort final : public SerialPort {
 public:
     explicit NetworkPort(NetworkTiming timing = {}) : timing_(timing) {}
@@ -51,7 +56,18 @@ public:
 
 private:
     int fail(int code, std::string why);
+    // The Telnet negotiation and the line settings: 0, or the open's failure code.
     int negotiate(SteadyTime deadline);
+    // Asks for port control; the time its answer took is a round trip to the server.
+    int ask_for_port_control(SteadyTime deadline, std::chrono::milliseconds& round_trip);
+    // Sends the requests for 9600 8N1, no flow control, the modem lines and a purge.
+    bool ask_for_line_settings();
+    // What the server answered to each request, none for a request it left unanswered.
+    using SettingsAnswers = std::array<std::optional<std::uint32_t>, kNetworkSettingsRequests>;
+    bool collect_settings_answers(SteadyTime deadline, std::chrono::milliseconds round_trip,
+                                  SettingsAnswers& got);
+    // A setting the clock needs set otherwise fails the open; the rest become notes.
+    int judge_settings_answers(const SettingsAnswers& got);
     // Reads from the server until `done` holds or `deadline` passes, answering its requests
     // and dropping data (nothing the clock sent before the open is an answer). False when the
     // connection ends.
