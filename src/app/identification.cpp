@@ -14,6 +14,12 @@ IdentQuestion ClockIdentity::unanswered() const {
     return IdentQuestion::kNone;
 }
 
+unsigned ClockIdentity::answers() const {
+    return static_cast<unsigned>(identification.has_value()) +
+           static_cast<unsigned>(serial_number.has_value()) +
+           static_cast<unsigned>(status.has_value());
+}
+
 IdentReaction IdentificationEngine::forget() {
     state_.identity = ClockIdentity{};
     IdentReaction r;

@@ -39,6 +39,9 @@ struct ClockIdentity {
     // The first of the three questions still without its answer; kNone once all have one.
     IdentQuestion unanswered() const;
     bool answered() const { return unanswered() == IdentQuestion::kNone; }
+    // How many of the three questions have their answer (0 to 3): it grows by one with each
+    // answer, and falls to 0 when the questions are asked afresh.
+    unsigned answers() const;
 };
 
 enum class IdentField { kIdentification, kSerialNumber, kStatus };

@@ -91,8 +91,8 @@ void lf_cr(sim::Options& o) { o.line_end = "\n\r"; }
 // as a run of single bytes, each after an idle moment of the link.
 void dribbled(sim::Options& o) { o.byte_gap_ms = 25; }
 // Each answer of the clock's firmware 1.2 s after its command: a long pause, yet inside the
-// 11 ticks of every update step, and the three answers of the identification within the 5 s
-// the jobs give it.
+// 11 ticks of every update step, and each of the identification's three answers well within
+// the 5 s the jobs give each.
 void held_back(sim::Options& o) { o.answer_delay_ms = 1200; }
 // A receiver that talks between its replies, NMEA sentences and unrequested frames, and
 // acknowledges a polled setting before the setting itself.

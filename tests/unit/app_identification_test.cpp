@@ -49,6 +49,7 @@ TEST_F(IdentificationTest, EachLineAnswersTheQuestionAskedAndTheResultHoldsTheTh
     EXPECT_EQ(title, app::kUnknownDeviceTitle);
     EXPECT_EQ(engine.ident_step(), app::IDENT_AWAIT_ID);
     EXPECT_EQ(identity().unanswered(), IdentQuestion::kId);
+    EXPECT_EQ(identity().answers(), 0u);
 
     line(kHalvornId);
     EXPECT_EQ(sent.back(), "SN");
@@ -57,11 +58,14 @@ TEST_F(IdentificationTest, EachLineAnswersTheQuestionAskedAndTheResultHoldsTheTh
     EXPECT_EQ(identity().identification, kHalvornId);
     EXPECT_TRUE(identity().known_model());
     EXPECT_EQ(identity().unanswered(), IdentQuestion::kSerialNumber);
+    EXPECT_EQ(identity().answers(), 1u);
 
     line("SN 1234");
     EXPECT_EQ(sent.back(), "ST");
     EXPECT_EQ(identity().unanswered(), IdentQuestion::kStatus);
+    EXPECT_EQ(identity().answers(), 2u);
     line("0");
+    EXPECT_EQ(identity().answers(), 3u);
     EXPECT_EQ(sent, (std::vector<std::string>{"ID", "SN", "ST"}));
     EXPECT_EQ(engine.ident_step(), app::IDENT_IDLE);
     EXPECT_TRUE(identity().answered());
@@ -74,6 +78,7 @@ TEST_F(IdentificationTest, EachLineAnswersTheQuestionAskedAndTheResultHoldsTheTh
     line("late");
     EXPECT_EQ(sent.size(), 3u);
     EXPECT_EQ(identity().status, "0");
+    EXPECT_EQ(identity().answers(), 3u);
     EXPECT_EQ(field(IdentField::kStatus), "0");
 }
 
@@ -149,6 +154,7 @@ TEST_F(IdentificationTest, AskingAgainForgetsTheClockAndStartsWithId) {
     start();
     EXPECT_EQ(sent, std::vector<std::string>{"ID"});
     EXPECT_EQ(identity().unanswered(), IdentQuestion::kId);
+    EXPECT_EQ(identity().answers(), 0u);
     EXPECT_FALSE(identity().known_model());
     EXPECT_FALSE(identity().serial_number.has_value());
     EXPECT_EQ(title, app::kUnknownDeviceTitle);

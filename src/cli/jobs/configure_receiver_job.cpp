@@ -51,8 +51,6 @@ constexpr std::chrono::seconds kCloseLimit{5};
 // Every message has its limit in the run (three sends of 6 ticks at most); this one only
 // bounds a receiver that keeps answering something else without end.
 constexpr std::chrono::minutes kRunLimit{30};
-// The clock's answers to "ID", "SN" and "ST"; a clock left in pass-through gives none.
-constexpr std::chrono::seconds kIdentificationLimit{5};
 
 // What the clock answers to the switch back "@@@@" is its own affair, and a clock may take its
 // port back without a word. When no answer came within the run's wait, the job asks "ID", as
@@ -153,18 +151,8 @@ void add_introduction(std::vector<Step>& steps, const ReceiverOptions& o, const 
 // without it.
 bool identified(RunContext& ctx) { return app::clock_identity(ctx.host()).answered(); }
 
-void add_identification_if_answered(std::vector<Step>& steps, const std::string& device,
-                                    const Drive& drive) {
-    steps.push_back(call([drive](RunContext& ctx) -> std::optional<Ending> {
-        drive->identification_until = ctx.host().now_ms() + kIdentificationLimit.count() * 1000;
-        return std::nullopt;
-    }));
-    steps.push_back(wait_for(
-        "waiting for the clock's identification on " + device, kIdentificationLimit * 2,
-        [drive](RunContext& ctx) {
-            return identified(ctx) || ctx.host().now_ms() >= drive->identification_until;
-        },
-        [](RunContext&) { return std::string(); }));
+void add_identification_if_answered(std::vector<Step>& steps, const std::string& device) {
+    steps.push_back(identification_wait(device));
     steps.push_back(call([](RunContext& ctx) -> std::optional<Ending> {
         if (identified(ctx)) {
             const app::ClockIdentity& found = app::clock_identity(ctx.host());
@@ -422,7 +410,7 @@ std::vector<Step> receiver_job(const std::string& device, const ReceiverOptions&
     auto drive = std::make_shared<ReceiverDrive>();
     std::vector<Step> steps;
     add_introduction(steps, o, drive);
-    add_identification_if_answered(steps, device, drive);
+    add_identification_if_answered(steps, device);
     add_start(steps, o, drive);
     add_version_check(steps, o, drive);
     add_run_to_its_end(steps, drive);

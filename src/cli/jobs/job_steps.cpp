@@ -17,10 +17,6 @@ std::string shown(const std::optional<std::string>& answer) {
     return answer.value_or(std::string(app::IDENT_AWAITED_TEXT));
 }
 
-// The three answers usually take a tenth of a second at 9600 baud; a clock busy with a
-// periodic output may take longer.
-constexpr std::chrono::seconds kIdentificationLimit{5};
-
 Step make(StepKind kind, std::string words) {
     Step s;
     s.kind = kind;
@@ -51,6 +47,15 @@ Step call(std::function<std::optional<Ending>(RunContext&)> action, std::string 
     return s;
 }
 
+Step identification_wait(const std::string& device, std::function<std::string(RunContext&)> why) {
+    Step s = wait_for(
+        "waiting for the clock's identification on " + device, kIdentificationPatience,
+        [](RunContext& ctx) { return identity_of(ctx).answered(); }, why);
+    s.progress = [](RunContext& ctx) { return identity_of(ctx).answers(); };
+    s.may_run_out = !why;
+    return s;
+}
+
 std::string sends_cut_note(ui::Host& host) {
     const comm::LinkApi* link = exchange::find_link(host);
     if (!link) return "";
@@ -71,26 +76,14 @@ void add_identification(std::vector<Step>& steps, const std::string& device,
     };
     // The panel asks "ID", "SN" and "ST" in turn when the link starts.
     auto answered = [](RunContext& ctx) { return identity_of(ctx).answered(); };
-    const std::string words = "waiting for the clock's identification on " + device;
     if (rule.required) {
-        steps.push_back(wait_for(words, kIdentificationLimit, answered,
-                                 [panel_fields, hint = rule.hint](RunContext& ctx) {
-                                     return "the clock did not answer all three questions: the "
-                                            "main panel shows " +
-                                            panel_fields(ctx) + hint;
-                                 }));
+        steps.push_back(
+            identification_wait(device, [panel_fields, hint = rule.hint](RunContext& ctx) {
+                return "the clock did not answer all three questions: the main panel shows " +
+                       panel_fields(ctx) + hint;
+            }));
     } else {
-        auto until = std::make_shared<unsigned long long>(0);
-        steps.push_back(call([until](RunContext& ctx) -> std::optional<Ending> {
-            *until = ctx.host().now_ms() + kIdentificationLimit.count() * 1000;
-            return std::nullopt;
-        }));
-        steps.push_back(wait_for(
-            words, kIdentificationLimit * 2,
-            [answered, until](RunContext& ctx) {
-                return answered(ctx) || ctx.host().now_ms() >= *until;
-            },
-            [](RunContext&) { return std::string(); }));
+        steps.push_back(identification_wait(device));
     }
     steps.push_back(
         call([found, answered, rule, panel_fields](RunContext& ctx) -> std::optional<Ending> {

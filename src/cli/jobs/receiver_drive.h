@@ -37,9 +37,8 @@ struct ReceiverDrive {
     bool version_checked = false;       // ... and its version check has been printed
     bool continued = false;             // CONTINUE has been pressed
     bool run_over = false;              // the run has ended by itself
-    unsigned long long identification_until = 0;
-    std::string end_line;  // the history line the run ended or stopped at
-    std::string failure;   // why CONTINUE was not pressed
+    std::string end_line;               // the history line the run ended or stopped at
+    std::string failure;                // why CONTINUE was not pressed
     // The "ID" asked after an unanswered switch back: whether it is out and awaited, until
     // when, the job's window that takes the lines meanwhile, and the clock's answer once one
     // came.

@@ -81,6 +81,12 @@ struct Step {
     // out, what the program showed instead.
     std::function<bool(RunContext&)> done;
     std::function<std::string(RunContext&)> why;
+    // kWaitFor: when given, the limit counts from the last change of this count (a
+    // conversation still under way keeps the wait going), not from the wait's start.
+    std::function<unsigned(RunContext&)> progress;
+    // kWaitFor: running out ends the wait and the run goes on; the step after looks at what
+    // came.
+    bool may_run_out = false;
     // kCall: returns an ending to stop the run there, nothing to go on.
     std::function<std::optional<Ending>(RunContext&)> call;
     // kCall: the call starts an update (a job's Update): the signals are held off before it.

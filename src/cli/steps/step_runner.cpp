@@ -94,8 +94,9 @@ bool lasts(const Step& step) {
 
 namespace {
 
-// The main panel asks "ID", "SN" and "ST" as the link starts; a clock that has not answered
-// within this time is not going to (a clock in its boot loader, or in pass-through).
+// The main panel asks "ID", "SN" and "ST" in turn as the link starts; a clock that has given
+// no new answer for this long is not going to (a clock in its boot loader, or in
+// pass-through).
 constexpr unsigned long long kIdentificationSettleMs = 5000;
 
 // A dialog whose end does not come (a receiver that keeps the run going) lets the run end
@@ -206,14 +207,19 @@ void StepRunner::follow_phase() {
 
 bool StepRunner::identification_settled() {
     if (!operator_script_ || identification_done_) return true;
-    if (!first_idle_) first_idle_ = now();
-    bool answered = app::clock_identity(host_).answered();
-    bool given_up = now() - *first_idle_ >= kIdentificationSettleMs;
+    const app::ClockIdentity& identity = app::clock_identity(host_);
+    // Each answer gives the clock the whole time again for the next question.
+    if (!identification_quiet_since_ || identity.answers() != identification_answers_) {
+        identification_quiet_since_ = now();
+        identification_answers_ = identity.answers();
+    }
+    bool answered = identity.answered();
+    bool given_up = now() - *identification_quiet_since_ >= kIdentificationSettleMs;
     if (!answered && !given_up) return false;
     identification_done_ = true;
     if (!answered && echo_)
         reporter_.line(
-            "the clock did not answer its identification within 5 s; the script "
+            "the clock did not answer its identification (5 s without an answer); the script "
             "starts all the same");
     return true;
 }
@@ -234,10 +240,10 @@ unsigned long long StepRunner::next_idle_due() const {
     // A step held back for it is looked at again soon even when the write has gone out since
     // the look that held it: nothing else may ever come ("BT0" has no answer).
     if (held_for_link_ || link_writing()) at(now_ms + 1);
-    if (operator_script_ && !identification_done_ && first_idle_)
-        at(*first_idle_ + kIdentificationSettleMs);
+    if (operator_script_ && !identification_done_ && identification_quiet_since_)
+        at(*identification_quiet_since_ + kIdentificationSettleMs);
     if (next_started_ && next_ < steps_.size())
-        at(started_at_ + static_cast<unsigned long long>(steps_[next_].duration.count()));
+        at(limit_from_ + static_cast<unsigned long long>(steps_[next_].duration.count()));
     return due;
 }
 
@@ -375,6 +381,8 @@ void StepRunner::go_on_with_lasting_step() {
     if (!next_started_) {
         next_started_ = true;
         started_at_ = now();
+        limit_from_ = started_at_;
+        if (step.progress) progress_seen_ = step.progress(*this);
         running_ = index;
         start_step(step);
     }
@@ -385,7 +393,18 @@ void StepRunner::go_on_with_lasting_step() {
         finish_lasting_step(step, waited);
         return;
     }
-    if (waited >= static_cast<unsigned long long>(step.duration.count())) {
+    if (step.progress) {
+        const unsigned progress = step.progress(*this);
+        if (progress != progress_seen_) {
+            progress_seen_ = progress;
+            limit_from_ = now();
+        }
+    }
+    if (now() - limit_from_ >= static_cast<unsigned long long>(step.duration.count())) {
+        if (step.may_run_out) {
+            finish_lasting_step(step, waited);
+            return;
+        }
         next_started_ = false;
         fail(step,
              "ran out after " + seconds_text(waited) + (seen.why.empty() ? "" : "; " + seen.why));

@@ -95,7 +95,7 @@ std::string send_cut_text(const comm::SendCut& cut);
 struct RunOptions {
     bool echo = true;  // print every step with the time as it starts
     // An operator script: the first step waits until the main panel's identification has
-    // settled (answered, or no answer within 5 s), so that no step talks over it; and a signal
+    // settled (answered, or 5 s without a new answer), so that no step talks over it; and a signal
     // held off during an update or a pass-through ends the run once that is over.
     bool operator_script = false;
 };
@@ -196,11 +196,17 @@ private:
     std::optional<Ending> deferred_;  // the ending that waits for the phase to end
     unsigned long long deferred_at_ = 0;
     bool returned_ = false;  // the wind-down has pressed Return
-    std::optional<unsigned long long> first_idle_;
+    // An operator script's wait for the identification: since when the panel's count of
+    // answers has stood at identification_answers_.
+    std::optional<unsigned long long> identification_quiet_since_;
+    unsigned identification_answers_ = 0;
     bool identification_done_ = false;
     std::size_t next_ = 0;       // the step to perform next
     bool next_started_ = false;  // next_ is a wait or sleep under way
     unsigned long long started_at_ = 0;
+    // The wait's limit counts from here: its start, or the last change of its progress.
+    unsigned long long limit_from_ = 0;
+    unsigned progress_seen_ = 0;
     std::optional<std::size_t> running_;  // the step performed last (for messages)
     std::optional<std::size_t> armed_;    // an answer step waiting for its message box
     std::optional<Ending> ending_;
