@@ -26,118 +26,143 @@ bool is_multiline_edit(const FltkControl& c) {
     return c.kind == ControlKind::Edit && (c.style & kMultiLine) != 0;
 }
 
+// Where a control goes in its dialog's window, in pixels.
+struct Place {
+    int x, y, w, h;
+};
+
+// The font of a control's text: the dialog's, or a fixed one the template asks for.
+struct TextFont {
+    Fl_Font font;
+    int size;
+};
+
+TextFont text_font_of(const ControlTemplate& t, const DialogFonts& fonts) {
+    if (t.style & kLargeFixedFont) return {fonts.large_fixed, fonts.large_fixed_size};
+    if (t.style & kFixedFont) return {fonts.fixed, fonts.fixed_size};
+    return {fonts.dialog, fonts.dialog_size};
+}
+
+Fl_Widget* make_push_button(const ControlTemplate& t, const Place& at, const std::string& label) {
+    Fl_Button* b = t.kind == ControlKind::DefaultButton
+                       ? static_cast<Fl_Button*>(new DefaultPushButton(at.x, at.y, at.w, at.h))
+                       : new Fl_Button(at.x, at.y, at.w, at.h);
+    b->copy_label(label.c_str());
+    return b;
+}
+
+Fl_Widget* make_edit(const ControlTemplate& t, const Place& at, const TextFont& text) {
+    Fl_Input* input = (t.style & kMultiLine) ? new Fl_Multiline_Input(at.x, at.y, at.w, at.h)
+                                             : new Fl_Input(at.x, at.y, at.w, at.h);
+    input->textfont(text.font);
+    input->textsize(text.size);
+    input->box((t.style & kBorder) ? FL_DOWN_BOX : FL_FLAT_BOX);
+    if (t.style & kReadOnly) {
+        input->readonly(1);
+        input->color(FL_BACKGROUND_COLOR);
+        // FLTK marks the place of a read-only field's cursor with a caret, which reads as a
+        // stray character in these small fields; selecting and copying still work.
+        input->cursor_color(FL_BACKGROUND_COLOR);
+    }
+    input->when(FL_WHEN_NEVER);
+    input->value(latin1_to_utf8(t.text ? t.text : "").c_str());
+    return input;
+}
+
+Fl_Widget* make_static(const ControlTemplate& t, const Place& at, const std::string& label) {
+    auto* s = new StaticText(at.x, at.y, at.w, at.h);
+    s->box((t.style & kBorder) ? FL_THIN_DOWN_BOX : FL_FLAT_BOX);
+    Fl_Align align = FL_ALIGN_TOP_LEFT;
+    if (t.style & kCentered) align = FL_ALIGN_TOP;
+    if (t.style & kRightAligned) align = FL_ALIGN_TOP_RIGHT;
+    s->align(align | FL_ALIGN_INSIDE | FL_ALIGN_WRAP | FL_ALIGN_CLIP);
+    s->copy_label(label.c_str());
+    return s;
+}
+
+Fl_Widget* make_group_box(const Place& at, const std::string& label) {
+    auto* g = new GroupFrame(at.x, at.y, at.w, at.h);
+    g->copy_label(label.c_str());
+    return g;
+}
+
+Fl_Widget* make_choice_button(const ControlTemplate& t, const Place& at, const DialogFonts& fonts,
+                              const std::string& label) {
+    // Both toggle on a click; the dialog keeps a radio group exclusive itself, since FLTK
+    // would make every radio button of a window one group.
+    auto* b =
+        new ChoiceButton(at.x, at.y, at.w, at.h, t.kind == ControlKind::RadioButton, fonts.px(13));
+    b->copy_label(label.c_str());
+    return b;
+}
+
+Fl_Widget* make_combo_box(const ControlTemplate& t, const Place& at, const DialogFonts& fonts,
+                          const TextFont& text) {
+    // The template's height includes the dropped-down list; the closed box is as tall as an
+    // edit field for the font.
+    fl_font(fonts.dialog, fonts.dialog_size);
+    int closed = std::min(at.h, fl_height() + fonts.px(8));
+    auto* combo = new Fl_Input_Choice(at.x, at.y, at.w, closed);
+    combo->textfont(text.font);
+    combo->textsize(text.size);
+    combo->menubutton()->textfont(text.font);
+    combo->menubutton()->textsize(text.size);
+    combo->input()->when(FL_WHEN_NEVER);
+    combo->input()->callback(ignore_callback);
+    combo->when(FL_WHEN_NEVER);
+    combo->value(latin1_to_utf8(t.text ? t.text : "").c_str());
+    return combo;
+}
+
+Fl_Widget* make_progress(const Place& at) {
+    auto* p = new Fl_Progress(at.x, at.y, at.w, at.h);
+    p->minimum(0);
+    p->maximum(100);
+    p->value(0);
+    p->color(FL_WHITE);
+    p->selection_color(fl_rgb_color(0, 0, 128));
+    p->box(FL_THIN_DOWN_BOX);
+    return p;
+}
+
+Fl_Widget* make_widget_of_kind(const ControlTemplate& t, const Place& at, const DialogFonts& fonts,
+                               const TextFont& text) {
+    const std::string label = label_text(t.text ? t.text : "");
+    switch (t.kind) {
+        case ControlKind::PushButton:
+        case ControlKind::DefaultButton:
+            return make_push_button(t, at, label);
+        case ControlKind::Edit:
+            return make_edit(t, at, text);
+        case ControlKind::Static:
+            return make_static(t, at, label);
+        case ControlKind::GroupBox:
+            return make_group_box(at, label);
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton:
+            return make_choice_button(t, at, fonts, label);
+        case ControlKind::ComboBox:
+            return make_combo_box(t, at, fonts, text);
+        case ControlKind::Progress:
+            return make_progress(at);
+        case ControlKind::Icon:
+            return new IconView(at.x, at.y, fonts.px(kIconSize), fonts.px(kIconSize));
+        case ControlKind::Canvas:
+            return new CanvasView(at.x, at.y, at.w, at.h, fonts.base_x, fonts.base_y, fonts.scale);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 Fl_Widget* make_control_widget(const ControlTemplate& t, const DialogFonts& fonts, int origin_x,
                                int origin_y) {
-    int x = origin_x + fonts.x(t.x);
-    int y = origin_y + fonts.y(t.y);
-    int w = std::max(1, fonts.x(t.w));
-    int h = std::max(1, fonts.y(t.h));
-    Fl_Font text_font = fonts.dialog;
-    int text_size = fonts.dialog_size;
-    if (t.style & kLargeFixedFont) {
-        text_font = fonts.large_fixed;
-        text_size = fonts.large_fixed_size;
-    } else if (t.style & kFixedFont) {
-        text_font = fonts.fixed;
-        text_size = fonts.fixed_size;
-    }
-    std::string label = label_text(t.text ? t.text : "");
-
-    Fl_Widget* widget = nullptr;
-    switch (t.kind) {
-        case ControlKind::PushButton:
-        case ControlKind::DefaultButton: {
-            Fl_Button* b = t.kind == ControlKind::DefaultButton
-                               ? static_cast<Fl_Button*>(new DefaultPushButton(x, y, w, h))
-                               : new Fl_Button(x, y, w, h);
-            b->copy_label(label.c_str());
-            widget = b;
-            break;
-        }
-        case ControlKind::Edit: {
-            Fl_Input* input = (t.style & kMultiLine) ? new Fl_Multiline_Input(x, y, w, h)
-                                                     : new Fl_Input(x, y, w, h);
-            input->textfont(text_font);
-            input->textsize(text_size);
-            input->box((t.style & kBorder) ? FL_DOWN_BOX : FL_FLAT_BOX);
-            if (t.style & kReadOnly) {
-                input->readonly(1);
-                input->color(FL_BACKGROUND_COLOR);
-                // FLTK marks the place of a read-only field's cursor with a caret, which reads
-                // as a stray character in these small fields; selecting and copying still work.
-                input->cursor_color(FL_BACKGROUND_COLOR);
-            }
-            input->when(FL_WHEN_NEVER);
-            input->value(latin1_to_utf8(t.text ? t.text : "").c_str());
-            widget = input;
-            break;
-        }
-        case ControlKind::Static: {
-            auto* s = new StaticText(x, y, w, h);
-            s->box((t.style & kBorder) ? FL_THIN_DOWN_BOX : FL_FLAT_BOX);
-            Fl_Align align = FL_ALIGN_TOP_LEFT;
-            if (t.style & kCentered) align = FL_ALIGN_TOP;
-            if (t.style & kRightAligned) align = FL_ALIGN_TOP_RIGHT;
-            s->align(align | FL_ALIGN_INSIDE | FL_ALIGN_WRAP | FL_ALIGN_CLIP);
-            s->copy_label(label.c_str());
-            widget = s;
-            break;
-        }
-        case ControlKind::GroupBox: {
-            auto* g = new GroupFrame(x, y, w, h);
-            g->copy_label(label.c_str());
-            widget = g;
-            break;
-        }
-        case ControlKind::CheckBox:
-        case ControlKind::RadioButton: {
-            // Both toggle on a click; the dialog keeps a radio group exclusive itself, since
-            // FLTK would make every radio button of a window one group.
-            auto* b =
-                new ChoiceButton(x, y, w, h, t.kind == ControlKind::RadioButton, fonts.px(13));
-            b->copy_label(label.c_str());
-            widget = b;
-            break;
-        }
-        case ControlKind::ComboBox: {
-            // The template's height includes the dropped-down list; the closed box is as tall
-            // as an edit field for the font.
-            fl_font(fonts.dialog, fonts.dialog_size);
-            int closed = std::min(h, fl_height() + fonts.px(8));
-            auto* combo = new Fl_Input_Choice(x, y, w, closed);
-            combo->textfont(text_font);
-            combo->textsize(text_size);
-            combo->menubutton()->textfont(text_font);
-            combo->menubutton()->textsize(text_size);
-            combo->input()->when(FL_WHEN_NEVER);
-            combo->input()->callback(ignore_callback);
-            combo->when(FL_WHEN_NEVER);
-            combo->value(latin1_to_utf8(t.text ? t.text : "").c_str());
-            widget = combo;
-            break;
-        }
-        case ControlKind::Progress: {
-            auto* p = new Fl_Progress(x, y, w, h);
-            p->minimum(0);
-            p->maximum(100);
-            p->value(0);
-            p->color(FL_WHITE);
-            p->selection_color(fl_rgb_color(0, 0, 128));
-            p->box(FL_THIN_DOWN_BOX);
-            widget = p;
-            break;
-        }
-        case ControlKind::Icon:
-            widget = new IconView(x, y, fonts.px(kIconSize), fonts.px(kIconSize));
-            break;
-        case ControlKind::Canvas:
-            widget = new CanvasView(x, y, w, h, fonts.base_x, fonts.base_y, fonts.scale);
-            break;
-    }
-    widget->labelfont(text_font);
-    widget->labelsize(text_size);
+    const Place at{origin_x + fonts.x(t.x), origin_y + fonts.y(t.y), std::max(1, fonts.x(t.w)),
+                   std::max(1, fonts.y(t.h))};
+    const TextFont text = text_font_of(t, fonts);
+    Fl_Widget* widget = make_widget_of_kind(t, at, fonts, text);
+    widget->labelfont(text.font);
+    widget->labelsize(text.size);
     if (t.kind != ControlKind::PushButton && t.kind != ControlKind::DefaultButton &&
         t.kind != ControlKind::CheckBox && t.kind != ControlKind::RadioButton)
         widget->callback(ignore_callback);
