@@ -19,6 +19,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "cli/batch/batch.h"
@@ -147,15 +148,97 @@ bool read_receiver_file(const std::string& path, std::istream& in,
 
 }  // namespace
 
+namespace {
+
+// The jobs that need no clock, or nothing when the invocation names one that does.
+std::optional<int> run_without_a_clock(const Invocation& inv, Reporter& reporter) {
+    switch (inv.mode) {
+        case Mode::kFirmwareInfo:
+            return jobs::firmware_info(reporter);
+        case Mode::kPorts:
+            return jobs::list_ports(reporter);
+        case Mode::kPlot:
+            return jobs::plot_file(inv.plot_file, inv.plot_output, inv.plot_full_range, reporter);
+        case Mode::kReceiverScript:
+            return jobs::receiver_script(inv.receiver_script, reporter);
+        default:
+            return std::nullopt;
+    }
+}
+
+int run_batch(const Invocation& inv, std::ostream& out, std::ostream& err, bool terminal) {
+    batch::Request request;
+    request.job = inv.job_name;
+    request.job_options = inv.child_options;
+    request.ports = inv.ports;
+    request.simulate = inv.simulate_count;
+    request.jobs = inv.jobs;
+    request.log_dir = inv.log_dir;
+    request.summary = inv.summary;
+    return batch::run(request, out, err, terminal);
+}
+
+// Why a file the job writes could not be kept, "" when every one can. Every file is checked
+// before the port opens: the clock is never touched for a run whose output could not be kept,
+// or whose open would block.
+std::string outputs_refusal(const Invocation& inv) {
+    if (inv.mode == Mode::kReceiverDump) return output_refusal("-o", inv.dump_output);
+    if (inv.mode != Mode::kMonitor) return "";
+    std::string record = output_problem(jobs::kMonitorRecordFile);
+    if (!record.empty())
+        return std::string("zelmon: ") + jobs::kMonitorRecordFile +
+               " in the working folder cannot take the samples: " + record;
+    if (inv.csv.empty()) return "";
+    std::string refusal = output_refusal("--csv", inv.csv);
+    if (!refusal.empty()) return refusal;
+    std::string csv = jobs::monitor_csv_problem(inv.csv);
+    return csv.empty() ? "" : "zelmon: " + csv;
+}
+
+int run_script(const Invocation& inv, Script script, const std::string& device, Reporter& reporter,
+               const PortFactory& ports) {
+    std::size_t count = script.steps.size();
+    reporter.line("script " +
+                  (inv.script == "-" ? std::string("from standard input") : inv.script) + ": " +
+                  std::to_string(count) + " steps on " + device);
+    int code = run_program_with_steps(device, std::move(script.steps), RunOptions{true, true},
+                                      reporter, ports);
+    if (code == kExitOk) reporter.line("script done");
+    return code;
+}
+
+// The steps of the job the invocation names, on `device`; nothing for a mode that is no job.
+std::optional<std::vector<Step>> job_steps(const Invocation& inv, const std::string& device,
+                                           std::vector<gnss::ConfigFileEntry> file_entries) {
+    switch (inv.mode) {
+        case Mode::kIdentify:
+            return jobs::identify_job(device);
+        case Mode::kUpdate:
+            return jobs::update_job(device, inv.force);
+        case Mode::kMonitor:
+            return jobs::monitor_job(device, inv.interval, inv.samples, inv.csv, inv.reconnect);
+        case Mode::kConfigureReceiver:
+            return jobs::configure_receiver_job(
+                device, jobs::ReceiverOptions{inv.receiver_script, inv.receiver_file,
+                                              std::move(file_entries), inv.no_save,
+                                              inv.stop_on_warning, inv.keep_going, inv.verify, ""});
+        case Mode::kReceiverDump: {
+            jobs::ReceiverOptions dump;
+            dump.script = inv.receiver_script;
+            dump.dump_to = inv.dump_output;
+            return jobs::receiver_dump_job(device, dump);
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
 int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out, std::ostream& err,
                      bool terminal) {
     Reporter reporter(out, err, terminal);
-    if (inv.mode == Mode::kFirmwareInfo) return jobs::firmware_info(reporter);
-    if (inv.mode == Mode::kPorts) return jobs::list_ports(reporter);
-    if (inv.mode == Mode::kPlot)
-        return jobs::plot_file(inv.plot_file, inv.plot_output, inv.plot_full_range, reporter);
-    if (inv.mode == Mode::kReceiverScript)
-        return jobs::receiver_script(inv.receiver_script, reporter);
+    if (std::optional<int> code = run_without_a_clock(inv, reporter)) return *code;
 
     // A configuration file is checked before any port opens, for one clock or a rack.
     std::vector<gnss::ConfigFileEntry> receiver_file_entries;
@@ -163,38 +246,12 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
         !read_receiver_file(inv.receiver_file, in, receiver_file_entries, err))
         return kExitUsage;
 
-    if (inv.batch) {
-        batch::Request request;
-        request.job = inv.job_name;
-        request.job_options = inv.child_options;
-        request.ports = inv.ports;
-        request.simulate = inv.simulate_count;
-        request.jobs = inv.jobs;
-        request.log_dir = inv.log_dir;
-        request.summary = inv.summary;
-        return batch::run(request, out, err, terminal);
-    }
+    if (inv.batch) return run_batch(inv, out, err, terminal);
 
     Script script;
     if (inv.mode == Mode::kScript && !read_script(inv.script, in, script, err)) return kExitUsage;
 
-    // Every file the job writes is checked before the port opens: the clock is never touched
-    // for a run whose output could not be kept, or whose open would block.
-    std::string refusal;
-    if (inv.mode == Mode::kReceiverDump) refusal = output_refusal("-o", inv.dump_output);
-    if (inv.mode == Mode::kMonitor) {
-        std::string record = output_problem(jobs::kMonitorRecordFile);
-        if (!record.empty())
-            refusal = std::string("zelmon: ") + jobs::kMonitorRecordFile +
-                      " in the working folder cannot take the samples: " + record;
-        else if (!inv.csv.empty())
-            refusal = output_refusal("--csv", inv.csv);
-        if (!inv.csv.empty() && refusal.empty()) {
-            std::string csv = jobs::monitor_csv_problem(inv.csv);
-            if (!csv.empty()) refusal = "zelmon: " + csv;
-        }
-    }
-    if (!refusal.empty()) {
+    if (std::string refusal = outputs_refusal(inv); !refusal.empty()) {
         err << refusal << "\n";
         return kExitUsage;
     }
@@ -211,45 +268,12 @@ int run_command_line(const Invocation& inv, std::istream& in, std::ostream& out,
         reporter.line("the simulated clock is on " + device);
     }
 
-    std::vector<Step> steps;
-    bool echo = true;
-    switch (inv.mode) {
-        case Mode::kScript: {
-            std::size_t count = script.steps.size();
-            reporter.line("script " +
-                          (inv.script == "-" ? std::string("from standard input") : inv.script) +
-                          ": " + std::to_string(count) + " steps on " + device);
-            int code = run_program_with_steps(device, std::move(script.steps),
-                                              RunOptions{echo, true}, reporter, ports);
-            if (code == kExitOk) reporter.line("script done");
-            return code;
-        }
-        case Mode::kIdentify:
-            steps = jobs::identify_job(device);
-            break;
-        case Mode::kUpdate:
-            steps = jobs::update_job(device, inv.force);
-            break;
-        case Mode::kMonitor:
-            steps = jobs::monitor_job(device, inv.interval, inv.samples, inv.csv, inv.reconnect);
-            break;
-        case Mode::kConfigureReceiver:
-            steps = jobs::configure_receiver_job(
-                device, jobs::ReceiverOptions{inv.receiver_script, inv.receiver_file,
-                                              std::move(receiver_file_entries), inv.no_save,
-                                              inv.stop_on_warning, inv.keep_going, inv.verify, ""});
-            break;
-        case Mode::kReceiverDump: {
-            jobs::ReceiverOptions dump;
-            dump.script = inv.receiver_script;
-            dump.dump_to = inv.dump_output;
-            steps = jobs::receiver_dump_job(device, dump);
-            break;
-        }
-        default:
-            return kExitUsage;
-    }
-    return run_program_with_steps(device, std::move(steps), RunOptions{echo, false}, reporter,
+    if (inv.mode == Mode::kScript)
+        return run_script(inv, std::move(script), device, reporter, ports);
+    std::optional<std::vector<Step>> steps =
+        job_steps(inv, device, std::move(receiver_file_entries));
+    if (!steps) return kExitUsage;
+    return run_program_with_steps(device, std::move(*steps), RunOptions{true, false}, reporter,
                                   ports);
 }
 
