@@ -28,6 +28,7 @@
 #include "sim/simulator.h"
 #include "support/child_process.h"
 #include "support/cli_in_process.h"
+#include "support/scratch_dir.h"
 #include "support/stable_device_name.h"
 #include "update/update_dialog.h"
 
@@ -63,26 +64,6 @@ protected:
     std::string out, err;
 };
 
-// A scratch working directory for the record file, left again at the end.
-class InScratchDirectory {
-public:
-    InScratchDirectory() : before_(std::filesystem::current_path()) {
-        char pattern[] = "/tmp/zelmon-cli-XXXXXX";
-        dir_ = ::mkdtemp(pattern);
-        std::filesystem::current_path(dir_);
-    }
-    ~InScratchDirectory() {
-        std::filesystem::current_path(before_);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    const std::filesystem::path& path() const { return dir_; }
-
-private:
-    std::filesystem::path before_;
-    std::filesystem::path dir_;
-};
-
 std::vector<std::string> lines_of(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::vector<std::string> lines;
@@ -94,7 +75,7 @@ std::vector<std::string> lines_of(const std::filesystem::path& file) {
 
 TEST_F(CommandLineOnSimulator, AnOperatorScriptOpensDialogsAndChecksTheirFields) {
     start();
-    InScratchDirectory scratch;
+    testing_support::InScratchDirectory scratch("zelmon-cli-");
     std::ofstream(scratch.path() / "check.txt")
         << "# the main panel has identified the clock\n"
            "wait title \"Pelta HalvornUpDate_2018-03-16. Special LEA-xxT. Device: Halvorn\" 5s\n"
@@ -296,7 +277,7 @@ TEST_F(CommandLineOnSimulator, TheUpdateVerdictSaysWhatTheRunLeftTheClockIn) {
 
 TEST_F(CommandLineOnSimulator, MonitorAppendsEveryIntervalthSampleToMlogInTheWorkingDirectory) {
     start();
-    InScratchDirectory scratch;
+    testing_support::InScratchDirectory scratch("zelmon-cli-");
     EXPECT_EQ(run({"monitor", "--port", "DEVICE", "--interval", "2", "--samples", "3"}),
               cli::kExitOk)
         << err;
@@ -324,7 +305,7 @@ TEST_F(CommandLineOnSimulator, MonitorFailsWhenMlogCannotBeWritten) {
         };
     for (const auto& [kind, make] : kinds) {
         SCOPED_TRACE(kind);
-        InScratchDirectory scratch;
+        testing_support::InScratchDirectory scratch("zelmon-cli-");
         const std::filesystem::path mlog = scratch.path() / "Mlog.txt";
         const unsigned commands_before = clock->summary().commands;
         std::thread replace([&, make = make] {
@@ -352,7 +333,7 @@ TEST_F(CommandLineOnSimulator, MonitorEndsWhenTheClockDoesNotAnswerOrFallsSilent
         sim::Options options;
         options.faults.unanswered = {"M"};
         start(options);
-        InScratchDirectory scratch;
+        testing_support::InScratchDirectory scratch("zelmon-cli-");
         EXPECT_EQ(run({"monitor", "--port", "DEVICE", "--samples", "3"}), cli::kExitFailed);
         EXPECT_TRUE(complained("the value fields still show \"?\"")) << out << err;
         EXPECT_FALSE(said("pressing Record")) << out;
@@ -361,7 +342,7 @@ TEST_F(CommandLineOnSimulator, MonitorEndsWhenTheClockDoesNotAnswerOrFallsSilent
     {
         SCOPED_TRACE("falls silent");
         start();
-        InScratchDirectory scratch;
+        testing_support::InScratchDirectory scratch("zelmon-cli-");
         // ID, SN, ST, the first "M", then two samples' "M": muted from then on.
         std::thread mute([&] {
             if (!clock->wait_for([](const sim::Summary& s) { return s.commands >= 6; }, 60s))
@@ -413,7 +394,7 @@ TEST_F(CommandLineOnSimulator, AJobWhosePortIsLostSaysSoExitsThreeAndNamesTheRec
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         start();
-        InScratchDirectory scratch;
+        testing_support::InScratchDirectory scratch("zelmon-cli-");
         std::thread unplugger([&] {
             if (clock->wait_for(c.unplug_when, 60s)) clock->unplug();
         });
@@ -433,7 +414,7 @@ TEST_F(CommandLineOnSimulator, MonitorWithReconnectRidesOutAnUnplugAndGoesOnReco
     start();
     testing_support::StableDeviceName name;
     name.point_at(device);
-    InScratchDirectory scratch;
+    testing_support::InScratchDirectory scratch("zelmon-cli-");
     std::unique_ptr<sim::Simulator> returned;
     std::thread adapter([&] {
         // Unplugged after a few samples, plugged in again two seconds later.

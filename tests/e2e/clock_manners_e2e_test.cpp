@@ -17,6 +17,7 @@
 #include "cli/process/exit_codes.h"
 #include "sim/simulator.h"
 #include "support/cli_in_process.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -147,26 +148,6 @@ const MannerCase kCases[] = {
     {"ScriptHeldBack", Job::kScript, held_back},
 };
 
-// A scratch working directory for the record file and the script, left again at the end.
-class InScratchDirectory {
-public:
-    InScratchDirectory() : before_(std::filesystem::current_path()) {
-        char pattern[] = "/tmp/zelmon-manners-XXXXXX";
-        dir_ = ::mkdtemp(pattern);
-        std::filesystem::current_path(dir_);
-    }
-    ~InScratchDirectory() {
-        std::filesystem::current_path(before_);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    const std::filesystem::path& path() const { return dir_; }
-
-private:
-    std::filesystem::path before_;
-    std::filesystem::path dir_;
-};
-
 class JobsOnAClockOfOtherManners : public ::testing::TestWithParam<MannerCase> {};
 
 TEST_P(JobsOnAClockOfOtherManners, EndAsOnTheClocksOwnManners) {
@@ -176,7 +157,7 @@ TEST_P(JobsOnAClockOfOtherManners, EndAsOnTheClocksOwnManners) {
     sim::Simulator clock(options);
     const std::string device = clock.start();
     ASSERT_FALSE(device.empty());
-    InScratchDirectory scratch;
+    testing_support::InScratchDirectory scratch("zelmon-manners-");
     const std::string script = (scratch.path() / "settings.txt").string();
     std::ofstream(script) << kScript;
 

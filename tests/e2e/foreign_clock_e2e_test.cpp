@@ -20,6 +20,7 @@
 #include "gnss/receiver_state.h"
 #include "gnss/script_walker.h"
 #include "support/cli_in_process.h"
+#include "support/scratch_dir.h"
 #include "support/scripted_peer.h"
 #include "update/update_dialog.h"
 
@@ -175,26 +176,6 @@ const ForeignCase kCases[] = {
     {"MonitorBareCrInUsbBurstsHeldBack", Job::kMonitor, manner({bare_cr, usb_bursts, held_back})},
 };
 
-// A scratch working directory for the monitor's record file, left again at the end.
-class InScratchDirectory {
-public:
-    InScratchDirectory() : before_(std::filesystem::current_path()) {
-        char pattern[] = "/tmp/zelmon-foreign-XXXXXX";
-        dir_ = ::mkdtemp(pattern);
-        std::filesystem::current_path(dir_);
-    }
-    ~InScratchDirectory() {
-        std::filesystem::current_path(before_);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    const std::filesystem::path& path() const { return dir_; }
-
-private:
-    std::filesystem::path before_;
-    std::filesystem::path dir_;
-};
-
 class JobsOnAForeignClock : public ::testing::TestWithParam<ForeignCase> {
 protected:
 };
@@ -203,7 +184,7 @@ TEST_P(JobsOnAForeignClock, EndWithTheirVerdictAndLeaveTheClockAsTheySay) {
     const ForeignCase& c = GetParam();
     ScriptedPeer clock(c.manner);
     ASSERT_FALSE(clock.device().empty());
-    InScratchDirectory scratch;
+    testing_support::InScratchDirectory scratch("zelmon-foreign-");
     testing_support::CliResult r =
         testing_support::RunCliInProcess(arguments(c.job), clock.device());
     const std::string& out = r.out;

@@ -36,4 +36,23 @@ private:
     std::filesystem::path path_;
 };
 
+// A scratch folder made the working folder (for the record files a job or dialog writes there),
+// and the working folder before it made current again at the end.
+class InScratchDirectory {
+public:
+    explicit InScratchDirectory(std::string_view prefix)
+        : before_(std::filesystem::current_path()), dir_(prefix) {
+        std::filesystem::current_path(dir_.path());
+    }
+    ~InScratchDirectory() { std::filesystem::current_path(before_); }
+    InScratchDirectory(const InScratchDirectory&) = delete;
+    InScratchDirectory& operator=(const InScratchDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return dir_.path(); }
+
+private:
+    std::filesystem::path before_;
+    ScratchDir dir_;
+};
+
 }  // namespace testing_support

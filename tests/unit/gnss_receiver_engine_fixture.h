@@ -20,44 +20,10 @@
 #include "gnss/receiver_link.h"
 #include "gnss/script_walker.h"
 #include "link/link_api.h"
+#include "support/fake_link.h"
+#include "support/receiver_replies.h"
 
 namespace testing_support {
-
-using Bytes = std::vector<std::uint8_t>;
-
-inline std::string ZeroPadded(const std::string& text, std::size_t width) {
-    std::string f = text;
-    f.resize(width, '\0');
-    return f;
-}
-
-// A MON-VER payload: software (30), hardware (10), extensions (30 each).
-inline std::string VersionPayload(const std::string& sw, const std::string& hw,
-                                  const std::vector<std::string>& extensions) {
-    std::string r = ZeroPadded(sw, 30) + ZeroPadded(hw, 10);
-    for (const std::string& e : extensions) r += ZeroPadded(e, 30);
-    return r;
-}
-
-// The record the LEA-M8T-0-10 reports (scripts 1 and 3 expect it).
-inline std::string Lea010Record() {
-    return VersionPayload(
-        "EXT CORE 3.01 (111141)", "00080000",
-        {"ROM BASE 2.01 (75331)", "FWVER=TIM 1.10", "PROTVER=22.00", "MOD=LEA-M8T-0",
-         "FIS=0xEF4015 (100111)", "GPS;GLO;GAL;BDS", "SBAS;IMES;QZSS"});
-}
-
-// Two checksum bytes follow every stored payload; the run does not check them.
-inline std::string WithChecksum(const std::string& payload) { return payload + "\x5A\xA5"; }
-
-inline std::string Frame(const Bytes& b) { return std::string(b.begin(), b.end()); }
-
-// One send as the link took it.
-struct Sent {
-    enum Kind { kCommand, kRaw, kFrame } kind;
-    std::string bytes;  // command: without CR LF; frame: the frame bytes
-    comm::ReplyFilter filter{};
-};
 
 // What the engine hands the link, recorded; nothing goes out while the port is closed.
 class RecordingLink final : public comm::LinkApi {
@@ -68,7 +34,7 @@ public:
         if (!open_ || frame.size() > comm::kBinaryTransmitCapacity) return false;
         filter_ = filter;
         rx_mode_ = comm::kRxUbx;
-        sent_.push_back({Sent::kFrame, std::string(frame.begin(), frame.end()), filter});
+        sent_.push_back({Sent::kFrame, std::string(frame.begin(), frame.end()), filter, 0});
         return true;
     }
     int rx_mode() const override { return rx_mode_; }
@@ -102,7 +68,7 @@ public:
 private:
     bool take(Sent::Kind kind, std::string_view text) {
         if (!open_) return false;
-        sent_.push_back({kind, std::string(text), {}});
+        sent_.push_back({kind, std::string(text), {}, 0});
         return true;
     }
     std::vector<Sent> sent_;
